@@ -1,0 +1,28 @@
+#pragma once
+// A FileIOInstance on a C stream, for AVI files on a disk.
+#include <cstdio>
+
+#include "storage/FileIOInstance.h"
+
+class DiskFileIO final : public FileIOInstance {
+public:
+    DiskFileIO() = default;
+    virtual ~DiskFileIO();
+    DiskFileIO(const DiskFileIO&) = delete;
+    DiskFileIO& operator=(const DiskFileIO&) = delete;
+
+    // Closes a file still open first; "r"/"rb" opens read-only.
+    bool Open(const char* name, const char* mode) override;
+    // A short read at the end of the file answers 0 although some bytes may have been stored.
+    int64_t Read(void* buffer, int64_t n) override;
+    // Flushes after every write.
+    int64_t Write(const void* buffer, int64_t n) override;
+    int64_t Seek(int64_t offset, int whence) override;
+    // With kSize, the size; the position is kept.
+    int64_t Tell(int what) override;
+    int Close() override;
+    bool IsOpen() override { return m_file != nullptr; }
+
+private:
+    FILE* m_file = nullptr;
+};
