@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/Clock.h"
+
 namespace zrtest {
 
 int FakeDecoder::Open(const char* path, int)
@@ -53,6 +55,8 @@ MediaFrame* FakeDecoder::ReadVideo(MediaFrame** frame, int skip)
 
 MediaFrame* FakeDecoder::Fill(MediaFrame* frame, int skip)
 {
+    if (m_file.readCostMs)
+        platform::Sleep(m_file.readCostMs);
     std::lock_guard lock(m_mutex);
     if (!m_open)
         return nullptr;

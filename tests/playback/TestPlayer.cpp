@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/Clock.h"
+#include "platform/Trace.h"
 
 namespace zrtest {
 
@@ -43,6 +44,11 @@ int TestPlayer::OnEvent(int code, void* argument)
                      code == kPlayEventSpeed))
         value = *static_cast<int32_t*>(argument);
     std::lock_guard lock(m_mutex);
+    // As a sound output does: what it queued is dropped on pause, stop, end,
+    // seek, and when playback leaves normal speed.
+    if (code == kPlayEventPaused || code == kPlayEventStopped || code == kPlayEventEnd || code == kPlayEventSeeked ||
+        (code == kPlayEventSpeed && value != speed::kNormal))
+        m_soundEndMs = 0;
     m_events.push_back({code, value, platform::GetTickCount()});
     m_changed.notify_all();
     return 0;
@@ -83,20 +89,17 @@ bool TestPlayer::WaitEvent(int code, int count, int seconds)
     });
 }
 
+// Polls: thread flags change without telling anyone.
 bool TestPlayer::WaitUntil(const std::function<bool()>& done, int seconds)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    std::unique_lock lock(m_mutex);
-    while (true) {
-        lock.unlock();
-        if (done())
-            return true;
-        lock.lock();
-        if (m_changed.wait_until(lock, deadline) == std::cv_status::timeout) {
-            lock.unlock();
-            return done();
-        }
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, std::chrono::milliseconds(1));
     }
+    return true;
 }
 
 void TestPlayer::ClearLogs()
@@ -118,6 +121,13 @@ PlayerTest::~PlayerTest() { DestroyPlayer(); }
 
 void PlayerTest::DestroyPlayer() { m_player.reset(); }
 
+bool PlayerTest::PlayToEnd() { return m_player->Play() == 0 && WaitForEnd(); }
+
+bool PlayerTest::WaitForEnd()
+{
+    return m_player->WaitEvent(kPlayEventEnd) && m_player->WaitUntil([&] { return !m_player->MainAlive(); });
+}
+
 int PlayerTest::Alive()
 {
     TestPlayer* p = m_live.load();
@@ -137,6 +147,23 @@ std::vector<ListFileInfo> PlayerTest::List(const std::vector<std::string>& paths
     for (const std::string& path : paths)
         list.push_back({path, 0, 0});
     return list;
+}
+
+TraceLog::TraceLog()
+{
+    platform::SetTraceListener([this](std::string_view line) {
+        std::lock_guard lock(m_mutex);
+        m_lines.emplace_back(line);
+    });
+}
+
+TraceLog::~TraceLog() { platform::SetTraceListener({}); }
+
+bool TraceLog::Contains(std::string_view text)
+{
+    std::lock_guard lock(m_mutex);
+    return std::any_of(m_lines.begin(), m_lines.end(),
+                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
 }
 
 int64_t WorstOffsetMs(const std::vector<Shown>& frames, double factor)

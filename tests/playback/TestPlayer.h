@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "FakeDecoder.h"
@@ -95,6 +96,9 @@ protected:
     void AddFile(const std::string& path, const FakeFile& file) { m_files[path] = file; }
     std::vector<ListFileInfo> List(const std::vector<std::string>& paths);
     int Alive();
+    // Plays (or waits) until the end of playback has been raised and the main thread has ended.
+    bool PlayToEnd();
+    bool WaitForEnd();
     void DestroyPlayer();
 
     std::map<std::string, FakeFile> m_files;
@@ -104,6 +108,20 @@ protected:
     ScopedSimClock m_installed{m_clock};
     std::unique_ptr<TestPlayer> m_player;
     std::atomic<TestPlayer*> m_live{nullptr};
+};
+
+// Collects the trace lines while it lives.
+class TraceLog {
+public:
+    TraceLog();
+    ~TraceLog();
+    TraceLog(const TraceLog&) = delete;
+    TraceLog& operator=(const TraceLog&) = delete;
+    bool Contains(std::string_view text);
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::string> m_lines;
 };
 
 // Frames of one run of playback, from one clock start: the presentation time
