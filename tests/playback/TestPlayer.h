@@ -29,6 +29,8 @@ struct Shown {
     int32_t listTag;
     const void* decoder;
     bool intact;      // the payload still starts with the frame's number
+    uint32_t size;
+    uint16_t head;    // its first two bytes, as read
 };
 
 struct Sounded {
