@@ -78,6 +78,21 @@ TEST_F(ControlTest, StopReturnsToTheFirstFrameWithEveryThreadEnded)
     EXPECT_EQ(m_player->EventCodes().size(), codes.size());
 }
 
+TEST_F(ControlTest, CloseWhilePlayingStopsFirst)
+{
+    AddFile("a.avi", Seconds(10));
+    ASSERT_EQ(m_player->OpenFile("a.avi"), 0);
+    PlayUntilShown(20);
+    EXPECT_EQ(m_player->Close(), 0);
+    EXPECT_TRUE(NoThreads());
+    EXPECT_FALSE(m_player->IsOpen());
+    EXPECT_FALSE(m_dec0.IsOpen());
+    const std::vector<int> codes = m_player->EventCodes();
+    EXPECT_EQ(std::vector<int>(codes.end() - 3, codes.end()),
+              (std::vector<int>{kPlayEventStopped, kPlayEventSeeked, kPlayEventClosed}));
+    EXPECT_EQ(m_player->Play(), 1);
+}
+
 TEST_F(ControlTest, DestroyingAPlayingPlayerStopsItsThreads)
 {
     AddFile("a.avi", Seconds(10));
