@@ -105,6 +105,7 @@ TEST(CMyThread, StopEndsTheBodyAndReleasesTheThread)
     EXPECT_EQ(w.Stop(1000), 1);
     EXPECT_EQ(w.Stop(1000), 0) << "the thread was released by the first stop";
     ASSERT_TRUE(w.Start()) << "a stopped thread object starts again";
+    EXPECT_FALSE(w.Start()) << "no second thread beside a running one";
     EXPECT_EQ(w.Stop(1000), 1);
     EXPECT_EQ(w.runs, 2);
 }
