@@ -1,10 +1,12 @@
 #include "strings/UiLanguage.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 
 #include "strings/LangTable.h"
 #include "strings/StringTables.h"
+#include "strings/UserLanguage.h"
 
 namespace {
 
@@ -13,26 +15,20 @@ namespace {
 std::atomic<uint16_t> g_uiLanguage{0};
 
 // What a C runtime's decimal conversion reads: blanks, a sign, digits. The
-// value saturates instead of overflowing; only its low 16 bits matter.
+// value saturates at the 32-bit range instead of overflowing.
 int64_t ReadSignedDecimal(std::string_view text)
 {
+    constexpr int64_t kCap = int64_t{1} << 31;
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
         ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         negative = text[i++] == '-';
-    int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > INT32_MAX)
-            value = int64_t{INT32_MAX} + 1;
-    }
-    if (negative)
-        value = -value;
-    if (value > INT32_MAX)
-        value = INT32_MAX;
-    return value;
+    int64_t magnitude = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        magnitude = std::min(magnitude * 10 + (text[i] - '0'), kCap);
+    return std::clamp(negative ? -magnitude : magnitude, int64_t{INT32_MIN}, int64_t{INT32_MAX});
 }
 
 }  // namespace
@@ -46,6 +42,13 @@ std::string LoadUiString(uint32_t id) { return StringTables::Builtin().Load(GetU
 uint16_t ResolveUiLanguage(uint16_t langId)
 {
     return FindListedLanguage(langId) != nullptr ? langId : kLangEnglish;
+}
+
+uint16_t InitUiLanguage()
+{
+    const uint16_t language = ResolveUiLanguage(UserDefaultLangId());
+    SetUiLanguage(language);
+    return language;
 }
 
 uint16_t UiLanguageFromSetting(std::string_view languageIdSetting, uint16_t userDefault)

@@ -20,6 +20,11 @@ std::string LoadUiString(uint32_t id);
 // never left without texts.
 uint16_t ResolveUiLanguage(uint16_t langId);
 
+// Sets the language the program starts in, before any setting is read: the
+// user's default (UserDefaultLangId), resolved as by ResolveUiLanguage.
+// Returns the language set.
+uint16_t InitUiLanguage();
+
 // The language chosen by the text of the "LanguageID" setting: "NULL" (exact
 // case; also what a missing key reads as) means `userDefault`, any other text
 // is read as a signed decimal number whose low 16 bits are the id (no leading

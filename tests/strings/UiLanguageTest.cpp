@@ -91,35 +91,70 @@ TEST(UserLanguage, LocaleNamesMapToTheTableLanguages)
         EXPECT_EQ(LangIdForLocale(c.locale), c.expected) << '"' << c.locale << '"';
 }
 
+namespace {
+
+// main() pins LC_ALL; the message-locale variables are restored after each use.
+class ScopedLocaleEnv {
+public:
+    ScopedLocaleEnv()
+    {
+        for (size_t i = 0; i < 3; ++i) {
+            const char* v = getenv(kNames[i]);
+            m_saved[i] = v ? v : "";
+        }
+    }
+    ~ScopedLocaleEnv()
+    {
+        for (size_t i = 0; i < 3; ++i)
+            setenv(kNames[i], m_saved[i].c_str(), 1);
+    }
+    void Set(const char* all, const char* messages, const char* lang)
+    {
+        setenv("LC_ALL", all, 1);
+        setenv("LC_MESSAGES", messages, 1);
+        setenv("LANG", lang, 1);
+    }
+
+private:
+    static constexpr const char* kNames[3] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    std::string m_saved[3];
+};
+
+}  // namespace
+
 TEST(UserLanguage, DefaultFollowsTheMessageLocaleVariables)
 {
-    // main() pins LC_ALL; the variables are restored whatever happens below.
-    struct Saved {
-        std::string all, messages, lang;
-        ~Saved()
-        {
-            setenv("LC_ALL", all.c_str(), 1);
-            setenv("LC_MESSAGES", messages.c_str(), 1);
-            setenv("LANG", lang.c_str(), 1);
-        }
-    } saved;
-    auto get = [](const char* name) { const char* v = getenv(name); return std::string(v ? v : ""); };
-    saved.all = get("LC_ALL");
-    saved.messages = get("LC_MESSAGES");
-    saved.lang = get("LANG");
+    ScopedLocaleEnv env;
+    struct Case {
+        const char* all;
+        const char* messages;
+        const char* lang;
+        uint16_t expected;
+    };
+    const Case cases[] = {
+        {"", "", "ja_JP.UTF-8", 1041},
+        {"", "ko_KR.UTF-8", "ja_JP.UTF-8", 1042},
+        {"tr_TR.UTF-8", "ko_KR.UTF-8", "ja_JP.UTF-8", 1055},
+        {"", "", "", 1033},
+        {"", "", "it_IT.UTF-8", 0},
+    };
+    for (const Case& c : cases) {
+        env.Set(c.all, c.messages, c.lang);
+        EXPECT_EQ(UserDefaultLangId(), c.expected) << c.all << '|' << c.messages << '|' << c.lang;
+    }
+}
 
-    setenv("LC_ALL", "", 1);
-    setenv("LC_MESSAGES", "", 1);
-    setenv("LANG", "ja_JP.UTF-8", 1);
-    EXPECT_EQ(UserDefaultLangId(), 1041);
-    setenv("LC_MESSAGES", "ko_KR.UTF-8", 1);
-    EXPECT_EQ(UserDefaultLangId(), 1042);
-    setenv("LC_ALL", "tr_TR.UTF-8", 1);
-    EXPECT_EQ(UserDefaultLangId(), 1055);
-    setenv("LC_ALL", "", 1);
-    setenv("LC_MESSAGES", "", 1);
-    setenv("LANG", "", 1);
-    EXPECT_EQ(UserDefaultLangId(), 1033);
+TEST_F(UiLanguageTest, StartsInTheUsersLanguageOrEnglish)
+{
+    ScopedLocaleEnv env;
+    env.Set("", "", "ru_RU.UTF-8");
+    EXPECT_EQ(InitUiLanguage(), 1049);
+    EXPECT_EQ(GetUiLanguage(), 1049);
+    EXPECT_EQ(LoadUiString(147), "Предупреждение");
+    // A language without a table must not leave the interface without texts.
+    env.Set("", "", "it_IT.UTF-8");
+    EXPECT_EQ(InitUiLanguage(), 1033);
+    EXPECT_EQ(LoadUiString(147), "Warning");
 }
 
 // ---- loading texts in the current language
