@@ -19,8 +19,7 @@ foreach(input IN LISTS INPUTS)
   # Hex bytes rather than a string literal: any content, quotes and
   # backslashes included, comes through unchanged.
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-  string(REGEX REPLACE "((0x[0-9a-f][0-9a-f],){16})" "\\1\n    " bytes "${bytes}")
-  string(APPEND body "static const unsigned char data${index}[] = {\n    ${bytes}0x00};\n")
+  string(APPEND body "static const unsigned char data${index}[] = {${bytes}0x00};\n")
   string(APPEND entries "    {\"${name}\", data${index}, ${size}},\n")
   math(EXPR index "${index} + 1")
 endforeach()
