@@ -54,7 +54,8 @@ TestCard::TestCard(const zrcam::CardImageOptions& options, CardBackend backend)
         return;
     ::setenv("ZRPLAY_DRIVES", m_device.c_str(), 1);
     platform::RefreshDrives();
-    for (const platform::DriveEntry& d : platform::CurrentDrives().Drives()) {
+    const platform::DriveTable drives = platform::CurrentDrives();
+    for (const platform::DriveEntry& d : drives.Drives()) {
         if (d.path == m_device) {
             m_letter = d.letter;
             m_number = d.number;
