@@ -12,6 +12,7 @@
 #include "platform/Trace.h"
 #include "platform/qt/QtSoundDevice.h"
 #include "platform/qt/SoundOutput.h"
+#include "playback/CAudioOut.h"
 
 namespace {
 
@@ -149,4 +150,31 @@ TEST_F(QtSink, BuffersGoBeforeAndAfterTheDevice)
     std::unique_ptr<platform::SoundBuffer> none;
     EXPECT_NE(device->CreateBuffer({{1, 8080, 16}, 16160}, &none), platform::SoundResult::Ok);
     kept.reset();
+}
+
+TEST_F(QtSink, AudioOutputPlaysRecordsThroughIt)
+{
+    ASSERT_TRUE(platform::qt::InstallSoundOutput());
+    {
+        CAudioOut out;
+        ASSERT_TRUE(out.Open(nullptr));
+        ASSERT_TRUE(out.SetFormat(kWaveFormatImaAdpcm, 1, 16160, 4));
+        std::vector<uint8_t> adpcm(8192);
+        for (size_t i = 0; i < adpcm.size(); i += 256)
+            adpcm[i + 2] = 40;  // a valid header in every block, codes 0: a steady level
+        _frame_t r{};
+        r.fdata = adpcm.data();
+        r.fsize = 8192;
+        r.ftype = ft_imaadpcm;
+        for (int i = 0; i < 3; ++i) {
+            int32_t ms = -1;
+            ASSERT_EQ(out.Process(&r, &ms), 0);
+            EXPECT_GE(ms, 0);
+            EXPECT_LE(ms, 2000);
+        }
+        EXPECT_TRUE(out.Playing());
+        EXPECT_TRUE(out.SetVolume(-1000));
+        out.Stop();
+    }
+    platform::SetSoundDeviceFactory({});
 }
