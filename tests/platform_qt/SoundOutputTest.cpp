@@ -4,6 +4,7 @@
 #include <QMediaDevices>
 #include <QThread>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,20 +22,22 @@ class QtApplication : public testing::Environment {
 public:
     void SetUp() override
     {
-        if (!std::getenv("XDG_RUNTIME_DIR")) {
-            char dir[] = "/tmp/zrplay-qt-XXXXXX";
-            if (mkdtemp(dir))
-                setenv("XDG_RUNTIME_DIR", dir, 1);
-        }
+        if (!std::getenv("XDG_RUNTIME_DIR") && mkdtemp(m_runtimeDir))
+            setenv("XDG_RUNTIME_DIR", m_runtimeDir, 1);
+        else
+            m_runtimeDir[0] = '\0';
         m_app = new QCoreApplication(m_argc, m_argv);
     }
     void TearDown() override
     {
         delete m_app;
         m_app = nullptr;
+        if (m_runtimeDir[0])
+            std::filesystem::remove_all(m_runtimeDir);
     }
 
 private:
+    char m_runtimeDir[32] = "/tmp/zrplay-qt-XXXXXX";
     int m_argc = 1;
     char m_name[16] = "test_platform";
     char* m_argv[2] = {m_name, nullptr};
