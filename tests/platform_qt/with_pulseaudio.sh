@@ -9,6 +9,11 @@ chmod 700 "$dir"
 export XDG_RUNTIME_DIR=$dir HOME=$dir PULSE_RUNTIME_PATH=$dir/pulse
 cleanup() {
     pulseaudio --kill >/dev/null 2>&1 || true
+    # The server writes into its folder while it exits: remove it once the server is gone.
+    for _ in $(seq 50); do
+        pulseaudio --check >/dev/null 2>&1 || break
+        sleep 0.1
+    done
     rm -rf "$dir"
 }
 trap cleanup EXIT
