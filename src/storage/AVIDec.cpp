@@ -97,18 +97,12 @@ AVIDec::ChunkRef AVIDec::NextVideo()
     return FindChunk(m_state->videoIndexPos, m_state->videoScanPos, {avi::kVideoDb, avi::kVideoDc, 0});
 }
 
-// The camera writes one audio chunk after every second of video, so the entry
-// fps places on is tried first.
+// The next audio entry from the audio position. In the camera's files it lies
+// fps entries on; other writers interleave shorter chunks, and jumping fps
+// entries ahead would skip their sound, so the few entries between are searched.
 AVIDec::ChunkRef AVIDec::NextAudio()
 {
     AviReadState& s = *m_state;
-    if (s.HasIndex()) {
-        const uint64_t guess = uint64_t{s.audioIndexPos} + s.Fps();
-        if (guess < s.index.size() && s.index[guess].chunkId == avi::kAudioWb) {
-            s.audioIndexPos = static_cast<uint32_t>(guess + 1);
-            return EntryRef(s.index[guess]);
-        }
-    }
     return FindChunk(s.audioIndexPos, s.audioScanPos, {avi::kAudioWb, 0, 0});
 }
 

@@ -6,6 +6,7 @@
 // Tuned to the camera's files: one audio chunk follows each second of video, and
 // a seek lands on the first frame of a second, shifting the video time stamps by
 // "dummy frames" so that video and audio stay on the same one-second grid.
+#include <algorithm>
 #include <memory>
 
 #include "storage/AviReadState.h"
@@ -39,7 +40,12 @@ public:
     void FreePacket(MediaPacket* packet) override { MediaPacketFree(packet); }
     uint64_t GetFrameDuration() override;
     uint32_t GetFps() override { return m_state ? m_state->Fps() : 0; }
-    uint32_t GetTotalFrames() override { return m_state ? m_state->mainHeader.totalFrames : 0; }
+    // The main header counts the first RIFF part only; a file continued in
+    // "AVIX" parts says how many frames all of them hold in its "dmlh".
+    uint32_t GetTotalFrames() override
+    {
+        return m_state ? std::max(m_state->mainHeader.totalFrames, m_state->odmlTotalFrames) : 0;
+    }
     int32_t SeekVideo(int32_t frame) override;
     int32_t Seek(int32_t frame) override { return SeekVideo(frame); }
     int64_t GetPosition() override;
@@ -65,6 +71,7 @@ private:
 
     bool Parse();
     int64_t WalkChunk(int64_t pos, int depth);
+    void WalkContinuationParts(int64_t pos);
     int64_t WalkList(int64_t pos, uint32_t size, int depth);
     void ReadRecord(void* record, size_t recordSize, uint32_t chunkSize);
     void ReadIndex(int64_t pos, uint32_t size);

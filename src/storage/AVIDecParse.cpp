@@ -80,12 +80,9 @@ int AVIDec::Open(const char* path, int parse)
 bool AVIDec::Parse()
 {
     AviReadState& s = *m_state;
-    for (int64_t pos = 0; pos < s.riffSize;) {
-        const int64_t length = WalkChunk(pos, 0);
-        if (length <= 0)
-            break;
-        pos += length;
-    }
+    const int64_t firstLength = WalkChunk(0, 0);
+    if (firstLength > 0)
+        WalkContinuationParts(firstLength);
     if (s.mainHeader.totalFrames == 0 || s.index.empty())
         ZR_TRACE_AT("AVIDec::avi_open_read - totoal frame == %d index count %d \n", int(s.mainHeader.totalFrames),
                     int(s.index.size()));
@@ -96,6 +93,20 @@ bool AVIDec::Parse()
     ResetPositions();
     DeriveFormats();
     return true;
+}
+
+// Movie data that outgrew the first RIFF part goes on in "RIFF" "AVIX" parts
+// right behind it; whatever else follows (side data) ends the walk.
+void AVIDec::WalkContinuationParts(int64_t pos)
+{
+    AviListHead part{};
+    while (pos < m_state->fileSize && ReadAt(pos, &part, sizeof part) && part.head.id == avi::kRiff &&
+           part.type == avi::kAvix) {
+        const int64_t length = WalkChunk(pos, 0);
+        if (length <= 0)
+            break;
+        pos += length;
+    }
 }
 
 // Reads the chunk at `pos` and answers its whole length (head included), or -1
@@ -134,6 +145,9 @@ int64_t AVIDec::WalkChunk(int64_t pos, int depth)
         break;
     case avi::kIdx1:
         ReadIndex(pos + 8, head.size);
+        break;
+    case avi::kDmlh:
+        ReadRecord(&s.odmlTotalFrames, sizeof s.odmlTotalFrames, head.size);
         break;
     default:
         if (head.size == 0)

@@ -17,6 +17,7 @@ struct AviReadState {
     uint32_t riffSize = 0;
     uint32_t lastStreamType = 0;  // "vids" or "auds": where the next "strf" belongs
     AviMainHeader mainHeader{};
+    uint32_t odmlTotalFrames = 0;  // frames of all parts, from "dmlh" when present
     AviStreamHeader videoStream{};
     AviStreamHeader audioStream{};
     BitmapInfoHeader bitmap{};

@@ -1,0 +1,127 @@
+#include "support/TestCard.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include "platform/DriveTable.h"
+
+namespace testsupport {
+
+namespace {
+
+std::string MakeTempDir()
+{
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/zrcard-XXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
+    return pattern;
+}
+
+// Runs a fixed command whose only argument is a path we made; its first output line.
+std::string RunForLine(const std::string& command)
+{
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return "";
+    char line[256] = {};
+    const bool got = std::fgets(line, sizeof line, pipe) != nullptr;
+    const int status = ::pclose(pipe);
+    std::string out = got && status == 0 ? line : "";
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+        out.pop_back();
+    return out;
+}
+
+}  // namespace
+
+const char* BackendName(CardBackend backend) { return backend == CardBackend::kLoopDevice ? "Loop" : "Image"; }
+
+TestCard::TestCard(const zrcam::CardImageOptions& options, CardBackend backend)
+{
+    m_dir = MakeTempDir();
+    m_image = m_dir + "/card.img";
+    if (const int result = zrcam::WriteCardImage(m_image, options); result != 0)
+        throw std::runtime_error("zrcam could not write the card image");
+    m_volume = *zrfs::ComputeVolume(options.bytes / zrfs::kSectorSize);
+    m_device = m_image;
+    if (backend == CardBackend::kLoopDevice && !AttachLoop())
+        return;
+    ::setenv("ZRPLAY_DRIVES", m_device.c_str(), 1);
+    platform::RefreshDrives();
+    const platform::DriveTable drives = platform::CurrentDrives();
+    for (const platform::DriveEntry& d : drives.Drives()) {
+        if (d.path == m_device) {
+            m_letter = d.letter;
+            m_number = d.number;
+        }
+    }
+    m_ready = m_letter != 0;
+    if (!m_ready)
+        m_why = "the drive table does not list " + m_device;
+}
+
+TestCard::~TestCard()
+{
+    ::unsetenv("ZRPLAY_DRIVES");
+    platform::RefreshDrives();
+    Detach();
+    std::error_code ec;
+    std::filesystem::remove_all(m_dir, ec);
+}
+
+bool TestCard::AttachLoop()
+{
+    if (::geteuid() != 0) {
+        m_why = "loop devices need root";
+        return false;
+    }
+    m_loop = RunForLine("losetup -f --show '" + m_image + "' 2>/dev/null");
+    if (m_loop.empty()) {
+        m_why = "no loop device to be had";
+        return false;
+    }
+    m_device = m_loop;
+    return true;
+}
+
+void TestCard::Detach()
+{
+    if (m_loop.empty())
+        return;
+    RunForLine("losetup -d '" + m_loop + "' 2>/dev/null; echo");
+    m_loop.clear();
+}
+
+void TestCard::Patch(int64_t offset, const void* data, size_t n)
+{
+    const int fd = ::open(m_device.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0 || ::pwrite(fd, data, n, offset) != static_cast<ssize_t>(n))
+        throw std::runtime_error("cannot patch the card");
+    ::fsync(fd);
+    ::close(fd);
+}
+
+std::vector<uint8_t> TestCard::Bytes(int64_t offset, size_t n)
+{
+    std::vector<uint8_t> out(n);
+    const int fd = ::open(m_device.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::pread(fd, out.data(), n, offset) != static_cast<ssize_t>(n))
+        throw std::runtime_error("cannot read the card");
+    ::close(fd);
+    return out;
+}
+
+void TestCard::Remove()
+{
+    Detach();
+    std::error_code ec;
+    std::filesystem::remove(m_image, ec);
+}
+
+}  // namespace testsupport
