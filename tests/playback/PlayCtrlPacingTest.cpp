@@ -160,6 +160,24 @@ TEST_F(PacingTest, ReturningToNormalSpeedRestartsTheReaderAtTheShownFrame)
     EXPECT_EQ(sounded.front().timeNs, int64_t{lastBefore / 30} * 1000000000);
 }
 
+TEST_F(PacingTest, SoundReadBeforeASlowSpeedIsDroppedUnheard)
+{
+    AddFile("a.avi", Seconds(10));
+    ASSERT_EQ(m_player->OpenFile("a.avi"), 0);
+    ASSERT_EQ(m_player->Play(), 0);
+    ASSERT_TRUE(m_player->WaitUntil([&] { return m_player->SoundedPackets().size() >= 2; }));
+    m_player->SetSpeed(1);
+    ASSERT_TRUE(m_player->WaitEvent(kPlayEventSpeed));
+    ASSERT_TRUE(m_player->WaitUntil([&] { return m_player->ShownFrames().size() > 200; }));
+    ASSERT_EQ(m_player->Stop(), 0);
+
+    const std::vector<Raised> events = m_player->Events();
+    const auto slow = std::find_if(events.begin(), events.end(), [](const Raised& e) { return e.code == kPlayEventSpeed; });
+    ASSERT_NE(slow, events.end());
+    for (const Sounded& s : m_player->SoundedPackets())
+        EXPECT_LT(s.seq, slow->seq) << "sounded at " << s.timeNs;
+}
+
 TEST_F(PacingTest, SoundFarAheadOfThePacketsMovesTheClockAndResynchronises)
 {
     TraceLog traces;

@@ -33,7 +33,7 @@ int TestPlayer::OnAudioPacket(MediaPacket* packet, int32_t* latencyMs)
     }
     *latencyMs = latency;
     m_soundEndMs = std::max(m_soundEndMs, now) + 1000;
-    m_sounded.push_back({packet->timeNs, now, packet->listTag, GetSpeed()});
+    m_sounded.push_back({packet->timeNs, now, packet->listTag, GetSpeed(), ++m_seq});
     m_changed.notify_all();
     return 0;
 }
@@ -50,7 +50,7 @@ int TestPlayer::OnEvent(int code, void* argument)
     if (code == kPlayEventPaused || code == kPlayEventStopped || code == kPlayEventEnd || code == kPlayEventSeeked ||
         (code == kPlayEventSpeed && value != speed::kNormal))
         m_soundEndMs = 0;
-    m_events.push_back({code, value, platform::GetTickCount()});
+    m_events.push_back({code, value, platform::GetTickCount(), ++m_seq});
     m_changed.notify_all();
     return 0;
 }

@@ -38,12 +38,14 @@ struct Sounded {
     uint64_t atMs;
     int32_t listTag;
     int32_t speed;
+    uint64_t seq;   // order among sounds and events
 };
 
 struct Raised {
     int code;
     int32_t value;  // the int32 argument of events 7, 8, 10 and 13; 0 otherwise
     uint64_t atMs;
+    uint64_t seq;
 };
 
 class TestPlayer : public PlayCtrl {
@@ -86,6 +88,7 @@ private:
     std::vector<Sounded> m_sounded;
     std::vector<Raised> m_events;
     uint64_t m_soundEndMs = 0;  // when the sound queued so far has played out
+    uint64_t m_seq = 0;
 };
 
 class PlayerTest : public testing::Test {
