@@ -31,9 +31,12 @@ void CBitmapSlider::OnMouseMove(uint32_t, QPoint point)
     int px = point.x() - m_nMouseOffset;
     px = std::max(px, m_nThumbWidth / 2);
     px = std::min(px, m_nWidth - m_nThumbWidth / 2);
-    if (px == PosToPixel(m_nPos))
+    // Only a real move is reported: pixels within one position's step leave the
+    // thumb where it is.
+    const int pos = PixelToPos(px);
+    if (px == PosToPixel(m_nPos) || pos == m_nPos)
         return;
-    SetPos(PixelToPos(px));
+    SetPos(pos);
     PostPosition(WM_SLIDER_MOVING);
 }
 

@@ -27,9 +27,11 @@ void CBitmapSlider::OnPaint()
         XorFocusRect(dc, m_rect); // takes the old frame away; an opaque channel covers it anyway
         m_bFocusRect = false;
     }
+    // The old thumb goes before the channel is drawn: restoring it afterwards would
+    // bring back the old active part wherever the thumb used to be.
+    RestoreThumbBackground(dc);
     if (m_bChannel)
         DrawChannel(dc);
-    RestoreThumbBackground(dc);
     if (m_bThumb)
         DrawThumb(dc);
     if (m_bDrawFocusRect && m_bFocus && m_bEnable) {

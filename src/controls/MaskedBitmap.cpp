@@ -28,12 +28,29 @@ void BuildMask(MaskedBitmap& bitmap, COLORREF key, int x, int y)
     }
 }
 
-static void Blit(QImage& target, const QRect& to, const QImage& source, QPoint from,
-                 QPainter::CompositionMode mode)
+static void Copy(QImage& target, const QRect& to, const QImage& source, QPoint from)
 {
     QPainter p(&target);
-    p.setCompositionMode(mode);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
     p.drawImage(to.topLeft(), source, QRect(from, to.size()));
+}
+
+// target = (target AND mask) OR image over the part, with every byte (alpha
+// too) combined, so that a see-through target stays see-through under the key.
+static void AndOrBlit(QImage& target, const QRect& to, const MaskedBitmap& source, QPoint from)
+{
+    const QRect clipped = to.intersected(target.rect())
+                              .intersected(source.image.rect().translated(to.topLeft() - from));
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+        auto* dst = reinterpret_cast<QRgb*>(target.scanLine(y));
+        const int sy = y - to.top() + from.y();
+        const auto* img = reinterpret_cast<const QRgb*>(source.image.constScanLine(sy));
+        const auto* msk = reinterpret_cast<const QRgb*>(source.mask.constScanLine(sy));
+        for (int x = clipped.left(); x <= clipped.right(); ++x) {
+            const int sx = x - to.left() + from.x();
+            dst[x] = (dst[x] & msk[sx]) | img[sx];
+        }
+    }
 }
 
 void DrawBitmapPart(QImage& target, int x, int y, int w, int h, const MaskedBitmap& source,
@@ -43,11 +60,10 @@ void DrawBitmapPart(QImage& target, int x, int y, int w, int h, const MaskedBitm
         return;
     const QRect to(x, y, w, h);
     if (!transparent || source.mask.isNull()) {
-        Blit(target, to, source.image, {sx, sy}, QPainter::CompositionMode_Source);
+        Copy(target, to, source.image, {sx, sy});
         return;
     }
-    Blit(target, to, source.mask, {sx, sy}, QPainter::RasterOp_SourceAndDestination);
-    Blit(target, to, source.image, {sx, sy}, QPainter::RasterOp_SourceOrDestination);
+    AndOrBlit(target, to, source, {sx, sy});
 }
 
 MaskedBitmap ScaledTo(const MaskedBitmap& bitmap, QSize size)
