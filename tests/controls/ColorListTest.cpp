@@ -172,6 +172,12 @@ TEST_F(ColorListTest, RowsCarryTextImagesAndCheckBoxes)
     EXPECT_TRUE(list->GetCheck(3)) << "the ticked row moved down with its text";
     EXPECT_EQ(list->GetItemImage(0), 2);
 
+    list->SetExtendedStyle(LVS_EX_FULLROWSELECT);
+    EXPECT_FALSE(list->topLevelItem(0)->data(0, Qt::CheckStateRole).isValid()) << "check boxes gone";
+    list->SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);
+    EXPECT_FALSE(list->GetCheck(3)) << "back, unticked";
+    EXPECT_TRUE(list->topLevelItem(0)->data(0, Qt::CheckStateRole).isValid());
+
     list->DeleteAllItems();
     EXPECT_EQ(list->GetItemCount(), 0);
     EXPECT_EQ(list->GetItemImage(0), -1);
