@@ -50,9 +50,11 @@ int64_t QDiskFileIO::Read(void* buffer, int64_t n)
         if (!ReadSpan(aligned, buffer, n))
             return 0;
     } else if (span == kSector) {
-        m_cache.Clear();  // a failed read leaves the sector half-overwritten
-        if (!ReadSpan(aligned, m_cache.Data(), kSector))
+        // Read aside first: a failed read keeps the cached sector as it was.
+        uint8_t sector[kSector];
+        if (!ReadSpan(aligned, sector, kSector))
             return 0;
+        std::memcpy(m_cache.Data(), sector, sizeof sector);
         m_cache.Tag(aligned);
         std::memcpy(buffer, m_cache.Data() + o, static_cast<size_t>(n));
     } else {
