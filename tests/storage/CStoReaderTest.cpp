@@ -1,38 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 #include "CardFixture.h"
-#include "platform/Trace.h"
 #include "storage/CStoReader.h"
+#include "support/TraceCapture.h"
 
 namespace {
 
 class StoReader : public CardFixture {
 protected:
-    void SetUp() override
-    {
-        CardFixture::SetUp();
-        if (IsSkipped())
-            return;
-        platform::SetTraceListener([this](std::string_view line) { lines.emplace_back(line); });
-    }
-    void TearDown() override
-    {
-        platform::SetTraceListener({});
-        CardFixture::TearDown();
-    }
-    bool Traced(const std::string& text) const
-    {
-        for (const std::string& l : lines)
-            if (l.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
-
     CStoReader reader;
-    std::vector<std::string> lines;
+    testsupport::TraceCapture trace;
 };
 
 TEST_P(StoReader, PositionsAreCheckedAgainstTheDiskSize)
@@ -57,7 +36,7 @@ TEST_P(StoReader, UnalignedPositionsMoveDownAndSayS)
     int64_t at = -1;
     EXPECT_TRUE(reader.SetDevicePointer64(1000, 0, &at));
     EXPECT_EQ(at, 512);
-    EXPECT_TRUE(Traced("repair address = 200"));
+    EXPECT_TRUE(trace.Contains("repair address = 200"));
     EXPECT_TRUE(reader.SetDevicePointer(1000, 0, &at));
     EXPECT_EQ(at, 1000) << "the plain move neither checks nor aligns";
 }
@@ -66,9 +45,9 @@ TEST_P(StoReader, ClosedAndMisalignedTransfersFail)
 {
     uint8_t sector[1024] = {};
     EXPECT_FALSE(reader.ReadDevice(sector, 512));
-    EXPECT_TRUE(lines.empty()) << "a read on a closed object writes no trace";
+    EXPECT_TRUE(trace.Empty()) << "a read on a closed object writes no trace";
     EXPECT_FALSE(reader.WriteDevice(sector, 512));
-    EXPECT_TRUE(Traced("m_hDevice == INVALID_HANDLE_VALUE"));
+    EXPECT_TRUE(trace.Contains("m_hDevice == INVALID_HANDLE_VALUE"));
 
     ASSERT_TRUE(reader.OpenDevice(card->Number(), platform::Access::kReadWrite));
     EXPECT_FALSE(reader.OpenDevice(card->Number(), platform::Access::kReadWrite)) << "already open";
@@ -91,7 +70,7 @@ TEST_P(StoReader, DeviceErrorsReachTheCaller)
     EXPECT_FALSE(reader.ReadDevice(sector, 512));
     EXPECT_EQ(reader.LastError(), platform::DeviceError::kIoError);
     EXPECT_FALSE(reader.WriteDevice(sector, 512));
-    EXPECT_TRUE(Traced("WriteDevice GetLastError= 5"));
+    EXPECT_TRUE(trace.Contains("WriteDevice GetLastError= 5"));
 }
 
 ZR_CARD_BACKENDS(StoReader);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "CardFixture.h"
-#include "platform/Trace.h"
+#include "support/TraceCapture.h"
 
 using testsupport::CardBackend;
 using zrfs::DirFileEntry;
@@ -145,17 +145,12 @@ TEST_P(QDiskSystemInit, LockFlagsFollowTheTablePositionNotTheListPosition)
 TEST_P(QDiskSystemInit, UnreadableLockMapLoadsWithEveryEntryLocked)
 {
     plan->failAtPosition = Volume().dataStart + zrfs::kLockMapOffset;
-    std::vector<std::string> lines;
-    platform::SetTraceListener([&](std::string_view line) { lines.emplace_back(line); });
+    testsupport::TraceCapture trace;
     ASSERT_EQ(Init(), QDiskSystem::kOpened);
-    platform::SetTraceListener({});
     ASSERT_EQ(theQDiskSystem.GetFileList().size(), 30u);
     for (const DirFileEntry& e : theQDiskSystem.GetFileList())
         EXPECT_TRUE(e.attribute & zrfs::kLockBits);
-    bool traced = false;
-    for (const std::string& l : lines)
-        traced |= l.find("QDiskSystem::LoadFileEntry() - Read Lock Map Failed") != std::string::npos;
-    EXPECT_TRUE(traced);
+    EXPECT_TRUE(trace.Contains("QDiskSystem::LoadFileEntry() - Read Lock Map Failed"));
 }
 
 TEST_P(QDiskSystemInit, LoadFileEntryRereadsTheTable)
