@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
 #include <vector>
 
 #include "platform/RawDevice.h"
+#include "support/Command.h"
 #include "support/TestCard.h"
 
 using platform::Access;
@@ -86,21 +88,15 @@ TEST(RawDeviceProtected, WriteProtectedDeviceIsReported)
     ASSERT_TRUE(card.Ready());
     if (::geteuid() != 0)
         GTEST_SKIP() << "loop devices need root";
-    FILE* pipe = ::popen(("losetup -r -f --show '" + card.ImagePath() + "' 2>/dev/null").c_str(), "r");
-    char line[128] = {};
-    const bool got = pipe && std::fgets(line, sizeof line, pipe);
-    if (pipe)
-        ::pclose(pipe);
-    if (!got)
+    const std::string loop = testsupport::AttachLoop(card.ImagePath(), 0, true);
+    if (loop.empty())
         GTEST_SKIP() << "no loop device to be had";
-    std::string loop(line);
-    loop.erase(loop.find_last_not_of("\r\n") + 1);
     RawDevice device;
     EXPECT_FALSE(device.OpenPath(loop, Access::kReadWrite));
     EXPECT_EQ(device.LastError(), DeviceError::kWriteProtected);
     EXPECT_TRUE(device.OpenPath(loop, Access::kRead)) << "a protected card still reads";
     device.Close();
-    std::system(("losetup -d '" + loop + "'").c_str());
+    testsupport::DetachLoop(loop);
 }
 
 }  // namespace
