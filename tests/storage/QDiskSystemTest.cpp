@@ -67,12 +67,15 @@ TEST_P(QDiskSystemDamage, AnswersTheCodeOfEachDamage)
     for (const Damage& d : cases) {
         SCOPED_TRACE(d.name);
         MakeCard({});
+        ASSERT_EQ(Init(), QDiskSystem::kOpened);  // a card open before the failing one
+        theQDiskSystem.CloseAll();
         for (const Patch& p : d.patches)
             card->Patch(p.offset, p.bytes.data(), p.bytes.size());
         EXPECT_EQ(Init(), d.expected);
         EXPECT_EQ(theQDiskSystem.PhysicalDrive(), -1);
         EXPECT_FALSE(theQDiskSystem.m_alive);
         EXPECT_FALSE(theQDiskSystem.IsOpen()) << "a failed Init closes its handle";
+        EXPECT_TRUE(theQDiskSystem.GetFileList().empty()) << "and lists nothing";
     }
 }
 
@@ -140,6 +143,18 @@ TEST_P(QDiskSystemInit, LockFlagsFollowTheTablePositionNotTheListPosition)
         EXPECT_EQ(e.attribute, want);
         EXPECT_EQ(+e.lockOther, e.tablePosition == 6 ? 0x5A : 0);
     }
+}
+
+TEST_P(QDiskSystemInit, RecordingTimesComeThrough)
+{
+    zrcam::CardImageOptions options;
+    options.times = {{0, ZrTime{26, 12, 21, 18, 30, 5}}, {9, ZrTime{25, 1, 2, 3, 4, 5}}};
+    MakeCard(options);
+    ASSERT_EQ(Init(), QDiskSystem::kOpened);
+    const auto& files = theQDiskSystem.GetFileList();
+    EXPECT_EQ(0, std::memcmp(&files[0].time, "\x1A\x0C\x15\x12\x1E\x05", 6));
+    EXPECT_EQ(0, std::memcmp(&files[9].time, "\x19\x01\x02\x03\x04\x05", 6));
+    EXPECT_EQ(files[1].time.year, 0) << "zero until recorded";
 }
 
 TEST_P(QDiskSystemInit, UnreadableLockMapLoadsWithEveryEntryLocked)
