@@ -215,8 +215,12 @@ TEST_P(CardFile, DeviceNumbersBeyondNineCannotBeNamed)
     uint8_t sector[512];
     ASSERT_TRUE(device.ReadDevice(sector, 512));
     EXPECT_EQ(0, std::memcmp(sector, card->Bytes(512, 512).data(), 512)) << "1000 was aligned down to 512";
+    EXPECT_FALSE(device.OpenDevice(card->Number(), platform::Access::kRead)) << "already open";
     device.CloseDevice();
     EXPECT_FALSE(device.ReadDevice(sector, 512));
+    EXPECT_EQ(device.Read(sector, 10), 0) << "a closed file reads nothing";
+    EXPECT_EQ(device.Seek(0, FileIOInstance::kFromStart), -1);
+    EXPECT_EQ(device.Tell(FileIOInstance::kPosition), -1);
     EXPECT_FALSE(device.WriteDevice(sector, 512));
 }
 
