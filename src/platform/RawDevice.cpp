@@ -14,10 +14,11 @@ struct OpenerSlot {
     DeviceOpener opener;
 };
 
+// Never destroyed: devices may still be opened by threads that outlive static destruction.
 OpenerSlot& Slot()
 {
-    static OpenerSlot slot;
-    return slot;
+    static OpenerSlot* slot = new OpenerSlot;
+    return *slot;
 }
 
 std::unique_ptr<BlockDevice> OpenThroughSlot(const std::string& path, Access access, int& err)
