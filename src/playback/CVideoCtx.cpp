@@ -91,9 +91,11 @@ int CVideoCtx::RenderFrame(const _frame_t* frame)
     aspect = AspectOf(width, height);
     if (platform::Surface* s = surface.Get())
         owner->DrawOsd(channel, *s, f, owner->speed_label.load(), width, height);
-    // The surface is addressed from its origin: a window away from the screen's
-    // origin must not shift the source into the surface.
-    platform::Rect src{0, 0, int32_t(target.Width()), int32_t(target.Height())};
+    // The source is the scaled picture as it lies in the surface. In windows up
+    // to 1280 × 720 and in full screen that is the target's size; in a larger
+    // window the target is bigger than the picture and would show the surface
+    // beyond it (and, for one camera, part of the other).
+    platform::Rect src{0, 0, m_swsWidth, m_swsHeight};
     const bool shown = BlitToWindow(surface, owner->keep_aspect.load(), src, aspect, owner->channel_mode.load());
     return shown ? 0 : 1;
 }

@@ -2,17 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ParamName.h"
+
+#include "support/PrintRect.h"
+
 #include <cctype>
 #include <climits>
 #include <ostream>
 #include <string>
 
-namespace platform {
-void PrintTo(const Rect& r, std::ostream* os)
-{
-    *os << '(' << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ')';
-}
-}  // namespace platform
 
 using platform::Rect;
 using platform::Size;
@@ -101,12 +99,7 @@ TEST_P(PlanBlitRows, DestinationAndSource)
     EXPECT_EQ(plan.src, r.source);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, PlanBlitRows, testing::ValuesIn(kRows), [](const auto& info) {
-    std::string n = std::to_string(info.index) + "_";
-    for (const char* p = info.param.name; *p; ++p)
-        n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Rules, PlanBlitRows, testing::ValuesIn(kRows), [](const auto& info) { return test::RowName(info); });
 
 TEST(PlanBlit, ClearsOnceWhenAspectModeOrFullScreenKeepChanges)
 {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ParamName.h"
+
 #include <QApplication>
 #include <QImage>
 
@@ -125,12 +127,7 @@ TEST_P(VideoInQtWindow, ShowsTheExpectedPixels)
             << " instead of " << p.colour;
 }
 
-INSTANTIATE_TEST_SUITE_P(AspectAndMode, VideoInQtWindow, testing::ValuesIn(kCases), [](const auto& info) {
-    std::string n;
-    for (const char* p = info.param.name; *p; ++p)
-        n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(AspectAndMode, VideoInQtWindow, testing::ValuesIn(kCases), [](const auto& info) { return test::RowName(info); });
 
 TEST_F(VideoInQtWindow, ForgottenFrameRepaintsBlackAndBadFramesLeaveThePicture)
 {
