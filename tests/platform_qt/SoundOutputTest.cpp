@@ -4,6 +4,7 @@
 #include <QMediaDevices>
 #include <QThread>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/Trace.h"
 #include "platform/qt/QtSoundDevice.h"
 #include "platform/qt/SoundOutput.h"
+#include "playback/CAudioOut.h"
 
 namespace {
 
@@ -20,20 +22,22 @@ class QtApplication : public testing::Environment {
 public:
     void SetUp() override
     {
-        if (!std::getenv("XDG_RUNTIME_DIR")) {
-            char dir[] = "/tmp/zrplay-qt-XXXXXX";
-            if (mkdtemp(dir))
-                setenv("XDG_RUNTIME_DIR", dir, 1);
-        }
+        if (!std::getenv("XDG_RUNTIME_DIR") && mkdtemp(m_runtimeDir))
+            setenv("XDG_RUNTIME_DIR", m_runtimeDir, 1);
+        else
+            m_runtimeDir[0] = '\0';
         m_app = new QCoreApplication(m_argc, m_argv);
     }
     void TearDown() override
     {
         delete m_app;
         m_app = nullptr;
+        if (m_runtimeDir[0])
+            std::filesystem::remove_all(m_runtimeDir);
     }
 
 private:
+    char m_runtimeDir[32] = "/tmp/zrplay-qt-XXXXXX";
     int m_argc = 1;
     char m_name[16] = "test_platform";
     char* m_argv[2] = {m_name, nullptr};
@@ -105,7 +109,7 @@ TEST_F(QtSink, PlaysTheRingRoundAndHoldsWhenStopped)
     auto b = Buffer({1, 8080, 16}, 16160 * 60);
     ASSERT_NE(b, nullptr);
     platform::Event notify;
-    ASSERT_EQ(b->SetNotificationPositions({8080, 24240}, &notify), platform::SoundResult::Ok);
+    ASSERT_EQ(b->SetNotificationPositions({100, 24240}, &notify), platform::SoundResult::Ok);
     platform::SoundLock lock;
     ASSERT_EQ(b->Lock(0, 16160, &lock), platform::SoundResult::Ok);
     for (uint32_t i = 0; i < lock.bytes1 / 2; ++i)
@@ -120,9 +124,12 @@ TEST_F(QtSink, PlaysTheRingRoundAndHoldsWhenStopped)
         cursor = CursorAfter(*b, 50);
     EXPECT_GT(cursor, 0u);
     EXPECT_EQ(cursor % 2, 0u);
-    const uint32_t later = CursorAfter(*b, 1500);
-    EXPECT_GT(later, cursor);
-    EXPECT_TRUE(notify.Wait(0)) << "the cursor passed 8080";
+    // A null sink of the sound server takes its data in large, late blocks.
+    uint32_t later = cursor;
+    for (int i = 0; i < 100 && later == cursor; ++i)
+        later = CursorAfter(*b, 100);
+    EXPECT_NE(later, cursor);
+    EXPECT_TRUE(notify.Wait(0)) << "the cursor passed 100";
 
     ASSERT_EQ(b->Stop(), platform::SoundResult::Ok);
     const uint32_t stopped = CursorAfter(*b, 100);
@@ -146,4 +153,31 @@ TEST_F(QtSink, BuffersGoBeforeAndAfterTheDevice)
     std::unique_ptr<platform::SoundBuffer> none;
     EXPECT_NE(device->CreateBuffer({{1, 8080, 16}, 16160}, &none), platform::SoundResult::Ok);
     kept.reset();
+}
+
+TEST_F(QtSink, AudioOutputPlaysRecordsThroughIt)
+{
+    ASSERT_TRUE(platform::qt::InstallSoundOutput());
+    {
+        CAudioOut out;
+        ASSERT_TRUE(out.Open(nullptr));
+        ASSERT_TRUE(out.SetFormat(kWaveFormatImaAdpcm, 1, 16160, 4));
+        std::vector<uint8_t> adpcm(8192);
+        for (size_t i = 0; i < adpcm.size(); i += 256)
+            adpcm[i + 2] = 40;  // a valid header in every block, codes 0: a steady level
+        _frame_t r{};
+        r.fdata = adpcm.data();
+        r.fsize = 8192;
+        r.ftype = ft_imaadpcm;
+        for (int i = 0; i < 3; ++i) {
+            int32_t ms = -1;
+            ASSERT_EQ(out.Process(&r, &ms), 0);
+            EXPECT_GE(ms, 0);
+            EXPECT_LE(ms, 2000);
+        }
+        EXPECT_TRUE(out.Playing());
+        EXPECT_TRUE(out.SetVolume(-1000));
+        out.Stop();
+    }
+    platform::SetSoundDeviceFactory({});
 }

@@ -12,7 +12,7 @@ namespace {
 // The sink's source: reads straight from the ring of its buffer.
 class RingReader final : public QIODevice {
 public:
-    explicit RingReader(QtSoundBuffer& buffer) : m_buffer(buffer) { open(QIODevice::ReadOnly); }
+    explicit RingReader(QtSoundBuffer& buffer) : m_buffer(buffer) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
     bool isSequential() const override { return true; }
     // A looping buffer never runs dry: the sink may always read.
     qint64 bytesAvailable() const override { return (1 << 20) + QIODevice::bytesAvailable(); }

@@ -12,17 +12,27 @@ namespace platform::qt {
 namespace {
 
 // Devices still open, shut down when the application object goes: their sinks
-// must not outlive Qt's media backend.
-std::mutex g_liveMutex;
-std::set<QtSoundDevice*> g_live;
-bool g_routineAdded = false;
+// must not outlive Qt's media backend. Never destroyed, since the process-wide
+// sound output may close its device during static destruction.
+struct LiveDevices {
+    std::mutex mutex;
+    std::set<QtSoundDevice*> devices;
+    bool routineAdded = false;
+};
+
+LiveDevices& Live()
+{
+    static LiveDevices* live = new LiveDevices;
+    return *live;
+}
 
 void ShutDownLiveDevices()
 {
     std::set<QtSoundDevice*> live;
     {
-        std::lock_guard lock(g_liveMutex);
-        live.swap(g_live);
+        std::lock_guard lock(Live().mutex);
+        live.swap(Live().devices);
+        Live().routineAdded = false;  // a later application object needs it again
     }
     for (QtSoundDevice* device : live)
         device->ShutDown();
@@ -46,19 +56,19 @@ QtSoundDevice::QtSoundDevice(const QAudioDevice& device) : m_device(device)
     m_context = new QObject;
     m_context->moveToThread(&m_thread);
     m_thread.start();
-    std::lock_guard lock(g_liveMutex);
-    g_live.insert(this);
-    if (!g_routineAdded) {
+    std::lock_guard lock(Live().mutex);
+    Live().devices.insert(this);
+    if (!Live().routineAdded) {
         qAddPostRoutine(ShutDownLiveDevices);
-        g_routineAdded = true;
+        Live().routineAdded = true;
     }
 }
 
 QtSoundDevice::~QtSoundDevice()
 {
     {
-        std::lock_guard lock(g_liveMutex);
-        g_live.erase(this);
+        std::lock_guard lock(Live().mutex);
+        Live().devices.erase(this);
     }
     ShutDown();
 }
