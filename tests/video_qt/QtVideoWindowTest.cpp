@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QImage>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 #include <string>
 
 #include "playback/CVideoCtx.h"
@@ -159,6 +161,45 @@ TEST_F(VideoInQtWindow, ResizedToNothingShowsNothingAndRecovers)
     QApplication::processEvents();
     EXPECT_EQ(m_video.RenderFrame(&f), 0);
     EXPECT_TRUE(Near(PixelAt(m_window.grab().toImage(), 320, 400), kCam1Bottom));
+}
+
+TEST_F(VideoInQtWindow, FramesFromThePlayerThreadWhileTheWindowPaints)
+{
+    const std::vector<uint8_t> jpeg = MakeCameraPattern(1280, 480, true);
+    std::atomic<int> drawn{0};
+    std::thread player([&] {
+        for (int i = 0; i < 20; ++i) {
+            const _frame_t f = Frame(jpeg);
+            drawn += m_video.RenderFrame(&f) == 0;
+        }
+    });
+    while (drawn.load() < 20 && player.joinable()) {
+        QApplication::processEvents();
+        m_window.repaint();
+        if (drawn.load() == 20)
+            break;
+        std::this_thread::yield();
+    }
+    player.join();
+    EXPECT_EQ(drawn.load(), 20);
+    QApplication::processEvents();
+    EXPECT_TRUE(Near(PixelAt(m_window.grab().toImage(), 480, 360), kCam2Bottom));
+}
+
+TEST(VideoChannelOpen, StartsItsIdleThreadAndStopsItOnDestruction)
+{
+    VideoChannelOwner owner;
+    platform::qt::QtVideoWindow window;
+    window.resize(320, 240);
+    {
+        CVideoCtx video(&owner);
+        EXPECT_TRUE(video.Open(&window, 5, nullptr));
+        EXPECT_EQ(video.value, 5);
+        EXPECT_TRUE(video.Running());
+    }
+    CVideoCtx unattached(&owner);
+    EXPECT_FALSE(unattached.Open(nullptr, 0, nullptr));
+    EXPECT_FALSE(unattached.Running());
 }
 
 }  // namespace
