@@ -133,6 +133,34 @@ TEST_F(GridCellDraw, SelectedAndFocusedBackgrounds)
     EXPECT_EQ(Count(kBack), 0);
 }
 
+// Unset colours come from the default cell of the cell's kind.
+TEST_F(GridCellDraw, UnsetColoursComeFromTheDefaultCellOfEachKind)
+{
+    struct Kind {
+        int row, col;
+        bool fixedRow, fixedCol;
+        COLORREF back, text;
+    };
+    const Kind kinds[] = {
+        {0, 0, true, true, RGB(10, 20, 30), RGB(250, 0, 0)},
+        {0, 1, true, false, RGB(40, 50, 60), RGB(240, 0, 10)},
+        {1, 0, false, true, RGB(70, 80, 90), RGB(230, 0, 20)},
+        {1, 1, false, false, RGB(100, 110, 120), RGB(220, 0, 30)},
+    };
+    for (const Kind& k : kinds) {
+        grid.GetDefaultCell(k.fixedRow, k.fixedCol)->SetBackClr(k.back);
+        grid.GetDefaultCell(k.fixedRow, k.fixedCol)->SetTextClr(k.text);
+    }
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(testing::Message() << "cell " << k.row << "," << k.col);
+        canvas.fill(ToQColor(kSentinel));
+        Cell(k.row, k.col).SetText(QStringLiteral("XXXX"));
+        ASSERT_TRUE(Draw(k.row, k.col, true, 0));
+        EXPECT_EQ(At(40, 6), k.back);
+        EXPECT_GT(Count(k.text), 40);
+    }
+}
+
 // ---- heading edges
 
 TEST_F(GridCellDraw, HeadingEdgesLightTopLeftDarkBottomRight)
