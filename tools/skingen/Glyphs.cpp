@@ -1,6 +1,7 @@
 #include "Glyphs.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -34,12 +35,17 @@ QPen Stroke(const QColor& c, double width)
 void Label(QPainter& p, const QRectF& box, const QColor& c, const QString& text)
 {
     QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(std::max(7, static_cast<int>(box.height() * 0.62)));
     font.setBold(true);
     font.setHintingPreference(QFont::PreferFullHinting);
+    // The largest size whose text still fits the frame with a pixel to spare.
+    for (int px = static_cast<int>(box.height() * 0.62); px >= 6; --px) {
+        font.setPixelSize(px);
+        if (QFontMetricsF(font).horizontalAdvance(text) <= box.width() + 2)
+            break;
+    }
     p.setFont(font);
     p.setPen(c);
-    p.drawText(box.adjusted(-4, 0, 4, 0), Qt::AlignCenter, text);
+    p.drawText(box.adjusted(-2, 0, 2, 0), Qt::AlignCenter, text);
 }
 
 void Transport(QPainter& p, Glyph g, const QRectF& b, const QColor& c)

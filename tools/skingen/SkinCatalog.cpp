@@ -14,7 +14,7 @@ SkinEntry Strip(int id, QSize size, Glyph glyph, bool lit = false)
 
 void AddButtons(std::vector<SkinEntry>& out)
 {
-    const QSize transport(180, 24), title(104, 18), small(96, 24), unit(96, 16);
+    const QSize transport(180, 24), title(104, 18), small(96, 24), unit(128, 16);
     const std::pair<int, Glyph> transportStrips[] = {
         {149, Glyph::Stop}, {152, Glyph::Pause}, {153, Glyph::Play}, {154, Glyph::Save},
         {159, Glyph::Next}, {160, Glyph::Back}, {161, Glyph::ToolBox}, {162, Glyph::Open},

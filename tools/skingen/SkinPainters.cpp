@@ -20,6 +20,25 @@ QImage Blank(QSize size, const QColor& fill)
     return image;
 }
 
+// The statics sit on the bands: drawn smoothly over the band colour, whose
+// untouched pixels then become the pure red that the statics see through.
+QImage StaticCanvas(QSize size)
+{
+    return Blank(size, SkinTheme::Band());
+}
+
+QImage KeyOut(QImage image)
+{
+    const QRgb band = SkinTheme::Band().rgb(), key = SkinTheme::StaticKey().rgb();
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (row[x] == band)
+                row[x] = key;
+    }
+    return image;
+}
+
 } // namespace
 
 QImage PaintBackground(QSize size)
@@ -52,8 +71,10 @@ static void PaintFrame(QPainter& p, const QRectF& r, Glyph glyph, int state, boo
     p.setPen(QPen(edge, 1));
     p.setBrush(fill);
     p.drawRoundedRect(face, radius, radius);
-    const double side = std::min(r.width(), r.height()) - 4;
-    QRectF box(0, 0, side, side);
+    const double side = r.height() - 4;
+    QRectF box(0, 0, std::min(r.width() - 4, side * 1.6), side);
+    if (r.width() <= r.height() + 4)
+        box.setWidth(r.width() - 4);
     box.moveCenter(r.center() + (state == 2 ? QPointF(0.5, 0.5) : QPointF()));
     DrawGlyph(p, glyph, box, glyphColour);
 }
@@ -95,8 +116,9 @@ QImage PaintThumb(QSize size, bool pressed, bool keyed, const QColor& behind)
 
 QImage PaintLogo(QSize size)
 {
-    QImage image = Blank(size, SkinTheme::StaticKey());
+    QImage image = StaticCanvas(size);
     QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
     const int h = size.height();
     p.setPen(Qt::NoPen);
     p.setBrush(SkinTheme::Accent());
@@ -114,13 +136,15 @@ QImage PaintLogo(QSize size)
     p.setFont(font);
     p.setPen(SkinTheme::GlyphHover());
     p.drawText(QRect(h + 2, 0, size.width() - h - 2, h), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("zrplay"));
-    return image;
+    p.end();
+    return KeyOut(image);
 }
 
 QImage PaintSatellite(QSize size, bool fix)
 {
-    QImage image = Blank(size, SkinTheme::StaticKey());
+    QImage image = StaticCanvas(size);
     QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
     const QColor c = fix ? SkinTheme::Warm() : SkinTheme::GlyphDisabled().lighter(140);
     const QPointF m(size.width() / 2.0, size.height() / 2.0);
     const double u = std::min(size.width(), size.height());
@@ -132,13 +156,15 @@ QImage PaintSatellite(QSize size, bool fix)
     p.drawRect(QRectF(-u * 0.46, -u * 0.09, u * 0.28, u * 0.18));
     p.drawRect(QRectF(u * 0.18, -u * 0.09, u * 0.28, u * 0.18));
     p.fillRect(QRectF(-u * 0.02, u * 0.12, u * 0.04, u * 0.14), c);
-    return image;
+    p.end();
+    return KeyOut(image);
 }
 
 QImage PaintCompass(QSize size, int headingIndex)
 {
-    QImage image = Blank(size, SkinTheme::StaticKey());
+    QImage image = StaticCanvas(size);
     QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
     const QPointF m(size.width() / 2.0, size.height() / 2.0);
     const double r = std::min(size.width(), size.height()) / 2.0 - 1;
     p.translate(m);
@@ -152,13 +178,15 @@ QImage PaintCompass(QSize size, int headingIndex)
     p.setPen(Qt::NoPen);
     p.setBrush(SkinTheme::Warm());
     p.drawPath(arrow);
-    return image;
+    p.end();
+    return KeyOut(image);
 }
 
 QImage PaintSpeaker(QSize size)
 {
-    QImage image = Blank(size, SkinTheme::StaticKey());
+    QImage image = StaticCanvas(size);
     QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
     const double u = size.height();
     QPainterPath body;
     body.moveTo(u * 0.1, u * 0.36);
@@ -175,7 +203,8 @@ QImage PaintSpeaker(QSize size)
     p.setBrush(Qt::NoBrush);
     p.drawArc(QRectF(u * 0.4, u * 0.3, u * 0.4, u * 0.4), -60 * 16, 120 * 16);
     p.drawArc(QRectF(u * 0.35, u * 0.14, u * 0.6, u * 0.72), -60 * 16, 120 * 16);
-    return image;
+    p.end();
+    return KeyOut(image);
 }
 
 static void PaintPadlock(QPainter& p, const QRectF& cell, const QColor& c)
