@@ -4,6 +4,7 @@
 
 #include "controls/base/SysColors.h"
 #include "controls/grid/CGridCtrl.h"
+#include "controls/grid/GridDrawing.h"
 #include "support/WidgetTestSupport.h"
 
 #include <QPainter>
@@ -324,6 +325,46 @@ TEST_F(GridCellDraw, TextStaysInsideTheMargins)
     const TextShape right = Shape(canvas, kText, 1);
     EXPECT_LE(right.right, kRect.right - 6 + 1);
     EXPECT_GE(right.right, kRect.right - 6 - 2);
+}
+
+TEST(GridDrawText, AlignmentPlacesTheTextInTheRectangle)
+{
+    struct Case {
+        uint32_t format;
+        int hAlign; // -1 left, 0 centre, 1 right
+        int vAlign; // -1 top, 0 centre, 1 bottom
+    };
+    const Case cases[] = {
+        {DT_SINGLELINE, -1, -1},
+        {DT_SINGLELINE | DT_CENTER | DT_VCENTER, 0, 0},
+        {DT_SINGLELINE | DT_RIGHT | DT_BOTTOM, 1, 1},
+        {DT_CENTER | DT_VCENTER, 0, -1}, // several lines: vertical centring does not apply
+    };
+    const WinRect area{0, 0, 120, 60};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        QImage image(120, 60, QImage::Format_ARGB32_Premultiplied);
+        image.fill(ToQColor(kSentinel));
+        QPainter p(&image);
+        p.setFont(CrispFont(14));
+        p.setPen(ToQColor(kText));
+        WinRect r = area;
+        DrawText(p, QStringLiteral("XX"), r, c.format);
+        p.end();
+        const TextShape s = Shape(image, kText, 40);
+        int left = 1000;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 120; ++x)
+                if (PixelRef(image, x, y) == kText)
+                    left = std::min(left, x);
+        ASSERT_GE(s.right, 0);
+        const int hMiddle = (left + s.right) / 2;
+        const int vMiddle = (s.top + s.bottom) / 2;
+        const int h = c.hAlign < 0 ? left : c.hAlign > 0 ? 119 - s.right : std::abs(hMiddle - 60);
+        const int v = c.vAlign < 0 ? s.top : c.vAlign > 0 ? 59 - s.bottom : std::abs(vMiddle - 30);
+        EXPECT_LE(h, 4);
+        EXPECT_LE(v, 6); // the line box has room above the capitals and below the baseline
+    }
 }
 
 TEST_F(GridCellDraw, RefusesWithoutGridPainterOrArea)

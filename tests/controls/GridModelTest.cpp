@@ -225,7 +225,11 @@ TEST(GridModel, ScrollRangeFollowsTheRowsThatDoNotFit)
         grid.SetRowHeight(r, 24);
     EXPECT_EQ(grid.GetVScrollMax(), 10 * 24 - 1);
     EXPECT_EQ(grid.GetHScrollMax(), 0);
+    // While redraw is off the range stays; switching it on brings it up to date.
+    grid.SetRedraw(false);
     grid.SetRowCount(2);
+    EXPECT_EQ(grid.GetVScrollMax(), 10 * 24 - 1);
+    grid.SetRedraw(true);
     EXPECT_EQ(grid.GetVScrollMax(), 0);
 }
 

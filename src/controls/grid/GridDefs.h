@@ -4,6 +4,8 @@
 
 #include "controls/base/ColorRef.h"
 
+#include <QtGlobal>
+
 #include <cstdint>
 
 namespace controls {
@@ -60,8 +62,6 @@ constexpr uint32_t kUnsetFormat = 0xFFFFFFFFu;
 constexpr uint32_t kUnsetMargin = kUnsetFormat;
 
 } // namespace controls
-
-#include <QtGlobal>
 
 // A call with arguments the caller should never pass: reported in the debug
 // output, and the call goes on with its documented release behaviour.
