@@ -49,7 +49,7 @@ inline LOGFONT CrispLogFont(int pixels = 14)
 
 // Checks what every public call must leave behind: the sizes and cells match
 // the counts, the fixed bits match the position, the selected bit matches the
-// selection, and the focus names a cell of the grid or none.
+// selection, and the focus names a cell of the grid (the only focused one) or none.
 inline void ExpectConsistent(const CGridCtrl& grid)
 {
     const int rows = grid.GetRowCount();
@@ -72,6 +72,7 @@ inline void ExpectConsistent(const CGridCtrl& grid)
             EXPECT_EQ(cell->IsFixedCol(), fixedCol) << r << "," << c;
             EXPECT_EQ(cell->IsFixed(), fixedRow || fixedCol) << r << "," << c;
             selected += cell->IsSelected();
+            EXPECT_EQ(cell->IsFocused(), grid.GetFocusCell() == CCellID(r, c)) << r << "," << c;
         }
     }
     EXPECT_EQ(grid.GetSelectedCount(), selected);
