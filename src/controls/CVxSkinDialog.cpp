@@ -90,7 +90,8 @@ void CVxSkinDialog::OnSize(QSize size)
     if (!IsSkinned())
         return;
     update();
-    setMask(RoundRectRegion(QRect(QPoint(0, 0), size), m_nCornerWidth, m_nCornerHeight));
+    m_rgnWindow = RoundRectRegion(QRect(QPoint(0, 0), size), m_nCornerWidth, m_nCornerHeight);
+    setMask(m_rgnWindow);
 }
 
 void CVxSkinDialog::OnLButtonDown(uint32_t, QPoint point)

@@ -37,6 +37,9 @@ public:
     void SetCorners(int width, int height);
 
     bool IsSkinned() const { return !m_bmBackground.isNull(); }
+    // The region last given to the window (empty until a skinned resize); kept
+    // here too, as not every platform keeps a window mask.
+    const QRegion& WindowRegion() const { return m_rgnWindow; }
     unsigned TemplateId() const { return m_templateId; }
 
     // Returns the background for a client area of `client`: the bitmap's
@@ -69,6 +72,7 @@ private:
     int m_nCornerWidth = 0;
     int m_nCornerHeight = 0;
 
+    QRegion m_rgnWindow;
     QImage m_canvas;            // the composed background at the current size
     bool m_manualMove = false;  // dragging without the window manager's help
     QPoint m_movePoint;         // client point held under the cursor while moving
