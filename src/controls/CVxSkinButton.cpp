@@ -101,6 +101,9 @@ void CVxSkinButton::TrackHover()
     update();
 }
 
+// Hover starts with the first move over the button (mouse tracking is on), not
+// with an enter event: a window that opens under a resting cursor gets an
+// enter without the leave that would end it.
 void CVxSkinButton::OnMouseMove(uint32_t flags, QPoint point)
 {
     if (m_bPressed && (flags & MK_LBUTTON)) {
@@ -160,13 +163,6 @@ void CVxSkinButton::mouseReleaseEvent(QMouseEvent* e)
     if (e->button() == Qt::LeftButton)
         OnLButtonUp();
     QPushButton::mouseReleaseEvent(e);
-}
-
-void CVxSkinButton::enterEvent(QEnterEvent* e)
-{
-    if (!m_bPressed)
-        TrackHover();
-    QPushButton::enterEvent(e);
 }
 
 void CVxSkinButton::leaveEvent(QEvent* e)

@@ -47,7 +47,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
-    void enterEvent(QEnterEvent* e) override;
     void leaveEvent(QEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
 
