@@ -17,6 +17,16 @@ namespace {
 
 constexpr COLORREF kBack = RGB(20, 22, 27), kInk = RGB(255, 60, 60);
 
+QRect Ink(const QImage& image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (PixelRef(image, x, y) != kBack)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
 // An owner that paints its items as the main window does and notes what it repainted.
 class Owner : public QWidget {
 public:
@@ -38,6 +48,17 @@ public:
         test::ProcessPosted();
         painted = QRegion();
     }
+    // Shows the item with the text and returns where its ink lies; nothing
+    // counts as repainted afterwards.
+    QRect ShowText(const QString& text)
+    {
+        item.Show(true);
+        item.SetText(text);
+        test::ProcessPosted();
+        const QRect ink = Ink(grab().toImage());
+        Settle();
+        return ink;
+    }
 
 protected:
     void paintEvent(QPaintEvent* e) override
@@ -48,16 +69,6 @@ protected:
         item.Draw(p);
     }
 };
-
-QRect Ink(const QImage& image)
-{
-    QRect box;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (PixelRef(image, x, y) != kBack)
-                box |= QRect(x, y, 1, 1);
-    return box;
-}
 
 } // namespace
 
@@ -81,10 +92,7 @@ TEST(OverlayText, ShortenedTextRepaintsWhereTheLongOneWas)
 {
     Owner owner;
     ASSERT_TRUE(test::ShowAndWait(owner));
-    owner.item.Show(true);
-    owner.item.SetText(QStringLiteral("Longitude 113.93383441936 E"));
-    owner.Settle();
-    const QRect longInk = Ink(owner.grab().toImage());
+    const QRect longInk = owner.ShowText(QStringLiteral("Longitude 113.93383441936 E"));
     ASSERT_GT(longInk.right(), 80) << "the text runs past the item's rectangle";
 
     owner.item.SetText(QStringLiteral("E"));
@@ -110,11 +118,7 @@ TEST(OverlayText, HidingRepaintsTheWholeTextAndHiddenTextWaits)
 {
     Owner owner;
     ASSERT_TRUE(test::ShowAndWait(owner));
-    owner.item.Show(true);
-    owner.item.SetText(QStringLiteral("Speed 120 km/h heading 270"));
-    owner.Settle();
-    const QRect ink = Ink(owner.grab().toImage());
-    owner.Settle();
+    const QRect ink = owner.ShowText(QStringLiteral("Speed 120 km/h heading 270"));
 
     owner.item.Show(false);
     test::ProcessPosted();

@@ -2,9 +2,9 @@
 // colours, when it repaints, and its text and range edge cases.
 #include "controls/CTextProgressCtrl.h"
 #include "controls/base/ColorRef.h"
+#include "support/PaintCounter.h"
 #include "support/WidgetTestSupport.h"
 
-#include <QEvent>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -16,20 +16,6 @@ using controls::test::PixelRef;
 namespace {
 
 constexpr COLORREF kBar = RGB(0, 0, 255), kBarText = RGB(0, 255, 0), kText = RGB(255, 0, 0);
-
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
 
 // A shown 200 x 24 bar in colours whose channels tell the passes apart: over
 // the bar nothing has red, over the white rest everything keeps full red.
@@ -160,7 +146,7 @@ TEST_F(TextProgressFixture, PositionsFarOutsideTheRangeStayDefined)
 TEST_F(TextProgressFixture, RepaintsOnlyWhenTheBarsEdgeMoves)
 {
     m_bar->SetRange(0, 1000);
-    PaintCounter paints(m_bar);
+    test::PaintCounter paints(m_bar);
     EXPECT_EQ(m_bar->SetPos(500), 0);
     EXPECT_EQ(paints.count, 1) << "painted at once";
     EXPECT_EQ(m_bar->SetPos(500), 500);
@@ -181,7 +167,7 @@ TEST(TextProgress, RangeChangesRedrawNothingByThemselves)
     CTextProgressCtrl bar;
     bar.resize(100, 10);
     ASSERT_TRUE(test::ShowAndWait(bar));
-    PaintCounter paints(&bar);
+    test::PaintCounter paints(&bar);
     bar.SetRange(0, 10);
     bar.SetBarColor(0x123456);
     EXPECT_EQ(paints.count, 0);

@@ -2,9 +2,9 @@
 // cover the parent; the parent's pixels under it are kept and shown again.
 #include "controls/CTransStatic.h"
 #include "controls/base/ColorRef.h"
+#include "support/PaintCounter.h"
 #include "support/WidgetTestSupport.h"
 
-#include <QEvent>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -28,19 +28,6 @@ protected:
             for (int x = 0; x < width(); ++x)
                 image.setPixel(x, y, ToQColor(At(x, y, shade)).rgb());
         QPainter(this).drawImage(0, 0, image);
-    }
-};
-
-class CountPaints : public QObject {
-public:
-    explicit CountPaints(QWidget* w) { w->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        count += e->type() == QEvent::Paint;
-        return false;
     }
 };
 
@@ -114,7 +101,7 @@ TEST_F(TransStaticFixture, NewTextRepaintsAtOnceWithoutTraces)
 {
     m_static->SetWindowText(QStringLiteral("WWWWW"));
     const QImage before = Shot();
-    CountPaints paints(m_static);
+    test::PaintCounter paints(m_static);
     m_static->SetWindowText(QStringLiteral("i"));
     EXPECT_EQ(paints.count, 1) << "painted before the call returns";
     const QImage after = Shot();
