@@ -153,10 +153,4 @@ int CBitmapSlider::PixelToPos(int px) const
     return static_cast<int>(m_nMin + along * (m_nMax - m_nMin));
 }
 
-void CBitmapSlider::OnDestroy()
-{
-    SetChannelBitmaps(0, 0, false, 0, 0, 0);
-    SetThumbBitmaps(0, 0, false, 0, 0, 0);
-}
-
 } // namespace controls

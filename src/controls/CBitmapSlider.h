@@ -67,7 +67,6 @@ public:
     void OnKillFocus();
     void OnSize(QSize size);
     void OnPaint();
-    void OnDestroy();
 
     // What the last paint left on the control's surface.
     const QImage& Surface() const { return m_surface.Image(); }

@@ -54,6 +54,15 @@ void CColorListCtrl::SetExtendedStyle(uint32_t style)
 {
     m_exStyle = style;
     setAllColumnsShowFocus((style & LVS_EX_FULLROWSELECT) != 0);
+    // Rows that already exist gain or lose their check boxes too.
+    m_filling = true;
+    for (int row = 0; row < GetItemCount(); ++row) {
+        if (style & LVS_EX_CHECKBOXES)
+            Row(row)->setCheckState(0, Row(row)->checkState(0));
+        else
+            Row(row)->setData(0, Qt::CheckStateRole, QVariant());
+    }
+    m_filling = false;
 }
 
 void CColorListCtrl::SetImageList(const QImage& strip)

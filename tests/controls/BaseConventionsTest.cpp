@@ -1,5 +1,6 @@
 // The drawing and input rules the controls' arithmetic relies on.
 #include "controls/base/ColorRef.h"
+#include "controls/base/FontSubstitutes.h"
 #include "controls/base/OwnerLink.h"
 #include "controls/base/ScreenSurface.h"
 #include "controls/base/ScrollClamp.h"
@@ -8,6 +9,7 @@
 #include "controls/base/WinInputWidget.h"
 #include "support/WidgetTestSupport.h"
 
+#include <QFontInfo>
 #include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -295,4 +297,16 @@ TEST(VirtualKeys, QtKeysMapToTheirCodes)
     EXPECT_EQ(VirtualKeyFromQt(Qt::Key_F12), 0u);
     EXPECT_EQ(MouseFlagsFromQt(Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier),
               MK_LBUTTON | MK_SHIFT | MK_CONTROL);
+}
+
+// --- fonts -----------------------------------------------------------------
+
+TEST(FontSubstitutes, DialogFontsResolveToLiberationSans)
+{
+    InstallFontSubstitutes();
+    for (const char* family : {"Arial", "Microsoft Sans Serif", "MS Shell Dlg"}) {
+        QFont font(QString::fromLatin1(family));
+        font.setPixelSize(12);
+        EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("Liberation Sans")) << family;
+    }
 }

@@ -185,6 +185,7 @@ TEST_F(BitmapSliderTest, APressAwayFromTheThumbJumpsThereAndReleaseReportsIt)
     QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(50, 6));
     EXPECT_TRUE(slider->IsDragging());
     EXPECT_EQ(slider->GetPos(), 7);
+    EXPECT_TRUE(messages.empty()) << "posted, not sent: nothing before the owner's loop runs";
     EXPECT_EQ(Arrived(), (Msgs{{WM_SLIDER_MOVING, 7}})) << "posted at once, queued for the owner";
     QTest::mouseMove(slider, QPoint(66, 6));
     EXPECT_EQ(Arrived(), (Msgs{{WM_SLIDER_MOVING, 9}}));
