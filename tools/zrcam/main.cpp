@@ -1,17 +1,32 @@
-// zrcam: the camera emulator. `zrcam card [options] IMAGE` writes a card image.
+// zrcam: the camera emulator. `zrcam card [options] IMAGE` writes a card image in
+// the camera's layout, with recordings in chosen slots.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "CardImageWriter.h"
+#include "RecordOption.h"
+#include "RecordingWriter.h"
+#include "storage/ZrfsCardLayout.h"
 
 namespace {
 
-void Usage()
+void Usage(FILE* out)
 {
-    std::fputs("usage: zrcam card [--size N[K|M|G]] [--lock POS:FLAGS]... [--full-table] IMAGE\n", stderr);
+    std::fputs("usage: zrcam card [--size N[K|M|G]] [--lock POS:FLAGS]... [--full-table] [--record SPEC]... IMAGE\n"
+               "       zrcam --help\n"
+               "\n"
+               "Writes a sparse card image in the camera's layout, as a full format leaves it.\n"
+               "  --size N[K|M|G]   the card's size (default 4G; more than 2 GiB, at most 32 GiB of volume)\n"
+               "  --lock POS:FLAGS  the lock flags of file-table position POS (0x02 or 0x08: locked)\n"
+               "  --full-table      list all 256 table entries\n",
+               out);
+    std::fputs(zrcam::RecordOptionHelp(), out);
+    std::fputs("\nexample: zrcam card --size 4G --record 1,two,size=1280x480,group=1 --record 2,group=1,lock=0x0A card.img\n",
+               out);
 }
 
 bool ParseSize(const char* text, uint64_t& bytes)
@@ -37,33 +52,80 @@ bool ParseLock(const char* text, zrcam::CardImageOptions& options)
     return true;
 }
 
+struct Command {
+    zrcam::CardImageOptions options;
+    std::vector<zrcam::RecordOption> recordings;
+    std::string image;
+};
+
+// False (with the reason on standard error) when the arguments are not a card command.
+bool ParseArguments(int argc, char** argv, Command& c)
+{
+    for (int i = 2; i < argc - 1; ++i) {
+        const bool hasValue = i + 1 < argc - 1;
+        std::string error;
+        if (std::strcmp(argv[i], "--size") == 0 && hasValue && ParseSize(argv[i + 1], c.options.bytes)) {
+            ++i;
+        } else if (std::strcmp(argv[i], "--lock") == 0 && hasValue && ParseLock(argv[i + 1], c.options)) {
+            ++i;
+        } else if (std::strcmp(argv[i], "--full-table") == 0) {
+            c.options.fullTable = true;
+        } else if (std::strcmp(argv[i], "--record") == 0 && hasValue) {
+            const auto r = zrcam::ParseRecordOption(argv[++i], error);
+            if (!r) {
+                std::fprintf(stderr, "zrcam: --record %s: %s\n", argv[i], error.c_str());
+                return false;
+            }
+            if (r->lockFlags)
+                c.options.lockFlags[int(r->slot - 1)] = *r->lockFlags;
+            c.recordings.push_back(*r);
+        } else {
+            return false;
+        }
+    }
+    c.image = argv[argc - 1];
+    return true;
+}
+
+int WriteRecordings(const Command& c)
+{
+    const auto volume = zrfs::ComputeVolume(c.options.bytes / zrfs::kSectorSize);
+    for (const zrcam::RecordOption& r : c.recordings) {
+        if (!volume || r.slot > volume->slots) {
+            std::fprintf(stderr, "zrcam: the card has no slot %u\n", r.slot);
+            return 1;
+        }
+        const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(r.spec);
+        if (!layout.error.empty()) {
+            std::fprintf(stderr, "zrcam: slot %u: %s\n", r.slot, layout.error.c_str());
+            return 1;
+        }
+        if (const int result = zrcam::WriteRecording(c.image, zrfs::SlotStart(*volume, r.slot), layout); result != 0) {
+            std::fprintf(stderr, "zrcam: cannot write slot %u: %s\n", r.slot, std::strerror(-result));
+            return 1;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 3 || std::strcmp(argv[1], "card") != 0) {
-        Usage();
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        Usage(stdout);
+        return 0;
+    }
+    Command command;
+    if (argc < 3 || std::strcmp(argv[1], "card") != 0 || !ParseArguments(argc, argv, command)) {
+        Usage(stderr);
         return 2;
     }
-    zrcam::CardImageOptions options;
-    for (int i = 2; i < argc - 1; ++i) {
-        const bool hasValue = i + 1 < argc - 1;
-        if (std::strcmp(argv[i], "--size") == 0 && hasValue && ParseSize(argv[i + 1], options.bytes)) {
-            ++i;
-        } else if (std::strcmp(argv[i], "--lock") == 0 && hasValue && ParseLock(argv[i + 1], options)) {
-            ++i;
-        } else if (std::strcmp(argv[i], "--full-table") == 0) {
-            options.fullTable = true;
-        } else {
-            Usage();
-            return 2;
-        }
-    }
-    const int result = zrcam::WriteCardImage(argv[argc - 1], options);
+    const int result = zrcam::WriteCardImage(command.image, command.options);
     if (result != 0) {
-        std::fprintf(stderr, "zrcam: cannot write %s: %s\n", argv[argc - 1],
+        std::fprintf(stderr, "zrcam: cannot write %s: %s\n", command.image.c_str(),
                      result == -EINVAL ? "no card layout for this size" : std::strerror(-result));
         return 1;
     }
-    return 0;
+    return WriteRecordings(command);
 }

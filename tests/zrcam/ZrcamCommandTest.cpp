@@ -1,0 +1,69 @@
+// The zrcam command: a card image with recordings, opened as the player opens a card.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/DriveTable.h"
+#include "storage/QDiskSystem.h"
+#include "storage/ZRCardAVICodec.h"
+#include "support/AviBuilder.h"
+#include "support/Ffprobe.h"
+
+TEST(ZrcamCommand, CardWithRecordingsOpensWithTheirInfoAndLocks)
+{
+    const std::string image = zrtest::TempPath("card.img");
+    int code = -1;
+    const std::string out = zrtest::RunCommand(
+        std::string("ASAN_OPTIONS=detect_leaks=0 ") + ZRCAM_EXECUTABLE +
+            " card --size 3G --record 1,two,size=1280x480,group=1,seconds=2"
+            " --record 2,group=1,lock=0x0A,seconds=1,time=2024-05-17T08:30:02"
+            " --record 4,group=2,rate=8080,seconds=1 '" + image + "' 2>&1",
+        &code);
+    ASSERT_EQ(code, 0) << out;
+
+    ::setenv("ZRPLAY_DRIVES", image.c_str(), 1);
+    platform::RefreshDrives();
+    const auto drive = platform::CurrentDrives().ByNumber(int(platform::CurrentDrives().Drives().size()) - 1);
+    ASSERT_TRUE(drive);
+    ASSERT_EQ(theQDiskSystem.Init(drive->letter), QDiskSystem::kOpened);
+    const auto& files = theQDiskSystem.GetFileList();
+    ASSERT_GE(files.size(), 4u);
+    EXPECT_EQ(files[1].attribute, 0x0A) << "slot 2's lock flags";
+    EXPECT_EQ(files[0].attribute, 0);
+
+    struct Expect {
+        const char* name;
+        uint8_t resolution, group;
+        uint32_t frames;
+    };
+    for (const Expect& e : {Expect{"PICT0001", 5, 1, 60}, Expect{"PICT0002", 2, 1, 30}, Expect{"PICT0004", 2, 2, 30}}) {
+        ZRCardAVICodec codec;
+        ASSERT_EQ(codec.AVIDec::Open(e.name, 0), 0) << e.name;
+        uint32_t size = 0;
+        ZRAviHeader* info = codec.ReadRecordInfo(&size);
+        ASSERT_NE(info, nullptr) << e.name;
+        EXPECT_EQ(info->resolution, e.resolution) << e.name;
+        EXPECT_EQ(info->group, e.group) << e.name;
+        EXPECT_EQ(uint32_t(info->totalFrames), e.frames) << e.name;
+        codec.FreeData(info);
+    }
+    ZRCardAVICodec empty;
+    ASSERT_EQ(empty.AVIDec::Open("PICT0003", 0), 1) << "a slot without a recording has no RIFF";
+    theQDiskSystem.CloseAll();
+    ::unsetenv("ZRPLAY_DRIVES");
+    platform::RefreshDrives();
+}
+
+TEST(ZrcamCommand, HelpAndRefusals)
+{
+    int code = -1;
+    const std::string help = zrtest::RunCommand(std::string(ZRCAM_EXECUTABLE) + " --help", &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(help.find("--record SLOT"), std::string::npos);
+    const std::string image = zrtest::TempPath("bad.img");
+    for (const char* args : {"card --record 0 ", "card --record 1,colour=red ", "card --size 40G ", "card --size 3G --record 99999 ", "card --size 3G --record 200 "}) {
+        zrtest::RunCommand(std::string("ASAN_OPTIONS=detect_leaks=0 ") + ZRCAM_EXECUTABLE + " " + args + "'" + image + "' 2>&1",
+                           &code);
+        EXPECT_NE(code, 0) << args;
+    }
+}
