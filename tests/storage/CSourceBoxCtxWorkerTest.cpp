@@ -12,6 +12,7 @@
 #include "RecordingWriter.h"
 #include "platform/Clock.h"
 #include "platform/OwnerMessages.h"
+#include "platform/Trace.h"
 #include "storage/CSourceBoxCtx.h"
 #include "storage/GroupCursor.h"
 #include "support/FakeSourceOwner.h"
@@ -113,6 +114,14 @@ protected:
             n += m == message;
         return n;
     }
+    // Starts a delete job on the one run and waits until it holds at its first recording.
+    void StartHeld(SteppingSource& source, SaveJobRecord (&runs)[1])
+    {
+        source.SetGroupJob(runs, 1, AVI_EVENT_DELETE_BY_GROUP);
+        source.hold = true;
+        ASSERT_TRUE(source.Start());
+        WaitUntilEntered(source);
+    }
     void WaitUntilEntered(SteppingSource& source)
     {
         for (int i = 0; i < 5000 && source.entered == 0; ++i)
@@ -184,16 +193,36 @@ TEST_F(SourceWorker, EachJobCodeAnswersAsItShould)
     }
 }
 
+TEST_F(SourceWorker, TheWorkerLogsTheJobItStartsAndItsEnd)
+{
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    platform::SetTraceListener([&](std::string_view line) {
+        std::lock_guard lock(mutex);
+        lines.emplace_back(line);
+    });
+    {
+        CSourceBoxCtx source(&owner);
+        source.SetGroupJob(nullptr, 0, AVI_EVENT_UNLOCK_BY_GROUP);
+        ASSERT_TRUE(source.Start());
+        source.Stop(10000);
+    }
+    platform::SetTraceListener({});
+    std::vector<std::string> worker;
+    for (const std::string& line : lines)
+        if (line.rfind("CSourceBoxCtx: thread", 0) == 0)
+            worker.push_back(line);
+    EXPECT_EQ(worker, (std::vector<std::string>{"CSourceBoxCtx: thread start...AVI_EVENT_UNLOCK_BY_GROUP\n",
+                                                "CSourceBoxCtx: thread quit!\n"}));
+}
+
 // ---- Stop, close and restart ------------------------------------------------------
 
 TEST_F(SourceWorker, StopCancelsARunningJobAndKeepsTheJobList)
 {
     SteppingSource source(&owner);
     SaveJobRecord runs[] = {Run(0, 5)};
-    source.SetGroupJob(runs, 1, AVI_EVENT_DELETE_BY_GROUP);
-    source.hold = true;
-    ASSERT_TRUE(source.Start());
-    WaitUntilEntered(source);
+    StartHeld(source, runs);
     const std::vector<FileEntry*> jobs = source.JobList();
     EXPECT_EQ(source.Stop(10000), 1);
     EXPECT_TRUE(source.cancelled);
@@ -225,10 +254,7 @@ TEST_F(SourceWorker, ASecondStartWhileAJobRunsIsRefusedAndChangesNothing)
 {
     SteppingSource source(&owner);
     SaveJobRecord runs[] = {Run(0, 2)};
-    source.SetGroupJob(runs, 1, AVI_EVENT_DELETE_BY_GROUP);
-    source.hold = true;
-    ASSERT_TRUE(source.Start());
-    WaitUntilEntered(source);
+    StartHeld(source, runs);
     const std::vector<FileEntry*> main = source.MainList(), jobs = source.JobList();
     SaveJobRecord other[] = {Run(0, 1)};
     EXPECT_TRUE(source.SetGroupJob(other, 1, AVI_EVENT_UNLOCK_BY_GROUP));
