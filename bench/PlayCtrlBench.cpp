@@ -1,0 +1,112 @@
+// Plays a real recording on the real clock with outputs that do nothing, and
+// reports how the pacing held: frames presented, frames skipped and the
+// largest lateness against each frame's time.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "playback/PlayCtrl.h"
+#include "storage/AVIDec.h"
+#include "storage/DiskFileIO.h"
+#include "storage/TickCountNs.h"
+
+namespace {
+
+const std::string kFile = std::string(ZRPLAY_BENCH_DATA_DIR) + "/bench_mjpeg_10s.avi";
+
+class NullPlayer final : public PlayCtrl {
+public:
+    NullPlayer() { SetDecoders(&m_dec0, &m_dec1); }
+    ~NullPlayer() override { DetachDecoders(); }
+
+    void Begin(double factor)
+    {
+        m_factor = factor;
+        m_presented = m_skipped = 0;
+        m_worstLateNs = 0;
+        m_based = false;
+        m_lastIndex = -1;
+        m_playing = true;
+    }
+    bool Playing() const { return m_playing; }
+    int64_t Presented() const { return m_presented; }
+    int64_t Skipped() const { return m_skipped; }
+    double WorstLateMs() const { return static_cast<double>(m_worstLateNs) / 1e6; }
+
+protected:
+    int OnVideoFrame(MediaFrame* frame) override
+    {
+        if (!m_playing)
+            return 0;  // the open's frame, or the rewound one
+        const int64_t now = static_cast<int64_t>(TickCountNs());
+        const int64_t due = static_cast<int64_t>(static_cast<double>(frame->timeNs) * m_factor);
+        if (!m_based) {  // the clock starts at the first frame shown
+            m_base = now - due;
+            m_based = true;
+        }
+        m_worstLateNs = std::max(m_worstLateNs, now - (m_base + due));
+        if (m_lastIndex >= 0 && frame->frameIndex > m_lastIndex + 1)
+            m_skipped += frame->frameIndex - m_lastIndex - 1;
+        m_lastIndex = frame->frameIndex;
+        ++m_presented;
+        return 0;
+    }
+    int OnAudioPacket(MediaPacket*, int32_t* latencyMs) override
+    {
+        *latencyMs = 0;
+        return 0;
+    }
+    int OnEvent(int code, void*) override
+    {
+        if (code == kPlayEventSpeed)
+            m_based = false;  // the clock restarts with the new speed
+        if (code == kPlayEventEnd)
+            m_playing = false;
+        return 0;
+    }
+
+private:
+    DiskFileIO m_file0;
+    DiskFileIO m_file1;
+    AVIDec m_dec0{&m_file0};
+    AVIDec m_dec1{&m_file1};
+    double m_factor = 1.0;
+    std::atomic<bool> m_playing{false};
+    bool m_based = false;
+    int64_t m_base = 0;
+    int64_t m_worstLateNs = 0;
+    int32_t m_lastIndex = -1;
+    int64_t m_presented = 0;
+    int64_t m_skipped = 0;
+};
+
+void BM_PlayRealFile(benchmark::State& state)
+{
+    const int32_t speedIndex = static_cast<int32_t>(state.range(0));
+    NullPlayer player;
+    for (auto _ : state) {
+        if (player.OpenFile(kFile.c_str()) != 0) {
+            state.SkipWithError("the benchmark recording does not open");
+            return;
+        }
+        player.SetSpeed(speedIndex);
+        player.Begin(speed::Factor(speedIndex));
+        player.Play();
+        while (player.Playing())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        player.Stop();
+    }
+    state.counters["presented"] = static_cast<double>(player.Presented());
+    state.counters["skipped"] = static_cast<double>(player.Skipped());
+    state.counters["max_late_ms"] = player.WorstLateMs();
+}
+
+BENCHMARK(BM_PlayRealFile)->Arg(4)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
