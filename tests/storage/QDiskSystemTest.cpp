@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "CardFixture.h"
-#include "platform/Trace.h"
+#include "support/TraceCapture.h"
 
 using testsupport::CardBackend;
 using zrfs::DirFileEntry;
@@ -67,12 +67,15 @@ TEST_P(QDiskSystemDamage, AnswersTheCodeOfEachDamage)
     for (const Damage& d : cases) {
         SCOPED_TRACE(d.name);
         MakeCard({});
+        ASSERT_EQ(Init(), QDiskSystem::kOpened);  // a card open before the failing one
+        theQDiskSystem.CloseAll();
         for (const Patch& p : d.patches)
             card->Patch(p.offset, p.bytes.data(), p.bytes.size());
         EXPECT_EQ(Init(), d.expected);
         EXPECT_EQ(theQDiskSystem.PhysicalDrive(), -1);
         EXPECT_FALSE(theQDiskSystem.m_alive);
         EXPECT_FALSE(theQDiskSystem.IsOpen()) << "a failed Init closes its handle";
+        EXPECT_TRUE(theQDiskSystem.GetFileList().empty()) << "and lists nothing";
     }
 }
 
@@ -142,20 +145,27 @@ TEST_P(QDiskSystemInit, LockFlagsFollowTheTablePositionNotTheListPosition)
     }
 }
 
+TEST_P(QDiskSystemInit, RecordingTimesComeThrough)
+{
+    zrcam::CardImageOptions options;
+    options.times = {{0, ZrTime{26, 12, 21, 18, 30, 5}}, {9, ZrTime{25, 1, 2, 3, 4, 5}}};
+    MakeCard(options);
+    ASSERT_EQ(Init(), QDiskSystem::kOpened);
+    const auto& files = theQDiskSystem.GetFileList();
+    EXPECT_EQ(0, std::memcmp(&files[0].time, "\x1A\x0C\x15\x12\x1E\x05", 6));
+    EXPECT_EQ(0, std::memcmp(&files[9].time, "\x19\x01\x02\x03\x04\x05", 6));
+    EXPECT_EQ(files[1].time.year, 0) << "zero until recorded";
+}
+
 TEST_P(QDiskSystemInit, UnreadableLockMapLoadsWithEveryEntryLocked)
 {
     plan->failAtPosition = Volume().dataStart + zrfs::kLockMapOffset;
-    std::vector<std::string> lines;
-    platform::SetTraceListener([&](std::string_view line) { lines.emplace_back(line); });
+    testsupport::TraceCapture trace;
     ASSERT_EQ(Init(), QDiskSystem::kOpened);
-    platform::SetTraceListener({});
     ASSERT_EQ(theQDiskSystem.GetFileList().size(), 30u);
     for (const DirFileEntry& e : theQDiskSystem.GetFileList())
         EXPECT_TRUE(e.attribute & zrfs::kLockBits);
-    bool traced = false;
-    for (const std::string& l : lines)
-        traced |= l.find("QDiskSystem::LoadFileEntry() - Read Lock Map Failed") != std::string::npos;
-    EXPECT_TRUE(traced);
+    EXPECT_TRUE(trace.Contains("QDiskSystem::LoadFileEntry() - Read Lock Map Failed"));
 }
 
 TEST_P(QDiskSystemInit, LoadFileEntryRereadsTheTable)
