@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "CardFixture.h"
+#include "RecordOption.h"
 #include "RecordingSlot.h"
 #include "RecordingWriter.h"
 #include "platform/OwnerMessages.h"
@@ -16,47 +18,36 @@
 
 namespace {
 
-// One recording the test puts on the card, and what its list entry must say.
-struct Planned {
-    int position;
-    ZrTime time;
-    int width, height;
-    int fps;
-    uint8_t group;
-    uint8_t lock;
-    bool noFrames = false;
-};
-
 class SourceScan : public CardFixture {
 protected:
     int64_t EntryOffset(int position) const { return Volume().dataStart + position * 32; }
     int64_t SlotOf(int position) const { return zrfs::SlotStart(Volume(), uint32_t(position + 1)); }
 
-    void Record(const Planned& p, int64_t shift = 0)
+    // Writes the recording that a zrcam --record option describes into its slot,
+    // `shift` bytes further on than the layout puts it.
+    zrcam::RecordOption Record(const std::string& option, int64_t shift = 0)
     {
-        zrcam::RecordingSpec spec;
-        spec.width = p.width;
-        spec.height = p.height;
-        spec.twoCameras = p.width == 1280 && p.height == 480;
-        spec.fps = p.fps;
-        spec.seconds = 1;
-        spec.time = p.time;
-        spec.group = p.group;
-        const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(spec);
-        ASSERT_TRUE(layout.error.empty()) << layout.error;
-        ASSERT_EQ(zrcam::WriteRecording(card->DevicePath(), SlotOf(p.position) + shift, layout), 0);
-        if (p.noFrames) {
-            const uint32_t none = 0;
-            card->Patch(SlotOf(p.position) + shift + 48, &none, 4);
-        }
+        std::string error;
+        const std::optional<zrcam::RecordOption> o = zrcam::ParseRecordOption(option, error);
+        EXPECT_TRUE(o) << option << ": " << error;
+        if (!o)
+            return {};
+        const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(o->spec);
+        EXPECT_TRUE(layout.error.empty()) << layout.error;
+        EXPECT_EQ(zrcam::WriteRecording(card->DevicePath(), SlotOf(int(o->slot) - 1) + shift, layout), 0);
+        if (o->lockFlags)
+            card->PatchByte(Volume().dataStart + zrfs::kLockMapOffset + 2 * (o->slot - 1) + 1, *o->lockFlags);
+        return *o;
+    }
+    void ClearFrames(int position)
+    {
+        const uint32_t none = 0;
+        card->Patch(SlotOf(position) + 48, &none, 4);
     }
     void Mark(int position, uint8_t mark) { card->PatchByte(EntryOffset(position), mark); }
 
     // A card with one recording at position 0, for the refusals.
-    void MakeSmallCard()
-    {
-        Record({0, {24, 5, 17, 8, 0, 0}, 640, 480, 30, 1, 0});
-    }
+    void MakeSmallCard() { Record("1,seconds=1"); }
 
     void ExpectRefused(CSourceBoxCtx& source, const std::string& why)
     {
@@ -82,21 +73,21 @@ protected:
 TEST_P(SourceScan, ListsTheCardsRecordingsByTimeWithTheirTablePositionsAndLocks)
 {
     zrcam::CardImageOptions options;
-    options.lockFlags = {{0, 0x0A}, {2, 0x02}, {5, 0x08}, {7, 0x02}};
     options.times = {{2, ZrTime{20, 1, 1, 0, 0, 0}}};  // the header's time counts, not the table's
     MakeCard(options);
-    const std::vector<Planned> manifest = {
-        {2, {24, 5, 17, 9, 0, 0}, 1280, 480, 30, 3, 0x02},
-        {4, {24, 5, 17, 8, 0, 0}, 640, 480, 15, 1, 0x00},
-        {5, {24, 5, 16, 23, 59, 59}, 640, 480, 30, 7, 0x08, true},
+    owner.digit = char('0' + card->Number());
+    // The card's manifest: the recordings as zrcam describes them, by slot (table position + 1).
+    const std::vector<zrcam::RecordOption> manifest = {
+        Record("3,size=1280x480,two,seconds=1,fps=30,group=3,lock=2,time=2024-05-17T09:00:00"),
+        Record("5,size=640x480,seconds=1,fps=15,group=1,time=2024-05-17T08:00:00"),
+        Record("6,size=720x576,seconds=1,fps=25,group=7,lock=8,time=2024-05-16T23:59:59"),
     };
-    for (const Planned& p : manifest)
-        Record(p);
-    Record({0, {24, 5, 1, 0, 0, 0}, 640, 480, 30, 9, 0x0A});
+    ClearFrames(5);
+    Record("1,seconds=1,group=9,lock=10,time=2024-05-01T00:00:00");
     Mark(0, 'D');   // deleted, its slot still holding a recording
     Mark(1, 0xE5);  // deleted; position 3 is listed in the table but its slot is empty
     Mark(6, 0);     // the table ends here: the recording at 7 is not reached
-    Record({7, {24, 5, 1, 0, 0, 0}, 640, 480, 30, 9, 0x02});
+    Record("8,seconds=1,lock=2,time=2024-05-01T00:00:00");
 
     CSourceBoxCtx source(&owner);
     ASSERT_TRUE(source.Start());
@@ -106,21 +97,25 @@ TEST_P(SourceScan, ListsTheCardsRecordingsByTimeWithTheirTablePositionsAndLocks)
     const int order[] = {2, 1, 0};  // manifest indexes, earliest first
     ASSERT_EQ(list.size(), 3u);
     for (size_t i = 0; i < list.size(); ++i) {
-        const Planned& p = manifest[size_t(order[i])];
+        const zrcam::RecordOption& o = manifest[size_t(order[i])];
+        const zrcam::RecordingSpec& spec = o.spec;
+        const int position = int(o.slot) - 1;
+        const bool noFrames = position == 5;
         const FileEntry& e = *list[i];
-        SCOPED_TRACE("table position " + std::to_string(p.position));
+        SCOPED_TRACE("table position " + std::to_string(position));
         EXPECT_EQ(e.mark, 'P');
         EXPECT_EQ(std::vector<uint8_t>(e.zero, e.zero + 10), std::vector<uint8_t>(10, 0));
-        EXPECT_EQ(e.resolution, ResolutionCode(uint32_t(p.width), uint32_t(p.height)));
-        EXPECT_EQ(e.tablePosition, p.position);
-        EXPECT_EQ(e.fps, p.fps);
-        EXPECT_EQ(std::memcmp(&e.time, &p.time, sizeof e.time), 0);
-        EXPECT_EQ(FirstCluster(e), zrfs::SlotCluster(uint32_t(p.position + 1)));
-        EXPECT_EQ(e.lock, p.lock);
-        EXPECT_EQ(e.noFrames, p.noFrames ? 1 : 0);
-        EXPECT_EQ(e.group, p.group);
+        EXPECT_EQ(e.resolution, ResolutionCode(uint32_t(spec.width), uint32_t(spec.height)));
+        EXPECT_NE(e.resolution, 0);
+        EXPECT_EQ(e.tablePosition, position);
+        EXPECT_EQ(e.fps, spec.fps);
+        EXPECT_EQ(std::memcmp(&e.time, &spec.time, sizeof e.time), 0);
+        EXPECT_EQ(FirstCluster(e), zrfs::SlotCluster(o.slot));
+        EXPECT_EQ(e.lock, o.lockFlags.value_or(0));
+        EXPECT_EQ(e.noFrames, noFrames ? 1 : 0);
+        EXPECT_EQ(e.group, spec.group);
         EXPECT_EQ(e.byte25, 0);
-        EXPECT_EQ(e.totalFrames, p.noFrames ? 0u : uint32_t(p.fps));
+        EXPECT_EQ(e.totalFrames, noFrames ? 0u : uint32_t(spec.fps * spec.seconds));
     }
     EXPECT_EQ(source.JobList(), list) << "the job list starts as a copy of the main list";
     source.Close();
@@ -141,7 +136,7 @@ TEST_P(SourceScan, FindsTheBootSectorThroughAPartitionEntry)
     mbr[510] = 0x55;
     mbr[511] = 0xAA;
     card->Patch(zrfs::kVolumeStart, mbr.data(), mbr.size());
-    Record({3, {24, 6, 1, 12, 0, 0}, 640, 480, 30, 2, 0}, shift);
+    Record("4,seconds=1,group=2", shift);
 
     CSourceBoxCtx source(&owner);
     ASSERT_TRUE(source.Start());
