@@ -2,6 +2,8 @@
 // how it refuses a card it cannot trust.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -11,6 +13,7 @@
 #include "RecordOption.h"
 #include "RecordingSlot.h"
 #include "RecordingWriter.h"
+#include "platform/DriveTable.h"
 #include "platform/OwnerMessages.h"
 #include "storage/CSourceBoxCtx.h"
 #include "storage/SideData.h"
@@ -230,6 +233,38 @@ TEST_P(SourceScan, OpensOnlyTheDriveItsControllerNames)
         CSourceBoxCtx source(&owner);
         ExpectRefused(source, c.name);
     }
+}
+
+TEST_P(SourceScan, TheDriveDigitPicksTheDriveOfThatNumber)
+{
+    MakeSmallCard();
+    // Another drive ahead of the card in the table: the card gets the next number.
+    const std::string other = card->ImagePath() + ".other";
+    std::vector<uint8_t> blank(1 << 20, 0);
+    {
+        FILE* f = std::fopen(other.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(blank.data(), 1, blank.size(), f);
+        std::fclose(f);
+    }
+    ::setenv("ZRPLAY_DRIVES", (other + ":" + card->DevicePath()).c_str(), 1);
+    platform::RefreshDrives();
+    int cardNumber = -1, otherNumber = -1;
+    for (const platform::DriveEntry& d : platform::CurrentDrives().Drives()) {
+        cardNumber = d.path == card->DevicePath() ? d.number : cardNumber;
+        otherNumber = d.path == other ? d.number : otherNumber;
+    }
+    ASSERT_GT(cardNumber, otherNumber);
+    ASSERT_GE(otherNumber, 0);
+    ASSERT_LE(cardNumber, 9);
+    owner.digit = char('0' + cardNumber);
+    CSourceBoxCtx onCard(&owner);
+    EXPECT_TRUE(onCard.Start());
+    onCard.Close();
+    owner.digit = char('0' + otherNumber);
+    CSourceBoxCtx onOther(&owner);
+    ExpectRefused(onOther, "drive 0 is no camera card");
+    std::remove(other.c_str());
 }
 
 TEST_P(SourceScan, TheKmlJobNeverReadsTheCard)
