@@ -250,7 +250,8 @@ TEST_P(SourceScan, TheDriveDigitPicksTheDriveOfThatNumber)
     ::setenv("ZRPLAY_DRIVES", (other + ":" + card->DevicePath()).c_str(), 1);
     platform::RefreshDrives();
     int cardNumber = -1, otherNumber = -1;
-    for (const platform::DriveEntry& d : platform::CurrentDrives().Drives()) {
+    const platform::DriveTable drives = platform::CurrentDrives();
+    for (const platform::DriveEntry& d : drives.Drives()) {
         cardNumber = d.path == card->DevicePath() ? d.number : cardNumber;
         otherNumber = d.path == other ? d.number : otherNumber;
     }
