@@ -46,6 +46,19 @@ public:
             return n >= count;
         });
     }
+    int Count(uint32_t message)
+    {
+        std::lock_guard lock(m_mutex);
+        int n = 0;
+        for (const auto& e : m_entries)
+            n += e.event.message == message;
+        return n;
+    }
+    platform::OwnerEvent Last()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_entries.empty() ? platform::OwnerEvent{} : m_entries.back().event;
+    }
     void Clear()
     {
         std::lock_guard lock(m_mutex);

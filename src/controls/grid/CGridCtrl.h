@@ -1,0 +1,280 @@
+// A scrolling table of cells with fixed heading rows and columns, a focus cell
+// and a selection; it tells its owner what happens through notifications.
+// Every public call leaves the grid consistent: the size arrays and rows match
+// the counts, fixed cells carry their fixed bits, and a cell is selected
+// exactly when it is in the selected-cell map.
+#pragma once
+
+#include "controls/base/OwnerLink.h"
+#include "controls/base/WinInputWidget.h"
+#include "controls/grid/CCellID.h"
+#include "controls/grid/CCellRange.h"
+#include "controls/grid/CGridDefaultCell.h"
+#include "controls/grid/GridItem.h"
+
+#include <QAbstractScrollArea>
+#include <QHash>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace controls {
+
+class CGridCtrl : public WinInputWidget<QAbstractScrollArea> {
+public:
+    using CellFactory = std::function<std::unique_ptr<CGridCellBase>()>;
+    static constexpr const char* kWindowClassName = "MFCGridCtrl";
+
+    explicit CGridCtrl(int rows = 0, int cols = 0, int fixedRows = 0, int fixedCols = 0,
+                       QWidget* parent = nullptr);
+    ~CGridCtrl() override;
+
+    // Widgets need no class registration; kept for callers that ask. True.
+    static bool RegisterWindowClass() { return true; }
+
+    // ---- owner and identity
+    void SetOwner(QObject* context, MessageHandler handler)
+    {
+        m_Owner.SetOwner(context, std::move(handler));
+    }
+    void SetDlgCtrlID(int id) { m_nCtrlID = id; }
+    int GetDlgCtrlID() const { return m_nCtrlID; }
+
+    // ---- colours (take effect at the next paint)
+    void SetGradientColors(COLORREF top, COLORREF bottom);
+    void SetBorderColors(COLORREF light, COLORREF dark);
+    // The colour the main window's layout gives the grid's lines. The grid
+    // draws no lines of its own, so only the stored value changes.
+    void SetGridLineColor(COLORREF colour) { m_crGridLineColour = colour; }
+    COLORREF GetGridLineColor() const { return m_crGridLineColour; }
+    bool GetGradient() const { return m_bGradient != 0; }
+    COLORREF GetGradientTopColor() const { return m_crGradientTop; }
+    COLORREF GetGradientBottomColor() const { return m_crGradientBottom; }
+    COLORREF GetEdgeLightColor() const { return m_crEdgeLight; }
+    COLORREF GetEdgeDarkColor() const { return m_crEdgeDark; }
+    void SetGridBkColor(COLORREF colour) { m_crGridBkColour = colour; }
+    COLORREF GetGridBkColor() const { return m_crGridBkColour; }
+    COLORREF GetTitleTipBackClr() const { return m_crTTipBackClr; }
+    COLORREF GetTitleTipTextClr() const { return m_crTTipTextClr; }
+    // Follows a system colour change: default colours that still hold the old
+    // system colour take the new one; colours the owner set stay.
+    void OnSysColorChange();
+
+    // ---- fonts
+    // Gives all four default cells the font and re-measures them.
+    void OnSetFont(const QFont& font);
+    // The normal default cell's font.
+    QFont GetFont() const;
+    // Lines per wheel notch: the desktop's setting, 3 without one.
+    static int GetMouseScrollLines();
+
+    // ---- switches
+    int GetGridLines() const { return m_nGridLines; }
+    void SetEditable(bool on) { m_bEditable = on; }
+    bool IsEditable() const { return m_bEditable; }
+    void EnableDragAndDrop(bool on) { m_bAllowDragAndDrop = on; }
+    bool IsDragAndDropEnabled() const { return m_bAllowDragAndDrop; }
+    void SetListMode(bool fullRow) { m_bListMode = fullRow; }
+    bool GetListMode() const { return m_bListMode; }
+    void SetSingleRowSelection(bool on) { m_bSingleRowSelection = on; }
+    void SetSingleColSelection(bool on) { m_bSingleColSelection = on; }
+    // While off the grid paints nothing, does not invalidate and keeps its
+    // scroll bars; switching it on again brings both up to date.
+    void SetRedraw(bool allow);
+    bool IsRedrawAllowed() const { return m_bAllowDraw; }
+    void EnableSelection(bool on) { m_bEnableSelection = on; }
+    bool IsSelectable() const { return m_bEnableSelection; }
+    void SetFixedColumnSelection(bool on) { m_bFixedColumnSelection = on; }
+    void SetFixedRowSelection(bool on) { m_bFixedRowSelection = on; }
+    void SetHandleTabKey(bool on) { m_bHandleTabKey = on; }
+    void SetDoubleBuffering(bool on) { m_bDoubleBuffer = on; }
+    void EnableTitleTips(bool on) { m_bTitleTips = on; }
+    void SetTrackFocusCell(bool on) { m_bTrackFocusCell = on; }
+    bool GetTrackFocusCell() const { return m_bTrackFocusCell; }
+    void SetAutoSizeStyle(int style) { m_nAutoSizeColumnStyle = style; }
+    int GetAutoSizeStyle() const { return m_nAutoSizeColumnStyle; }
+    void SetRowResize(bool on) { m_bAllowRowResize = on; }
+    void SetColumnResize(bool on) { m_bAllowColumnResize = on; }
+    bool GetRowResize() const { return m_bAllowRowResize; }
+    bool GetColumnResize() const { return m_bAllowColumnResize; }
+
+    // ---- structure
+    int GetRowCount() const { return m_nRows; }
+    int GetColumnCount() const { return m_nCols; }
+    int GetFixedRowCount() const { return m_nFixedRows; }
+    int GetFixedColumnCount() const { return m_nFixedCols; }
+    // Count setters answer false for a negative count or when memory ran out
+    // part-way; the grid then keeps the rows or columns built so far.
+    bool SetRowCount(int rows);
+    bool SetColumnCount(int cols);
+    bool SetFixedRowCount(int fixedRows);
+    bool SetFixedColumnCount(int fixedCols);
+    // False for an index outside the counts or a negative size; no repaint.
+    bool SetRowHeight(int row, int height);
+    bool SetColumnWidth(int col, int width);
+    // -1 for an index outside the counts.
+    int GetRowHeight(int row) const;
+    int GetColumnWidth(int col) const;
+    int GetFixedRowHeight() const;
+    int GetFixedColumnWidth() const;
+    int GetVirtualHeight() const;
+    int GetVirtualWidth() const;
+    bool DeleteAllItems();
+    bool IsValid(int row, int col) const;
+    bool IsValid(const CCellID& cell) const { return IsValid(cell.row, cell.col); }
+    bool IsCellFixed(int row, int col) const;
+
+    // ---- cells and items
+    // The class of cells made from now on; by default CGridCell.
+    void SetDefaultCellType(CellFactory factory) { m_CellFactory = std::move(factory); }
+    // The cell, or null outside the counts or where no cell could be made.
+    CGridCellBase* GetCell(int row, int col) const;
+    CGridDefaultCell* GetDefaultCell(bool fixedRow, bool fixedCol);
+    // False for a null record or a missing cell; marks the cell modified, then
+    // applies the masked fields. No repaint.
+    bool SetItem(const GridItem* item);
+    bool SetItemText(int row, int col, const QString& text);
+    QString GetItemText(int row, int col) const;
+    uint32_t GetItemState(int row, int col) const;
+    // Stores the state and keeps the selected-cell map in step; false without a cell.
+    bool SetItemState(int row, int col, uint32_t state);
+    void SetModified(bool modified = true, int row = -1, int col = -1);
+    bool GetModified() const { return m_bModified; }
+    bool IsCellEditable(int row, int col) const;
+
+    // ---- focus and selection
+    CCellID GetFocusCell() const { return m_idCurrentCell; }
+    // Refuses cells beyond the counts with (0, 0); (-1, -1) keeps the focus.
+    // Returns the previous focus otherwise.
+    CCellID SetFocusCell(int row, int col);
+    CCellID SetFocusCell(const CCellID& cell) { return SetFocusCell(cell.row, cell.col); }
+    CCellID MoveFocusCell(int row, int col);
+    CCellID GetClickedCell() const { return m_idLastClickedCell; }
+    void SetClickedCell(int row, int col);
+    bool IsCellSelected(int row, int col) const;
+    int GetSelectedCount() const { return static_cast<int>(m_SelectedCellMap.size()); }
+    // The bounding range of the selected cells; invalid with none.
+    CCellRange GetSelectedCellRange() const;
+    // Selects (or deselects) the rectangle; false when selection is disabled.
+    bool SetSelectedRange(int minRow, int minCol, int maxRow, int maxCol, bool forceRepaint,
+                          bool selectCells);
+    void SelectAllCells();
+    void ResetSelection();
+
+    // ---- notifications
+    // Sends the notification and returns the owner's answer; 0 without an owner.
+    intptr_t SendMessageToParent(int row, int col, uint32_t code) const;
+    // Queues the owner's click command (BN_CLICKED with the control id).
+    void PostClickCommand() const;
+
+    // ---- repainting and scroll ranges
+    void ResetScrollBars();
+    bool InvalidateCell(int row, int col);
+    void Refresh();
+    // Marks the focus row for repainting; false when nothing is painted.
+    bool HighlightRow(int row, int col);
+    int GetVScrollMax() const { return m_nVScrollMax; }
+    int GetHScrollMax() const { return m_nHScrollMax; }
+
+protected:
+    virtual CGridCellBase* CreateCell(int row, int col);
+    virtual void DestroyCell(int row, int col);
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+    // Kept for the mouse, keyboard and editing handlers.
+    int m_MouseMode = 0;
+    bool m_bLMouseButtonDown = false;
+    QPoint m_LeftClickDownPoint;
+    QPoint m_LastMousePoint;
+    CCellID m_LeftClickDownCell;
+    CCellID m_SelectionStartCell;
+    CCellID m_idTopLeftCell;
+    CCellID m_idLastClickedCell;
+    CCellID m_LastDragOverCell;
+    int m_nTimerID = 0;
+    int m_nTimerInterval = 25;
+    int m_nResizeCaptureRange = 3;
+    int m_nRowsPerWheelNotch = 3;
+    bool m_bHiddenColUnhide = true;
+    bool m_bHiddenRowUnhide = true;
+    bool m_bAllowColHide = true;
+    bool m_bAllowRowHide = true;
+    bool m_bSortOnClick = false;
+    bool m_bAscending = true;
+    int m_nSortColumn = -1;
+    uint8_t m_nRowDragMode = 1;
+    uint8_t m_bTabToNextControl = 0;
+    uint8_t m_bFixedColumnsSelectable = 0;
+    uint32_t m_nBarState = 0;
+
+private:
+    using GridRow = std::vector<std::unique_ptr<CGridCellBase>>;
+    static quint64 CellKey(int row, int col);
+
+    void SetDefaultCellColours();
+    bool StoreSize(std::vector<int>& sizes, int count, int index, int size);
+    void DropFocusBeyond(int rows, int cols);
+    bool AddRows(int rows);
+    bool AddColumns(int cols);
+    void RemoveRows(int rows);
+    void RemoveColumns(int cols);
+    void ApplyItemFields(CGridCellBase& cell, const GridItem& item);
+    void MarkFixed(const CCellRange& cells, uint32_t lineBit, bool fixed);
+    void AfterCountChange();
+
+    uint8_t m_bGradient = 0;
+    COLORREF m_crGradientTop;
+    COLORREF m_crGradientBottom;
+    COLORREF m_crEdgeLight;
+    COLORREF m_crEdgeDark;
+    COLORREF m_crGridBkColour;
+    COLORREF m_crWindowText;
+    COLORREF m_crWindowColour;
+    COLORREF m_cr3DFace;
+    COLORREF m_crShadow;
+    COLORREF m_crTTipBackClr = CLR_DEFAULT;
+    COLORREF m_crTTipTextClr = CLR_DEFAULT;
+    COLORREF m_crGridLineColour = 0;
+    int m_nGridLines = GVL_BOTH;
+    bool m_bEditable = true;
+    bool m_bModified = false;
+    bool m_bAllowDragAndDrop = false;
+    bool m_bListMode = false;
+    bool m_bSingleRowSelection = false;
+    bool m_bSingleColSelection = false;
+    bool m_bAllowDraw = true;
+    bool m_bEnableSelection = true;
+    bool m_bFixedColumnSelection = true;
+    bool m_bFixedRowSelection = true;
+    bool m_bHandleTabKey = true;
+    bool m_bDoubleBuffer = true;
+    bool m_bTitleTips = true;
+    bool m_bTrackFocusCell = true;
+    int m_nAutoSizeColumnStyle = 3;
+    int m_nRows = 0;
+    int m_nFixedRows = 0;
+    int m_nCols = 0;
+    int m_nFixedCols = 0;
+    std::vector<int> m_arRowHeights;
+    std::vector<int> m_arColWidths;
+    int m_nVScrollMax = 0;
+    int m_nHScrollMax = 0;
+    CellFactory m_CellFactory;
+    CGridDefaultCell m_cellDefault;
+    CGridDefaultCell m_cellFixedColDef;
+    CGridDefaultCell m_cellFixedRowDef;
+    CGridDefaultCell m_cellFixedRowColDef;
+    std::vector<GridRow> m_RowData;
+    CCellID m_idCurrentCell;
+    bool m_bAllowRowResize = true;
+    bool m_bAllowColumnResize = true;
+    // Keyed by row and column together, so that no two cells share a key.
+    QHash<quint64, CCellID> m_SelectedCellMap;
+    QHash<quint64, CCellID> m_PrevSelectedCellMap;
+    OwnerLink m_Owner;
+    int m_nCtrlID = 0;
+};
+
+} // namespace controls
