@@ -1,8 +1,12 @@
 #include "storage/SaveJobRecord.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
+
+#include "platform/VirtualMemory.h"
 
 namespace {
 
@@ -93,4 +97,70 @@ std::string OutputTimeStamp(int year, int month, int day, int hour, int minute, 
     char text[64];
     std::snprintf(text, sizeof text, "F%04d-%02d-%02d-%02d-%02d-%02d", year, month, day, hour, minute, second);
     return text;
+}
+
+bool SetKmlText(SaveJobRecord& record, const std::string& text)
+{
+    if (text.size() + 1 > sizeof record.kmlText || text.find('\0') != std::string::npos)
+        return false;
+    std::memset(record.kmlText, 0, sizeof record.kmlText);
+    std::memcpy(record.kmlText, text.data(), text.size());
+    return true;
+}
+
+std::string KmlText(const SaveJobRecord& record)
+{
+    return std::string(record.kmlText, strnlen(record.kmlText, sizeof record.kmlText));
+}
+
+std::vector<uint8_t> JobRecordBytes(const SaveJobRecord* records, size_t count)
+{
+    std::vector<uint8_t> bytes(count * sizeof(SaveJobRecord));
+    if (count)
+        std::memcpy(bytes.data(), records, bytes.size());
+    return bytes;
+}
+
+bool JobRecordsFromBytes(const uint8_t* data, size_t size, std::vector<SaveJobRecord>& out)
+{
+    out.clear();
+    if (!data || size == 0 || size % sizeof(SaveJobRecord) != 0)
+        return false;
+    out.resize(size / sizeof(SaveJobRecord));
+    std::memcpy(out.data(), data, size);
+    return true;
+}
+
+JobRecordBlock::JobRecordBlock(size_t rows)
+    : m_records(rows && rows <= SIZE_MAX / sizeof(SaveJobRecord)
+                    ? static_cast<SaveJobRecord*>(platform::VirtualCommit(rows * sizeof(SaveJobRecord)))
+                    : nullptr),
+      m_rows(rows)
+{
+}
+
+JobRecordBlock::~JobRecordBlock() { Release(); }
+
+JobRecordBlock::JobRecordBlock(JobRecordBlock&& other) noexcept : m_records(other.m_records), m_rows(other.m_rows)
+{
+    other.m_records = nullptr;
+    other.m_rows = 0;
+}
+
+JobRecordBlock& JobRecordBlock::operator=(JobRecordBlock&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        m_records = std::exchange(other.m_records, nullptr);
+        m_rows = std::exchange(other.m_rows, 0);
+    }
+    return *this;
+}
+
+void JobRecordBlock::Release()
+{
+    if (m_records)
+        platform::VirtualRelease(m_records, m_rows * sizeof(SaveJobRecord));
+    m_records = nullptr;
+    m_rows = 0;
 }

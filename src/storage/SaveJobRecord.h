@@ -1,8 +1,10 @@
 #pragma once
 // One card job on a run of consecutive recordings, as the interface writes it
 // and the card jobs read it.
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #pragma pack(push, 1)
 struct SaveJobRecord {
@@ -23,3 +25,38 @@ bool SetOutputBase(SaveJobRecord& record, const std::string& base);
 std::string OutputBase(const SaveJobRecord& record);
 // The run's start time as it appears in output names: "F%Y-%m-%d-%H-%M-%S".
 std::string OutputTimeStamp(int year, int month, int day, int hour, int minute, int second);
+
+// Stores `text` as the record's KML text; false, leaving the record as it was,
+// when it does not fit with its terminator.
+bool SetKmlText(SaveJobRecord& record, const std::string& text);
+// The KML text; stops at the terminator or the end of the field.
+std::string KmlText(const SaveJobRecord& record);
+
+// The records as they lie in memory, `count` × 624 bytes.
+std::vector<uint8_t> JobRecordBytes(const SaveJobRecord* records, size_t count);
+// Records from `size` bytes; false, leaving `out` empty, unless the size is a
+// non-zero whole number of records.
+bool JobRecordsFromBytes(const uint8_t* data, size_t size, std::vector<SaveJobRecord>& out);
+
+// The job-record block: `rows` zero-filled records from the virtual-memory
+// allocator, released with the object.
+class JobRecordBlock {
+public:
+    JobRecordBlock() = default;
+    explicit JobRecordBlock(size_t rows);
+    ~JobRecordBlock();
+    JobRecordBlock(const JobRecordBlock&) = delete;
+    JobRecordBlock& operator=(const JobRecordBlock&) = delete;
+    JobRecordBlock(JobRecordBlock&& other) noexcept;
+    JobRecordBlock& operator=(JobRecordBlock&& other) noexcept;
+
+    // Null when the block could not be had or has no rows.
+    SaveJobRecord* Records() const { return m_records; }
+    size_t Rows() const { return m_records ? m_rows : 0; }
+
+private:
+    void Release();
+
+    SaveJobRecord* m_records = nullptr;
+    size_t m_rows = 0;
+};

@@ -1,0 +1,108 @@
+#include "storage/CSourceBoxCtx.h"
+
+#include "platform/OwnerMessages.h"
+#include "platform/Trace.h"
+#include "platform/VirtualMemory.h"
+
+CSourceBoxCtx::CSourceBoxCtx(CSourceOwner* owner) : CSourceCtx(owner) {}
+
+CSourceBoxCtx::~CSourceBoxCtx()
+{
+    Stop(10000);
+    platform::VirtualRelease(m_workBuffer, kWorkBufferSize);
+    platform::VirtualRelease(m_directory, kTableBytes);
+    ReleaseDetachedDirectories();
+    CloseDevice();
+}
+
+bool CSourceBoxCtx::SetGroupJob(SaveJobRecord* records, int count, int32_t code)
+{
+    if (!m_threadHandle) {
+        m_groupJobs = records;
+        m_groupCount = count;
+        m_jobCode = code;
+    }
+    return true;
+}
+
+bool CSourceBoxCtx::Start()
+{
+    // A second worker would share the lists and the device with the first.
+    if (m_workerAlive)
+        return false;
+    if (m_threadHandle) {
+        CMyThread::Stop(INFINITE);  // its job is over: release it before the next
+        m_threadHandle = false;
+    }
+    // After a Stop the data start is gone: scan again rather than run on a stale one.
+    const bool scanned = IsDeviceOpen() && m_dataStart != 0;
+    if (m_jobCode != AVI_EVENT_KML_BY_GROUP && !scanned && !ScanCard())
+        return false;
+    if (!m_mainList.empty())
+        m_jobList = m_mainList;
+    m_workerAlive = true;
+    m_threadHandle = true;
+    if (!CMyThread::Start()) {
+        m_workerAlive = false;
+        m_threadHandle = false;
+        return false;
+    }
+    return true;
+}
+
+int CSourceBoxCtx::Stop(uint32_t ms)
+{
+    const int result = CMyThread::Stop(ms);  // joined: nothing below runs under the worker
+    m_threadHandle = false;
+    m_workerAlive = false;
+    m_jobCode = AVI_EVENT_NONE;
+    m_mainList.clear();
+    m_indexEntries.clear();
+    m_dataStart = 0;
+    m_current = nullptr;
+    DetachDirectory();
+    return result;
+}
+
+void CSourceBoxCtx::Close()
+{
+    Stop(10000);
+    CloseDevice();
+}
+
+int CSourceBoxCtx::Run()
+{
+    const int32_t code = m_jobCode;
+    platform::Trace("CSourceBoxCtx: thread start...%s\n", AviEventName(code));
+    if (const Job job = JobFor(code); job && !(this->*job)())
+        PostToOwner(WM_SOURCE_ERROR, -9);
+    platform::Trace("CSourceBoxCtx: thread quit!\n");
+    m_workerAlive = false;
+    return 0;
+}
+
+bool CSourceBoxCtx::PostToOwner(uint32_t message, intptr_t lParam)
+{
+    return m_owner && m_owner->PostToOwner(message, lParam);
+}
+
+intptr_t CSourceBoxCtx::SendToOwner(uint32_t message, intptr_t lParam)
+{
+    return m_owner ? m_owner->SendToOwner(message, lParam) : 0;
+}
+
+// The list entries point into the directory buffer, so a buffer that a list may
+// still use is set aside, never freed; the next scan frees it.
+void CSourceBoxCtx::DetachDirectory()
+{
+    if (m_directory)
+        m_detachedDirectories.push_back(m_directory);
+    m_directory = nullptr;
+}
+
+void CSourceBoxCtx::ReleaseDetachedDirectories()
+{
+    for (FileEntry* directory : m_detachedDirectories)
+        platform::VirtualRelease(directory, kTableBytes);
+    m_detachedDirectories.clear();
+}

@@ -1,0 +1,110 @@
+#pragma once
+// The card source of an output controller: opens the card's physical drive,
+// lists its recordings from the file table, and runs one card job per Start on
+// its worker thread, reporting to the owner window through the controller.
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "storage/AviEvent.h"
+#include "storage/AviFormat.h"
+#include "storage/CSourceCtx.h"
+#include "storage/CStoReader.h"
+#include "storage/FileEntry.h"
+#include "storage/SaveJobRecord.h"
+
+class CSourceBoxCtx : public CSourceCtx, public CStoReader {
+public:
+    static constexpr size_t kWorkBufferSize = 0x240000;
+    static constexpr int kTableEntries = 256;
+    static constexpr int64_t kTableBytes = kTableEntries * sizeof(FileEntry);
+
+    // `owner` must outlive the source.
+    explicit CSourceBoxCtx(CSourceOwner* owner);
+    ~CSourceBoxCtx() override;
+
+    // Stores the job (the records stay the caller's) unless a worker's handle is
+    // set, in which case the running job's records stay; true either way.
+    bool SetGroupJob(SaveJobRecord* records, int count, int32_t code);
+    // Scans the card when it has not been scanned since the last Stop or Close
+    // (never for the KML job), then starts the worker. False when a worker is
+    // still running, the scan fails or finds nothing, or no thread could be made.
+    bool Start() override;
+    // Cancels the job and joins the worker, then forgets the job and the main
+    // list; the job list and the directory it points into are kept. Answers as
+    // CMyThread::Stop.
+    int Stop(uint32_t ms) override;
+    int Run() override;
+    // Stop(10000), then closes the device.
+    virtual void Close();
+
+    void SetDevicePath(const std::string& path) { m_devicePath = path; }
+    const std::string& DevicePath() const { return m_devicePath; }
+
+    // The lists hold entries inside the directory buffer of the scan that made them.
+    const std::vector<FileEntry*>& MainList() const { return m_mainList; }
+    const std::vector<FileEntry*>& JobList() const { return m_jobList; }
+    int32_t JobCode() const { return m_jobCode; }
+    int GroupCount() const { return m_groupCount; }
+    SaveJobRecord* GroupJobs() const { return m_groupJobs; }
+    // Bytes from the recording volume's start; 0 until a scan found it.
+    int64_t DataStart() const { return m_dataStart; }
+    int64_t FileTablePosition() const { return m_fileTablePos; }
+    // Whether a worker was started and not yet released by Stop.
+    bool ThreadHandleSet() const { return m_threadHandle; }
+
+protected:
+    // The jobs, one per code; each answers false when it failed.
+    virtual bool FATSaveByGroup();
+    virtual bool DeleteByGroup();
+    virtual bool UnlockByGroup();
+    virtual bool RepairByGroup();
+    virtual bool KMLByGroup();
+
+    // Job frame. Waits until Start has set the worker's handle, tracing `line`
+    // every 100 ms; false when the job was cancelled meanwhile.
+    bool WaitForThreadHandle(const char* line);
+    // The normal end of a job: running again, no job set, WM_JOB_DONE.
+    void EndJob();
+    // A job that finds the device unusable closes it; it cannot wait for itself.
+    void CloseDeviceFromJob() { CloseDevice(); }
+    bool PostToOwner(uint32_t message, intptr_t lParam);
+    intptr_t SendToOwner(uint32_t message, intptr_t lParam);
+    // Reads n bytes at a card position into `out`; false unless all were read.
+    bool ReadAt(int64_t position, void* out, int64_t n);
+
+    uint8_t* m_workBuffer = nullptr;  // sector reads of recordings go through it
+    FileEntry* m_current = nullptr;   // the list entry a job works on
+    std::vector<AVIINDEX_ENTRY*> m_indexEntries;
+
+private:
+    using Job = bool (CSourceBoxCtx::*)();
+    static Job JobFor(int32_t code);
+    bool JobNotBuilt(const char* name);
+
+    // The scan: the first entry of the new main list, or null when it failed.
+    FileEntry* ScanCard();
+    FileEntry* FailScan();
+    bool OpenCardDrive();
+    bool CheckCard();
+    int64_t FindDataStart();
+    bool ListRecordings(std::vector<FileEntry*>& list);
+    void RewriteFromHeader(FileEntry& entry, uint8_t position);
+    bool ApplyLockMap(const std::vector<FileEntry*>& list);
+    void DetachDirectory();
+    void ReleaseDetachedDirectories();
+
+    std::atomic<int32_t> m_jobCode{AVI_EVENT_NONE};
+    std::atomic<int> m_groupCount{0};
+    SaveJobRecord* m_groupJobs = nullptr;
+    std::atomic<bool> m_threadHandle{false};
+    std::atomic<bool> m_workerAlive{false};
+    int64_t m_dataStart = 0;
+    int64_t m_fileTablePos = 0;
+    FileEntry* m_directory = nullptr;
+    std::vector<FileEntry*> m_detachedDirectories;
+    std::vector<FileEntry*> m_mainList;
+    std::vector<FileEntry*> m_jobList;
+    std::string m_devicePath;
+};

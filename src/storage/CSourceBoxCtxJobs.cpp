@@ -1,0 +1,50 @@
+// The worker's dispatch and the frame that every card job shares.
+#include "platform/Clock.h"
+#include "platform/OwnerMessages.h"
+#include "platform/Trace.h"
+#include "storage/CSourceBoxCtx.h"
+
+CSourceBoxCtx::Job CSourceBoxCtx::JobFor(int32_t code)
+{
+    switch (code) {
+    case AVI_EVENT_RECORD_BY_GROUP: return &CSourceBoxCtx::FATSaveByGroup;
+    case AVI_EVENT_DELETE_BY_GROUP: return &CSourceBoxCtx::DeleteByGroup;
+    case AVI_EVENT_UNLOCK_BY_GROUP: return &CSourceBoxCtx::UnlockByGroup;
+    case AVI_EVENT_REPAIR_BY_GROUP: return &CSourceBoxCtx::RepairByGroup;
+    case AVI_EVENT_KML_BY_GROUP: return &CSourceBoxCtx::KMLByGroup;
+    default: return nullptr;  // no job: the worker just ends
+    }
+}
+
+// A job this build does not have fails, so that the owner hears of it instead of
+// waiting for a WM_JOB_DONE that never comes.
+bool CSourceBoxCtx::JobNotBuilt(const char* name)
+{
+    platform::Trace("CSourceBoxCtx: %s is not available\n", name);
+    return false;
+}
+
+bool CSourceBoxCtx::FATSaveByGroup() { return JobNotBuilt("FATSaveByGroup"); }
+bool CSourceBoxCtx::DeleteByGroup() { return JobNotBuilt("DeleteByGroup"); }
+bool CSourceBoxCtx::UnlockByGroup() { return JobNotBuilt("UnlockByGroup"); }
+bool CSourceBoxCtx::RepairByGroup() { return JobNotBuilt("RepairByGroup"); }
+bool CSourceBoxCtx::KMLByGroup() { return JobNotBuilt("KMLByGroup"); }
+
+bool CSourceBoxCtx::WaitForThreadHandle(const char* line)
+{
+    while (!m_threadHandle) {
+        if (!Running())
+            return false;
+        platform::Trace("%s", line);
+        platform::Sleep(100);
+    }
+    return true;
+}
+
+void CSourceBoxCtx::EndJob()
+{
+    m_running = 1;
+    m_jobCode = AVI_EVENT_NONE;
+    m_groupCount = 0;
+    PostToOwner(WM_JOB_DONE, 0);
+}

@@ -1,0 +1,3 @@
+#include "storage/CSourceCtx.h"
+
+CSourceCtx::~CSourceCtx() { CMyThread::Stop(INFINITE); }
