@@ -23,6 +23,7 @@ inline constexpr uint32_t kAvih = FourCC("avih");
 inline constexpr uint32_t kStrh = FourCC("strh");
 inline constexpr uint32_t kStrf = FourCC("strf");
 inline constexpr uint32_t kIdx1 = FourCC("idx1");
+inline constexpr uint32_t kDmlh = FourCC("dmlh");
 inline constexpr uint32_t kVids = FourCC("vids");
 inline constexpr uint32_t kAuds = FourCC("auds");
 inline constexpr uint32_t kMjpg = FourCC("MJPG");
@@ -38,6 +39,12 @@ struct AviChunkHead {
     uint32_t size;  // [0x04] payload bytes, the head not counted
 };
 static_assert(sizeof(AviChunkHead) == 8);
+
+struct AviListHead {
+    AviChunkHead head;  // [0x00] "LIST" or "RIFF", size
+    uint32_t type;      // [0x08] list type or form
+};
+static_assert(sizeof(AviListHead) == 12);
 
 struct AviMainHeader {           // payload of "avih"
     uint32_t microSecPerFrame;   // [0x00]

@@ -11,8 +11,11 @@ CMyThread::~CMyThread()
 
 bool CMyThread::Start()
 {
-    m_running = 1;
+    // One thread per object: a second one could not be stopped or waited for.
+    if (m_thread.Started() && !m_thread.WaitFor(0))
+        return false;
     m_thread.Join();  // release a thread that ended without a Stop
+    m_running = 1;
     return m_thread.Start([this] { return Run(); });
 }
 

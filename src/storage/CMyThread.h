@@ -17,8 +17,8 @@ public:
     CMyThread(const CMyThread&) = delete;
     CMyThread& operator=(const CMyThread&) = delete;
 
-    // Sets m_running and starts Run on a new thread; true when one was created.
-    // Does not check for a thread already running: callers guard that.
+    // Sets m_running and starts Run on a new thread; true when one was created,
+    // false while the thread of an earlier Start is still running.
     virtual bool Start();
     // Clears m_running and waits up to `ms` for the thread. A thread still running
     // then is traced and waited for to its end, never left behind. Answers 0 when

@@ -1,0 +1,178 @@
+// Recordings laid out in a slot as the camera writes them, read back by our own
+// reader and, for the sound, by FFmpeg.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "ImaAdpcmEncoder.h"
+#include "RecordingSlot.h"
+#include "media/FFCodec.h"
+#include "storage/AVIDec.h"
+#include "storage/DiskFileIO.h"
+#include "support/AviBuilder.h"
+#include "support/Ffprobe.h"
+
+using zrtest::Bytes;
+
+namespace {
+
+// The slot as a file of its own: what the card's file reads see from the slot start.
+std::string WriteSlot(const zrcam::SlotLayout& layout, const std::string& name)
+{
+    Bytes bytes;
+    for (const auto& piece : layout.pieces) {
+        if (piece.offset >= zrcam::kIqBlock)
+            continue;  // the side blocks lie 128 MiB on; the reader does not need them
+        if (bytes.size() < piece.offset + piece.bytes.size())
+            bytes.resize(piece.offset + piece.bytes.size());
+        std::memcpy(bytes.data() + piece.offset, piece.bytes.data(), piece.bytes.size());
+    }
+    const std::string path = zrtest::TempPath(name);
+    zrtest::WriteFile(path, bytes);
+    return path;
+}
+
+}  // namespace
+
+TEST(RecordingSlot, HeaderFieldsStandWhereTheCardReadersLook)
+{
+    zrcam::RecordingSpec spec;
+    spec.width = 1280;
+    spec.height = 480;
+    spec.twoCameras = true;
+    spec.seconds = 2;
+    spec.group = 7;
+    spec.time = {24, 12, 31, 23, 59, 58};
+    const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(spec);
+    ASSERT_TRUE(layout.error.empty()) << layout.error;
+    const Bytes& h = layout.pieces[0].bytes;
+    ASSERT_EQ(h.size(), 512u);
+    EXPECT_EQ(std::memcmp(h.data(), "RIFF", 4), 0);
+    EXPECT_EQ(zrtest::GetU32(h.data() + 48), 60u) << "total frames";
+    EXPECT_EQ(zrtest::GetU32(h.data() + 64), 1280u);
+    EXPECT_EQ(zrtest::GetU32(h.data() + 68), 480u);
+    EXPECT_EQ(h[132], 30) << "frame rate";
+    EXPECT_EQ(zrtest::GetU32(h.data() + 140), 60u) << "video stream length";
+    EXPECT_EQ(Bytes(h.begin() + 310, h.begin() + 316), (Bytes{24, 12, 31, 23, 59, 58}));
+    EXPECT_EQ(h[321], 7);
+    EXPECT_EQ(std::memcmp(h.data() + 500, "LIST", 4), 0);
+    EXPECT_EQ(std::memcmp(h.data() + 508, "movi", 4), 0);
+    const uint32_t m = zrtest::GetU32(h.data() + 504);
+    EXPECT_EQ(m, 4 + layout.chunkBytes);
+    EXPECT_EQ(layout.pieces[2].offset, 508u + m) << "the index follows the movie data";
+    EXPECT_EQ(layout.chunkBytes % 512, 0u) << "chunks on 512-byte boundaries";
+}
+
+TEST(RecordingSlot, OurReaderPlaysItAndFfmpegDecodesItsPictures)
+{
+    zrcam::RecordingSpec spec;
+    spec.width = 1280;
+    spec.height = 480;
+    spec.twoCameras = true;
+    spec.framesPerSecond = {30, 28, 30};
+    spec.repeatedFrames = {40};
+    const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(spec);
+    ASSERT_TRUE(layout.error.empty()) << layout.error;
+    EXPECT_EQ(layout.videoEntries, 89u);
+    const std::string path = WriteSlot(layout, "slot.avi");
+
+    DiskFileIO file;
+    AVIDec dec(&file);
+    ASSERT_EQ(dec.Open(path.c_str(), 1), 0);
+    EXPECT_EQ(dec.GetFps(), 30u);
+    EXPECT_EQ(dec.GetTotalFrames(), 89u);
+    ASSERT_NE(dec.GetAudioFormat(), nullptr);
+    EXPECT_EQ(dec.GetAudioFormat()->type, 1);
+    EXPECT_EQ(dec.GetAudioFormat()->sampleRate, 16160);
+    FFCodec codec;
+    ASSERT_NE(codec.InitDecoder(AV_CODEC_ID_MJPEG), nullptr);
+    ASSERT_EQ(codec.OpenDecoder(), 0);
+    MediaFrame* frame = nullptr;
+    int frames = 0;
+    while (dec.ReadNextVideo(&frame)) {
+        AVPacket* packet = codec.GetPacket();
+        packet->data = frame->data;
+        packet->size = int(frame->dataSize);
+        AVFrame* picture = codec.DecodeVideo(packet);
+        ASSERT_NE(picture, nullptr) << "frame " << frames;
+        EXPECT_EQ(picture->width, 1280);
+        ++frames;
+    }
+    dec.ReleaseFrame(frame);
+    EXPECT_EQ(frames, 89);
+    MediaPacket* packet = nullptr;
+    int sounds = 0;
+    while (dec.ReadAudio(&packet)) {
+        EXPECT_EQ(packet->payloadSize, 8192u);
+        ++sounds;
+    }
+    dec.FreePacket(packet);
+    EXPECT_EQ(sounds, 3);
+    EXPECT_EQ(dec.SeekVideo(45), 30) << "the second after the first audio chunk";
+}
+
+TEST(RecordingSlot, SideBlocksAndSoundAtTheSlowRate)
+{
+    zrcam::RecordingSpec spec;
+    spec.audioRate = 8080;
+    spec.seconds = 2;
+    const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(spec);
+    ASSERT_TRUE(layout.error.empty());
+    ASSERT_EQ(layout.pieces.size(), 6u);
+    EXPECT_EQ(layout.pieces[3].offset, zrcam::kIqBlock);
+    EXPECT_EQ(std::memcmp(layout.pieces[3].bytes.data(), "ZRIQ", 4), 0);
+    EXPECT_EQ(layout.pieces[4].offset, zrcam::kGSensorBlock);
+    EXPECT_EQ(zrtest::GetU32(layout.pieces[4].bytes.data() + 4), 60u * 8);
+    EXPECT_EQ(layout.pieces[5].offset, zrcam::kGpsBlock);
+    EXPECT_EQ(zrtest::GetU32(layout.pieces[5].bytes.data() + 4), 2u * 32);
+    const GpsRecord first = layout.gps[0], second = layout.gps[1];
+    EXPECT_EQ(int(second.index), 30);
+    EXPECT_EQ(first.status, 'A');
+    EXPECT_EQ(int(first.latInt), 5230) << "52.5163 degrees is 52 degrees 30.978 minutes";
+
+    DiskFileIO file;
+    AVIDec dec(&file);
+    ASSERT_EQ(dec.Open(WriteSlot(layout, "slow.avi").c_str(), 1), 0);
+    MediaPacket* packet = nullptr;
+    ASSERT_NE(dec.ReadAudio(&packet), nullptr);
+    EXPECT_EQ(packet->payloadSize, 4096u) << "16 blocks: one second at 8080 Hz";
+    EXPECT_EQ(dec.GetAudioFormat()->sampleRate, 8080);
+    dec.FreePacket(packet);
+}
+
+TEST(RecordingSlot, ChunksAndIndexMustEndBeforeTheSideBlocks)
+{
+    const uint64_t room = zrcam::kIqBlock - 512 - 8;
+    EXPECT_TRUE(zrcam::FitsSlot(room - 160, 10));
+    EXPECT_FALSE(zrcam::FitsSlot(room - 159, 10));
+    EXPECT_FALSE(zrcam::FitsSlot(0, room / 16 + 1));
+}
+
+TEST(ImaAdpcmEncoder, FfmpegDecodesWhatItEncodesCloseToTheOriginal)
+{
+    const std::vector<int16_t> tone = zrcam::Tone(16160, 1.0, 440);
+    const std::vector<uint8_t> blocks = zrcam::EncodeImaAdpcm(tone);
+    ASSERT_EQ(blocks.size(), 32u * 256) << "one second at 16160 Hz is 32 blocks";
+    EXPECT_EQ(int16_t(blocks[0] | blocks[1] << 8), tone[0]) << "the head holds the first sample";
+
+    zrtest::AviBuilder b;
+    b.wave = {17, 1, 16160, 8192, 256, 4};
+    b.Video();
+    b.Chunk(FourCC("01wb"), Bytes(blocks.begin(), blocks.end()));
+    const std::string avi = zrtest::TempPath("tone.avi"), pcm = zrtest::TempPath("tone.s16");
+    zrtest::WriteFile(avi, b.Build());
+    int code = 0;
+    zrtest::RunCommand(std::string(ZRPLAY_FFMPEG) + " -nostdin -loglevel error -y -i '" + avi +
+                           "' -map 0:a -f s16le -acodec pcm_s16le '" + pcm + "' 2>&1",
+                       &code);
+    ASSERT_EQ(code, 0);
+    const Bytes raw = zrtest::ReadFile(pcm);
+    ASSERT_EQ(raw.size(), tone.size() * 2);
+    double error = 0, signal = 0;
+    for (size_t i = 0; i < tone.size(); ++i) {
+        const int16_t got = int16_t(raw[2 * i] | raw[2 * i + 1] << 8);
+        error += double(got - tone[i]) * (got - tone[i]);
+        signal += double(tone[i]) * tone[i];
+    }
+    EXPECT_GT(10 * std::log10(signal / error), 25.0) << "signal to noise in dB";
+}
