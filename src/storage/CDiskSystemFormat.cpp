@@ -199,12 +199,6 @@ bool CDiskSystem::ClearSlots(uint32_t dataStart, uint64_t sectors, Progress prog
 bool CDiskSystem::FinishFormat(uint32_t dataStart, const std::string& programName, FileIOInstance& program)
 {
     uint8_t sector[kSector];
-    if (!ReadAt(zrfs::kVolumeStart, sector, kSector))
-        return false;
-    sector[88] = 0xB2;
-    sector[89] = 0x02;
-    if (!WriteAt(zrfs::kVolumeStart, sector, kSector))
-        return false;
     const int64_t settingsAt = zrfs::kVolumeStart + dataStart + zrfs::kSettingsSectorOffset;
     if (!ReadAt(settingsAt, sector, kSector))
         return false;
@@ -218,7 +212,15 @@ bool CDiskSystem::FinishFormat(uint32_t dataStart, const std::string& programNam
         return false;
     uint16_t date = 0, time = 0;
     DosDateTime(std::time(nullptr), date, time);
-    return Fat16Writer(*this, zrfs::kFirmwareSlot1).WriteFile(programName, program, date, time);
+    if (!Fat16Writer(*this, zrfs::kFirmwareSlot1).WriteFile(programName, program, date, time))
+        return false;
+    // The marker goes on last: a format that failed anywhere leaves a card that is
+    // not taken for formatted.
+    if (!ReadAt(zrfs::kVolumeStart, sector, kSector))
+        return false;
+    sector[88] = 0xB2;
+    sector[89] = 0x02;
+    return WriteAt(zrfs::kVolumeStart, sector, kSector);
 }
 
 bool CDiskSystem::FormatCard(const char* drive, const uint8_t* templ, int64_t size, Progress progress, void* user,

@@ -10,6 +10,7 @@
 #include "storage/ZrfsCardLayout.h"
 #include "support/BlankCard.h"
 #include "support/FaultDevice.h"
+#include "support/TestCard.h"
 
 using testsupport::BlankCard;
 using testsupport::CardBackend;
@@ -165,5 +166,151 @@ TEST_F(FormatTest, ProgramCopyReadsBackThroughMtoolsAndPassesFsck)
     const std::string fsck = testsupport::RunCommand("fsck.fat -n '" + view + "' 2>&1", status);
     EXPECT_EQ(status, 0) << fsck;
 }
+
+// ---- Refusals: nothing is written --------------------------------------------------
+
+struct RefusalCase {
+    const char* name;
+    uint64_t bytes;
+    int code;
+    size_t templateSize;
+    size_t programSize;  // 0: no program file
+};
+
+class FormatRefusals : public FormatTest, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(FormatRefusals, LeaveTheCardUntouched)
+{
+    const RefusalCase& c = GetParam();
+    BlankCard card(c.bytes);
+    ASSERT_TRUE(card.Ready()) << card.Why();
+    program = c.programSize ? testsupport::WriteProgramFile(card.Dir(), "zrplay", c.programSize)
+                            : card.Dir() + "/missing";
+    disk.SetProgramPath(program);
+    std::vector<uint8_t> templ = zrfs::BuildFat16Area(245760);
+    templ.resize(c.templateSize);
+    int code = 99;
+    EXPECT_FALSE(disk.FormatCard(card.Drive(), templ.data(), int64_t(templ.size()), nullptr, nullptr, code));
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(card.AllocatedBlocks(), 0) << "the image was written to";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cards, FormatRefusals,
+    testing::Values(RefusalCase {"Exactly2GiB", 2 * kGiB, -8, 49152, 1000},
+                    RefusalCase {"OneSectorTooLarge", kLargestCard + 512, 0, 49152, 1000},
+                    RefusalCase {"ShortTemplate", 4 * kGiB, 0, 49151, 1000},
+                    RefusalCase {"NoProgram", 4 * kGiB, 0, 49152, 0},
+                    // The FAT16 area holds 7,677 clusters of 16 KiB before the firmware slots.
+                    RefusalCase {"ProgramTooLarge", 4 * kGiB, 0, 49152, 7677 * 16384 + 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FormatTest, UnknownDriveAnswersMinusOne)
+{
+    int code = 99;
+    const std::vector<uint8_t> templ = zrfs::BuildFat16Area(245760);
+    EXPECT_FALSE(disk.FormatCard("Q:\\", templ.data(), int64_t(templ.size()), nullptr, nullptr, code));
+    EXPECT_EQ(code, -1);
+}
+
+TEST_F(FormatTest, ProgramFillingTheWholeAreaFits)
+{
+    BlankCard card(4 * kGiB);
+    ASSERT_TRUE(card.Ready()) << card.Why();
+    program = testsupport::WriteProgramFile(card.Dir(), "big.bin", 7677 * 16384);
+    disk.SetProgramPath(program);
+    const std::vector<uint8_t> templ = zrfs::BuildFat16Area(245760);
+    int code = 99;
+    ASSERT_TRUE(disk.FormatCard(card.Drive(), templ.data(), int64_t(templ.size()), nullptr, nullptr, code));
+    int status = 0;
+    const std::string copy = card.Dir() + "/copy";
+    testsupport::RunCommand("mcopy -i '" + Fat16View(card) + "' ::big.bin '" + copy + "' 2>&1", status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(testsupport::ReadWholeFile(copy), testsupport::ReadWholeFile(program));
+    // The program stops short of the first firmware slot.
+    EXPECT_EQ(card.Bytes(zrfs::kFirmwareSlot1, 512), std::vector<uint8_t>(512, 0xFF));
+}
+
+// ---- Progress -------------------------------------------------------------------------
+
+TEST_F(FormatTest, ProgressRunsFromFiveThroughEachSlotToOneHundred)
+{
+    BlankCard card(4 * kGiB);
+    ASSERT_TRUE(card.Ready()) << card.Why();
+    ProgressLog log;
+    int code = 0;
+    ASSERT_TRUE(Format(card, code, &log));
+    std::vector<int> expected {5};
+    for (int k = 0; k < 30; ++k)
+        expected.push_back(static_cast<int>(5 + 93.0 / 30 * k + 1e-9));
+    expected.push_back(100);
+    EXPECT_EQ(log.values, expected);
+    EXPECT_EQ(std::vector<int>(log.values.begin(), log.values.begin() + 5), (std::vector<int> {5, 5, 8, 11, 17 - 3}));
+}
+
+// ---- A format over a card that already holds recordings -------------------------------
+
+TEST_F(FormatTest, ReformatClearsRecordingsAndLocks)
+{
+    zrcam::CardImageOptions options;
+    options.lockFlags = {{0, 0x02}, {3, 0x08}};
+    options.times = {{0, ZrTime {26, 12, 21, 10, 0, 0}}};
+    testsupport::TestCard old(options);
+    ASSERT_TRUE(old.Ready()) << old.Why();
+    const zrfs::ZrfsVolume& v = old.Volume();
+    old.Patch(zrfs::SlotStart(v, 1), "RIFF", 4);
+    program = testsupport::WriteProgramFile("/tmp", "zrplay-reformat", 5000);
+    disk.SetProgramPath(program);
+    const std::vector<uint8_t> templ = zrfs::BuildFat16Area(245760);
+    int code = 99;
+    const char drive[] = {old.Letter(), ':', '\\', 0};
+    ASSERT_TRUE(disk.FormatCard(drive, templ.data(), int64_t(templ.size()), nullptr, nullptr, code));
+    std::remove(program.c_str());
+    EXPECT_EQ(old.Bytes(zrfs::SlotStart(v, 1), 512), std::vector<uint8_t>(512, 0));
+    EXPECT_EQ(old.Bytes(v.dataStart + zrfs::kLockMapOffset, 512), std::vector<uint8_t>(512, 0));
+    EXPECT_EQ(old.Bytes(v.dataStart, zrfs::kFileTableSize), AsBytes(zrfs::BuildFileTable(v)));
+    ASSERT_EQ(theQDiskSystem.Init(old.Letter()), QDiskSystem::kOpened);
+    EXPECT_EQ(theQDiskSystem.GetFileList().size(), v.slots);
+}
+
+// ---- Write failures: the card is not left looking formatted ----------------------------
+
+struct FaultCase {
+    const char* name;
+    int64_t (*position)(const zrfs::ZrfsVolume& v);
+};
+
+class FormatFaults : public FormatTest, public testing::WithParamInterface<FaultCase> {};
+
+TEST_P(FormatFaults, FailTheFormatAndLeaveNoMarker)
+{
+    BlankCard card(4 * kGiB);
+    ASSERT_TRUE(card.Ready()) << card.Why();
+    const zrfs::ZrfsVolume v = *zrfs::ComputeVolume(card.Sectors());
+    auto plan = std::make_shared<testsupport::FaultPlan>();
+    {
+        testsupport::ScopedFaultDevices faults(plan);
+        plan->failAtPosition = GetParam().position(v);
+        int code = 99;
+        EXPECT_FALSE(Format(card, code));
+        EXPECT_EQ(code, 0);
+    }
+    EXPECT_NE(theQDiskSystem.Init(card.Letter()), QDiskSystem::kOpened);
+    EXPECT_EQ(card.Bytes(zrfs::kVolumeStart + 88, 2), (std::vector<uint8_t> {' ', ' '}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cards, FormatFaults,
+    testing::Values(
+        FaultCase {"Fat16Area", [](const zrfs::ZrfsVolume&) { return int64_t(4096); }},
+        FaultCase {"ReservedSectors", [](const zrfs::ZrfsVolume&) { return zrfs::kVolumeStart + 3 * 512; }},
+        // Past the chains, this part of the FAT is only ever written.
+        FaultCase {"FatTail",
+                   [](const zrfs::ZrfsVolume& v) { return zrfs::kVolumeStart + int64_t(v.reserved + 970) * 512; }},
+        FaultCase {"RootCluster", [](const zrfs::ZrfsVolume& v) { return v.dataStart + 0x4000; }},
+        FaultCase {"SlotSeven", [](const zrfs::ZrfsVolume& v) { return zrfs::SlotStart(v, 7); }},
+        FaultCase {"FirmwareSlot2", [](const zrfs::ZrfsVolume&) { return zrfs::kFirmwareSlot2; }},
+        FaultCase {"ProgramData", [](const zrfs::ZrfsVolume&) { return int64_t(0xC000 + 2 * 16384); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
