@@ -24,6 +24,12 @@ std::unique_ptr<BlockDevice> OpenFileBlockDevice(const std::string& path, Access
     err = ::fstat(fd, &st) != 0 ? errno : 0;
     if (err == 0 && !S_ISBLK(st.st_mode) && !S_ISREG(st.st_mode))
         err = ENODEV;
+    // The kernel opens a write-protected device for writing and fails each write
+    // with EPERM, which would read as missing rights: say what it is at the open.
+    int readOnly = 0;
+    if (err == 0 && access == Access::kReadWrite && S_ISBLK(st.st_mode) && ::ioctl(fd, BLKROGET, &readOnly) == 0 &&
+        readOnly)
+        err = EROFS;
     if (err != 0) {
         ::close(fd);
         return nullptr;

@@ -1,6 +1,5 @@
 #include "storage/QDiskFileIO.h"
 
-#include <cassert>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -37,7 +36,6 @@ bool QDiskFileIO::Open(const char* name, const char* mode)
 
 int64_t QDiskFileIO::Read(void* buffer, int64_t n)
 {
-    assert(IsOpen());
     if (!IsOpen() || n <= 0)
         return 0;
     const int64_t absolute = m_start + m_position;
@@ -50,9 +48,11 @@ int64_t QDiskFileIO::Read(void* buffer, int64_t n)
         if (!ReadSpan(aligned, buffer, n))
             return 0;
     } else if (span == kSector) {
-        m_cache.Clear();  // a failed read leaves the sector half-overwritten
-        if (!ReadSpan(aligned, m_cache.Data(), kSector))
+        // Read aside first: a failed read keeps the cached sector as it was.
+        uint8_t sector[kSector];
+        if (!ReadSpan(aligned, sector, kSector))
             return 0;
+        std::memcpy(m_cache.Data(), sector, sizeof sector);
         m_cache.Tag(aligned);
         std::memcpy(buffer, m_cache.Data() + o, static_cast<size_t>(n));
     } else {
@@ -72,7 +72,6 @@ bool QDiskFileIO::ReadSpan(int64_t aligned, void* target, int64_t length)
 
 int64_t QDiskFileIO::Write(const void* buffer, int64_t n)
 {
-    assert(IsOpen());
     if (!IsOpen() || n < 0 || m_position < 0 || m_position + n > int64_t(m_size))
         return -1;
     if (n == 0)
@@ -109,7 +108,8 @@ int64_t QDiskFileIO::WriteSpan(int64_t absolute, const void* buffer, int64_t n)
 
 int64_t QDiskFileIO::Seek(int64_t offset, int whence)
 {
-    assert(IsOpen());
+    if (!IsOpen())
+        return -1;
     if (whence == kFromEnd)
         return m_size;
     const int64_t target = whence == kFromCurrent ? m_position + offset : offset;
@@ -121,7 +121,8 @@ int64_t QDiskFileIO::Seek(int64_t offset, int whence)
 
 int64_t QDiskFileIO::Tell(int what)
 {
-    assert(IsOpen());
+    if (!IsOpen())
+        return -1;
     return what == kSize ? int64_t(m_size) : m_position;
 }
 
@@ -137,7 +138,10 @@ int QDiskFileIO::Close()
 
 bool QDiskFileIO::OpenDevice(int number, platform::Access access)
 {
-    assert(!IsOpen());
+    if (IsOpen()) {
+        ZR_TRACE_AT("QDiskFileIO::OpenDevice - already open\n");
+        return false;
+    }
     m_cache.Clear();
     if (number < 0 || number > kMaxDriveNumber || !m_device.Open(number, access)) {
         ZR_TRACE_AT("QDiskFileIO::OpenDevice - CreateFile GetLastError= %x\n", m_device.LastErrno());

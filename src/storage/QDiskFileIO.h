@@ -25,14 +25,15 @@ public:
     // n, or -1 when position + n passes the file's size or the device fails.
     int64_t Write(const void* buffer, int64_t n) override;
     // kFromStart and kFromCurrent move (the new position, or -1 below 0);
-    // kFromEnd answers the size and keeps the position.
+    // kFromEnd answers the size and keeps the position. -1 when closed.
     int64_t Seek(int64_t offset, int whence) override;
+    // The position, or with kSize the size; -1 when closed.
     int64_t Tell(int what) override;
     // 0; leaves the card's open-file list.
     int Close() override;
     bool IsOpen() override { return m_device.IsOpen(); }
 
-    // Opens drive `number` (0..9); the object must be closed.
+    // Opens drive `number` (0..9); false also when the object is already open.
     bool OpenDevice(int number, platform::Access access);
     // Exact-size transfers at the device position; false when closed or short.
     bool ReadDevice(void* buffer, int64_t n);

@@ -60,6 +60,7 @@ int QDiskSystem::Init(char letter)
     if (result != kOpened) {
         CloseDevice();
         m_physicalDrive = -1;
+        m_files.clear();  // the last card's entries must not pass for this one's
     }
     return result;
 }

@@ -1,5 +1,7 @@
 #include "storage/SideData.h"
 
+#include <cmath>
+
 uint8_t ResolutionCode(uint32_t width, uint32_t height)
 {
     struct Size {
@@ -12,4 +14,17 @@ uint8_t ResolutionCode(uint32_t width, uint32_t height)
         if (s.w == width && s.h == height)
             return s.code;
     return 0;
+}
+
+double GpsValue(uint32_t whole, uint32_t fraction, uint8_t digits)
+{
+    return whole + fraction / std::pow(10.0, digits);
+}
+
+double GpsCoordinate(char status, uint16_t whole, uint16_t fraction, uint8_t digits, char hemisphere)
+{
+    if (status == 'B')
+        return GpsValue(whole, fraction, digits);
+    const double degrees = ((whole % 100) + fraction / std::pow(10.0, digits)) / 60 + whole / 100;
+    return hemisphere == 'S' || hemisphere == 'W' ? -degrees : degrees;
 }

@@ -84,3 +84,10 @@ static_assert(sizeof(ZRAviHeader) == 36);
 // 1 1280x720, 2 640x480, 3 720x480, 4 720x576, 5 1280x480 (two cameras),
 // 6 640x360 and 640x390, 0 anything else.
 uint8_t ResolutionCode(uint32_t width, uint32_t height);
+
+// A GPS value with integer part i, fraction digits f and d digits: i + f / 10^d.
+double GpsValue(uint32_t whole, uint32_t fraction, uint8_t digits);
+// A coordinate in decimal degrees: for the degrees-and-minutes forms ('A', 'C')
+// ((i mod 100) + f / 10^d) / 60 + i div 100, negative for 'S' and 'W'; for 'B'
+// i + f / 10^d with no sign from the hemisphere.
+double GpsCoordinate(char status, uint16_t whole, uint16_t fraction, uint8_t digits, char hemisphere);

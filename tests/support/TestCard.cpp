@@ -3,12 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
 #include "platform/DriveTable.h"
+#include "support/Command.h"
 
 namespace testsupport {
 
@@ -21,21 +21,6 @@ std::string MakeTempDir()
     if (!::mkdtemp(pattern.data()))
         throw std::runtime_error("mkdtemp failed");
     return pattern;
-}
-
-// Runs a fixed command whose only argument is a path we made; its first output line.
-std::string RunForLine(const std::string& command)
-{
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return "";
-    char line[256] = {};
-    const bool got = std::fgets(line, sizeof line, pipe) != nullptr;
-    const int status = ::pclose(pipe);
-    std::string out = got && status == 0 ? line : "";
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
-        out.pop_back();
-    return out;
 }
 
 }  // namespace
@@ -54,7 +39,8 @@ TestCard::TestCard(const zrcam::CardImageOptions& options, CardBackend backend)
         return;
     ::setenv("ZRPLAY_DRIVES", m_device.c_str(), 1);
     platform::RefreshDrives();
-    for (const platform::DriveEntry& d : platform::CurrentDrives().Drives()) {
+    const platform::DriveTable drives = platform::CurrentDrives();
+    for (const platform::DriveEntry& d : drives.Drives()) {
         if (d.path == m_device) {
             m_letter = d.letter;
             m_number = d.number;
@@ -80,7 +66,7 @@ bool TestCard::AttachLoop()
         m_why = "loop devices need root";
         return false;
     }
-    m_loop = RunForLine("losetup -f --show '" + m_image + "' 2>/dev/null");
+    m_loop = testsupport::AttachLoop(m_image);
     if (m_loop.empty()) {
         m_why = "no loop device to be had";
         return false;
@@ -93,7 +79,7 @@ void TestCard::Detach()
 {
     if (m_loop.empty())
         return;
-    RunForLine("losetup -d '" + m_loop + "' 2>/dev/null; echo");
+    DetachLoop(m_loop);
     m_loop.clear();
 }
 

@@ -176,3 +176,36 @@ TEST(ImaAdpcmEncoder, FfmpegDecodesWhatItEncodesCloseToTheOriginal)
     }
     EXPECT_GT(10 * std::log10(signal / error), 25.0) << "signal to noise in dB";
 }
+
+// ---- the --record option -----------------------------------------------------
+
+#include "RecordOption.h"
+
+TEST(RecordOption, KeysSetTheRecording)
+{
+    std::string error;
+    const auto o = zrcam::ParseRecordOption(
+        "3,size=1280x480,two,seconds=5,rate=8080,group=9,lock=0x0A,time=2024-07-01T23:59:30,gains=1:2:3,nogps", error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->slot, 3u);
+    EXPECT_EQ(o->spec.width, 1280);
+    EXPECT_TRUE(o->spec.twoCameras);
+    EXPECT_EQ(o->spec.seconds, 5);
+    EXPECT_EQ(o->spec.audioRate, 8080);
+    EXPECT_EQ(o->spec.group, 9);
+    EXPECT_EQ(o->lockFlags, uint8_t(0x0A));
+    EXPECT_EQ(o->spec.time.year, 24);
+    EXPECT_EQ(o->spec.time.second, 30);
+    EXPECT_EQ(o->spec.gains[2], 3);
+    EXPECT_FALSE(o->spec.gps);
+}
+
+TEST(RecordOption, MalformedOptionsAreRefusedWithAReason)
+{
+    for (const char* bad : {"", "0", "256", "x", "1,size=99", "1,size=640x480x3", "1,rate=44100", "1,seconds=0",
+                            "1,time=2024-13-01T00:00:00", "1,colour=red", "1,two=1", "1,lat=95", "1,gains=1:2"}) {
+        std::string error;
+        EXPECT_FALSE(zrcam::ParseRecordOption(bad, error)) << bad;
+        EXPECT_FALSE(error.empty()) << bad;
+    }
+}

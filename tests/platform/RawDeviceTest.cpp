@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "platform/RawDevice.h"
+#include "support/Command.h"
+#include "support/TestCard.h"
+
+using platform::Access;
+using platform::DeviceError;
+using platform::RawDevice;
+
+namespace {
+
+TEST(DeviceErrors, ErrnoMapsToTheCallersCodes)
+{
+    const struct {
+        int err;
+        DeviceError expected;
+    } cases[] = {{0, DeviceError::kNone},           {EACCES, DeviceError::kNoAdminRights},
+                 {EPERM, DeviceError::kNoAdminRights}, {EROFS, DeviceError::kWriteProtected},
+                 {ENOENT, DeviceError::kNoDevice},   {ENOMEDIUM, DeviceError::kNoDevice},
+                 {EIO, DeviceError::kIoError}};
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::DeviceErrorFromErrno(c.err), c.expected) << c.err;
+}
+
+class RawDeviceOnCard : public testing::TestWithParam<testsupport::CardBackend> {
+protected:
+    void SetUp() override
+    {
+        card = std::make_unique<testsupport::TestCard>(zrcam::CardImageOptions{}, GetParam());
+        if (!card->Ready())
+            GTEST_SKIP() << card->Why();
+    }
+    std::unique_ptr<testsupport::TestCard> card;
+};
+
+TEST_P(RawDeviceOnCard, ExactTransfersAtTheKeptPosition)
+{
+    RawDevice device;
+    ASSERT_TRUE(device.Open(card->Number(), Access::kReadWrite));
+    EXPECT_EQ(device.Size(), int64_t(4) << 30);
+    std::vector<uint8_t> out(1024, 0x3C), in(1024);
+    ASSERT_TRUE(device.SetPosition(0x7800000));
+    ASSERT_TRUE(device.Write(out.data(), 1024));
+    EXPECT_EQ(device.Position(), 0x7800000 + 1024);
+    ASSERT_TRUE(device.SetPosition(0x7800000));
+    ASSERT_TRUE(device.Read(in.data(), 1024));
+    EXPECT_EQ(in, out);
+    EXPECT_EQ(card->Bytes(0x7800000, 1024), out);
+
+    ASSERT_TRUE(device.SetPosition(device.Size() - 512));
+    EXPECT_FALSE(device.Read(in.data(), 1024)) << "a short read at the end fails";
+    EXPECT_EQ(device.LastError(), DeviceError::kIoError);
+    EXPECT_EQ(device.Position(), device.Size() - 512);
+    EXPECT_FALSE(device.SetPosition(-1));
+}
+
+TEST_P(RawDeviceOnCard, ReadOnlyOpenDoesNotWrite)
+{
+    RawDevice device;
+    ASSERT_TRUE(device.Open(card->Number(), Access::kRead));
+    const std::vector<uint8_t> sector(512, 1);
+    EXPECT_FALSE(device.Write(sector.data(), 512));
+    EXPECT_EQ(card->Bytes(0, 512)[0], 0xEB);
+}
+
+TEST_P(RawDeviceOnCard, NoSuchDrive)
+{
+    RawDevice device;
+    EXPECT_FALSE(device.Open(card->Number() + 1, Access::kRead));
+    EXPECT_EQ(device.LastError(), DeviceError::kNoDevice);
+    EXPECT_FALSE(device.IsOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RawDeviceOnCard,
+                         testing::Values(testsupport::CardBackend::kImageFile, testsupport::CardBackend::kLoopDevice),
+                         [](const auto& info) { return std::string(testsupport::BackendName(info.param)); });
+
+// A write-protected card: a read-only loop device refuses a read-write open with EROFS.
+TEST(RawDeviceProtected, WriteProtectedDeviceIsReported)
+{
+    testsupport::TestCard card;
+    ASSERT_TRUE(card.Ready());
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "loop devices need root";
+    const std::string loop = testsupport::AttachLoop(card.ImagePath(), 0, true);
+    if (loop.empty())
+        GTEST_SKIP() << "no loop device to be had";
+    RawDevice device;
+    EXPECT_FALSE(device.OpenPath(loop, Access::kReadWrite));
+    EXPECT_EQ(device.LastError(), DeviceError::kWriteProtected);
+    EXPECT_TRUE(device.OpenPath(loop, Access::kRead)) << "a protected card still reads";
+    device.Close();
+    testsupport::DetachLoop(loop);
+}
+
+}  // namespace
