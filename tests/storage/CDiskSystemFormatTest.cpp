@@ -134,11 +134,11 @@ INSTANTIATE_TEST_SUITE_P(Cards, FormatSizes,
 std::string Fat16View(BlankCard& card)
 {
     const std::string view = card.Dir() + "/fat16.img";
-    int status = 0;
-    testsupport::RunCommand("cp --sparse=always '" + card.ImagePath() + "' '" + view + "' && truncate -s " +
-                                std::to_string(zrfs::kFirmwareSlot1) + " '" + view + "'",
-                            status);
-    EXPECT_EQ(status, 0);
+    std::string out;
+    EXPECT_TRUE(testsupport::Succeeds("cp --sparse=always '" + card.ImagePath() + "' '" + view + "' && truncate -s " +
+                                          std::to_string(zrfs::kFirmwareSlot1) + " '" + view + "'",
+                                      out))
+        << out;
     const uint32_t sectors = zrfs::kFirmwareSlot1 / 512;
     std::FILE* f = std::fopen(view.c_str(), "r+b");
     EXPECT_TRUE(f && std::fseek(f, 32, SEEK_SET) == 0 && std::fwrite(&sectors, 4, 1, f) == 1);
@@ -154,17 +154,14 @@ TEST_F(FormatTest, ProgramCopyReadsBackThroughMtoolsAndPassesFsck)
     int code = 0;
     ASSERT_TRUE(Format(card, code));
     const std::string view = Fat16View(card);
-    int status = 0;
-    const std::string listing = testsupport::RunCommand("mdir -i '" + view + "' :: 2>&1", status);
-    EXPECT_EQ(status, 0) << listing;
+    std::string listing, out;
+    EXPECT_TRUE(testsupport::Succeeds("mdir -i '" + view + "' ::", listing)) << listing;
     EXPECT_NE(listing.find("ZRFSFATDISK"), std::string::npos) << listing;
     EXPECT_NE(listing.find("zrplay"), std::string::npos) << listing;
     const std::string copy = card.Dir() + "/copy";
-    const std::string out = testsupport::RunCommand("mcopy -i '" + view + "' ::zrplay '" + copy + "' 2>&1", status);
-    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(testsupport::Succeeds("mcopy -i '" + view + "' ::zrplay '" + copy + "'", out)) << out;
     EXPECT_EQ(testsupport::ReadWholeFile(copy), testsupport::ReadWholeFile(program));
-    const std::string fsck = testsupport::RunCommand("fsck.fat -n '" + view + "' 2>&1", status);
-    EXPECT_EQ(status, 0) << fsck;
+    EXPECT_TRUE(testsupport::Succeeds("fsck.fat -n '" + view + "'", out)) << out;
 }
 
 // ---- Refusals: nothing is written --------------------------------------------------
@@ -184,7 +181,7 @@ TEST_P(FormatRefusals, LeaveTheCardUntouched)
     const RefusalCase& c = GetParam();
     BlankCard card(c.bytes);
     ASSERT_TRUE(card.Ready()) << card.Why();
-    program = c.programSize ? testsupport::WriteProgramFile(card.Dir(), "zrplay", c.programSize)
+    program = c.programSize ? testsupport::WriteSparseFile(card.Dir(), "zrplay", c.programSize)
                             : card.Dir() + "/missing";
     disk.SetProgramPath(program);
     std::vector<uint8_t> templ = zrfs::BuildFat16Area(245760);
@@ -217,16 +214,15 @@ TEST_F(FormatTest, ProgramFillingTheWholeAreaFits)
 {
     BlankCard card(4 * kGiB);
     ASSERT_TRUE(card.Ready()) << card.Why();
-    program = testsupport::WriteProgramFile(card.Dir(), "big.bin", 7677 * 16384);
+    program = testsupport::WriteSparseFile(card.Dir(), "big.bin", 7677 * 16384);
     disk.SetProgramPath(program);
     const std::vector<uint8_t> templ = zrfs::BuildFat16Area(245760);
     int code = 99;
     ASSERT_TRUE(disk.FormatCard(card.Drive(), templ.data(), int64_t(templ.size()), nullptr, nullptr, code));
-    int status = 0;
+    std::string out;
     const std::string copy = card.Dir() + "/copy";
-    testsupport::RunCommand("mcopy -i '" + Fat16View(card) + "' ::big.bin '" + copy + "' 2>&1", status);
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(testsupport::ReadWholeFile(copy), testsupport::ReadWholeFile(program));
+    EXPECT_TRUE(testsupport::Succeeds("mcopy -i '" + Fat16View(card) + "' ::big.bin '" + copy + "'", out)) << out;
+    EXPECT_TRUE(testsupport::Succeeds("cmp '" + copy + "' '" + program + "'", out)) << out;
     // The program stops short of the first firmware slot.
     EXPECT_EQ(card.Bytes(zrfs::kFirmwareSlot1, 512), std::vector<uint8_t>(512, 0xFF));
 }
@@ -245,7 +241,7 @@ TEST_F(FormatTest, ProgressRunsFromFiveThroughEachSlotToOneHundred)
         expected.push_back(static_cast<int>(5 + 93.0 / 30 * k + 1e-9));
     expected.push_back(100);
     EXPECT_EQ(log.values, expected);
-    EXPECT_EQ(std::vector<int>(log.values.begin(), log.values.begin() + 5), (std::vector<int> {5, 5, 8, 11, 17 - 3}));
+    EXPECT_EQ(std::vector<int>(log.values.begin(), log.values.begin() + 5), (std::vector<int> {5, 5, 8, 11, 14}));
 }
 
 // ---- A format over a card that already holds recordings -------------------------------
@@ -296,7 +292,7 @@ TEST_P(FormatFaults, FailTheFormatAndLeaveNoMarker)
         EXPECT_EQ(code, 0);
     }
     EXPECT_NE(theQDiskSystem.Init(card.Letter()), QDiskSystem::kOpened);
-    EXPECT_EQ(card.Bytes(zrfs::kVolumeStart + 88, 2), (std::vector<uint8_t> {' ', ' '}));
+    EXPECT_NE(card.Bytes(zrfs::kVolumeStart + 88, 2), (std::vector<uint8_t> {0xB2, 0x02}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

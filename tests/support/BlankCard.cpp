@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,24 +14,9 @@
 #include <stdexcept>
 
 #include "platform/DriveTable.h"
+#include "support/Command.h"
 
 namespace testsupport {
-
-std::string RunCommand(const std::string& command, int& status)
-{
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) {
-        status = -1;
-        return out;
-    }
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, n);
-    status = ::pclose(pipe);
-    return out;
-}
 
 BlankCard::BlankCard(uint64_t bytes, CardBackend backend) : m_bytes(bytes)
 {
@@ -45,19 +32,16 @@ BlankCard::BlankCard(uint64_t bytes, CardBackend backend) : m_bytes(bytes)
     ::close(fd);
     m_device = m_image;
     if (backend == CardBackend::kLoopDevice) {
-        int status = 0;
         if (::geteuid() != 0) {
             m_why = "loop devices need root";
             return;
         }
-        std::string loop = RunCommand("losetup -f --show '" + m_image + "' 2>/dev/null", status);
-        while (!loop.empty() && loop.back() == '\n')
-            loop.pop_back();
-        if (status != 0 || loop.empty()) {
+        m_loop = AttachLoop(m_image);
+        if (m_loop.empty()) {
             m_why = "no loop device to be had";
             return;
         }
-        m_loop = m_device = loop;
+        m_device = m_loop;
     }
     ::setenv("ZRPLAY_DRIVES", m_device.c_str(), 1);
     platform::RefreshDrives();
@@ -74,10 +58,7 @@ BlankCard::~BlankCard()
 {
     ::unsetenv("ZRPLAY_DRIVES");
     platform::RefreshDrives();
-    if (!m_loop.empty()) {
-        int status = 0;
-        RunCommand("losetup -d '" + m_loop + "' 2>/dev/null", status);
-    }
+    DetachLoop(m_loop);
     std::error_code ec;
     std::filesystem::remove_all(m_dir, ec);
 }
@@ -113,11 +94,28 @@ int64_t BlankCard::AllocatedBlocks() const
 std::string WriteProgramFile(const std::string& dir, const std::string& name, size_t bytes)
 {
     std::vector<char> data(bytes);
-    std::mt19937 random(static_cast<uint32_t>(bytes));
-    for (char& c : data)
-        c = static_cast<char>(random());
+    std::mt19937_64 random(bytes);
+    for (size_t i = 0; i < bytes; i += 8) {
+        const uint64_t word = random();
+        std::memcpy(&data[i], &word, std::min<size_t>(8, bytes - i));
+    }
     const std::string path = dir + "/" + name;
     std::ofstream(path, std::ios::binary).write(data.data(), static_cast<std::streamsize>(data.size()));
+    return path;
+}
+
+std::string WriteSparseFile(const std::string& dir, const std::string& name, size_t bytes)
+{
+    const std::string path = dir + "/" + name;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        throw std::runtime_error("cannot make " + path);
+    // Marks at both ends and a hole between them.
+    const char head[] = "head of the file";
+    const bool ok = std::fwrite(head, 1, std::min(sizeof head, bytes), f) == std::min(sizeof head, bytes) &&
+                    (bytes <= sizeof head || (std::fseek(f, long(bytes - 1), SEEK_SET) == 0 && std::fputc('$', f) == '$'));
+    if (std::fclose(f) != 0 || !ok)
+        throw std::runtime_error("cannot write " + path);
     return path;
 }
 
@@ -125,6 +123,16 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool Succeeds(const std::string& command, std::string& output)
+{
+    static const std::string kMark = "\n--succeeded--\n";
+    output = CommandOutput("(" + command + ") 2>&1 && printf '\\n--succeeded--\\n'");
+    const bool ok = output.size() >= kMark.size() && output.compare(output.size() - kMark.size(), kMark.size(), kMark) == 0;
+    if (ok)
+        output.resize(output.size() - kMark.size());
+    return ok;
 }
 
 }  // namespace testsupport

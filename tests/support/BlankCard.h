@@ -44,8 +44,11 @@ private:
 
 // A file of `bytes` pseudo-random bytes (seeded by its size) in `dir`; its path.
 std::string WriteProgramFile(const std::string& dir, const std::string& name, size_t bytes);
+// A sparse file of `bytes` with marks at its start and its end; its path.
+std::string WriteSparseFile(const std::string& dir, const std::string& name, size_t bytes);
 std::vector<uint8_t> ReadWholeFile(const std::string& path);
-// Runs `command` (built only from paths we made); its output, and its exit status in `status`.
-std::string RunCommand(const std::string& command, int& status);
+// Runs `command` (built only from paths we made) with its errors in `output`;
+// whether it exited with 0.
+bool Succeeds(const std::string& command, std::string& output);
 
 }  // namespace testsupport
