@@ -92,7 +92,8 @@ private:
     };
     // Opens the drive for writing and reads its settings sector; `code` says why not.
     SettingsSector OpenSettingsSector(const char* drive);
-    bool IsZrfsTagged();
+    // 0 when the first boot sector carries the card's tag, -7 when not, -1 when unreadable.
+    int CheckZrfsTag();
     bool WriteFat(const uint8_t* head, uint32_t fatSectors, int64_t at);
     bool ClearSlots(uint32_t dataStart, uint64_t sectors, Progress progress, void* user);
     bool FinishFormat(uint32_t dataStart, const std::string& programName, class FileIOInstance& program);

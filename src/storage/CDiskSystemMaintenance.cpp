@@ -87,14 +87,13 @@ bool CDiskSystem::LookupDrive(char letter, bool sizeCheck, DriveInfo& info, int&
     return true;
 }
 
-bool CDiskSystem::IsZrfsTagged()
+int CDiskSystem::CheckZrfsTag()
 {
     uint8_t sector[kSector];
-    if (!ReadAt(0, sector, kSector))
-        return false;
-    if (WordAt(sector, 32) == 0 && !ReadAt(kSector, sector, kSector))
-        return false;
-    return sector[510] == 0x55 && sector[511] == 0xAA && std::memcmp(sector + 43, "ZRFS", 4) == 0;
+    if (!ReadAt(0, sector, kSector) || (WordAt(sector, 32) == 0 && !ReadAt(kSector, sector, kSector)))
+        return kFailed;
+    const bool tagged = sector[510] == 0x55 && sector[511] == 0xAA && std::memcmp(sector + 43, "ZRFS", 4) == 0;
+    return tagged ? kOk : kNotFormatted;
 }
 
 CDiskSystem::SettingsSector CDiskSystem::OpenSettingsSector(const char* drive)
@@ -110,10 +109,14 @@ CDiskSystem::SettingsSector CDiskSystem::OpenSettingsSector(const char* drive)
     // Without the layout there is no settings sector, and the offset computed from
     // a foreign volume would land in its data.
     uint8_t a[kSector], b[kSector];
-    const uint32_t dataStart = IsZrfsTagged() ? LayoutZRFS(info.sectors, a, b, false) : 0;
+    s.code = CheckZrfsTag();
+    const uint32_t dataStart = s.code == kOk ? LayoutZRFS(info.sectors, a, b, false) : 0;
     const bool marked = dataStart != 0 && (a[88] == 0xB2 || a[89] == 0x02);
     const int64_t at = zrfs::kVolumeStart + dataStart + zrfs::kSettingsSectorOffset;
-    s.code = !marked ? kNotFormatted : ReadAt(at, s.bytes, kSector) ? kOk : kFailed;
+    if (s.code == kOk && !marked)
+        s.code = IsDeviceOpen() ? kNotFormatted : kFailed;  // a failed read closes the device
+    if (s.code == kOk && !ReadAt(at, s.bytes, kSector))
+        s.code = kFailed;
     s.at = s.code == kOk ? at : -1;
     return s;
 }
@@ -188,8 +191,8 @@ int CDiskSystem::UploadFirmware(const char* drive, const uint8_t* image, int64_t
         return kFailed;
     {
         DeviceCloser closer {*this};
-        if (!IsZrfsTagged())
-            return kNotFormatted;
+        if (const int tag = CheckZrfsTag(); tag != kOk)
+            return tag;
         std::vector<uint8_t> slot;
         try {
             slot.assign(size_t(kSector + blocks * kFirmwareBlock), 0);
