@@ -236,8 +236,9 @@ bool CDiskSystem::FormatCard(const char* drive, const uint8_t* templ, int64_t si
     const std::optional<Fat16Shape> shape = ReadFat16Shape(templ, zrfs::kFirmwareSlot1);
     const std::string path = m_programPath.empty() ? RunningProgram() : m_programPath;
     DiskFileIO program;
-    if (!shape || path.empty() || !program.Open(path.c_str(), "rb") ||
-        program.Tell(FileIOInstance::kSize) > shape->Capacity())
+    if (!shape || path.empty() || !program.Open(path.c_str(), "rb"))
+        return false;
+    if (const int64_t bytes = program.Tell(FileIOInstance::kSize); bytes < 0 || bytes > shape->Capacity())
         return false;
     if (IsDeviceOpen() || !OpenDevice(info.number, platform::Access::kReadWrite))
         return false;
