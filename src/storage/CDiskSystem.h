@@ -7,6 +7,7 @@
 #include <string>
 
 #include "storage/CStoReader.h"
+#include "storage/FileIOInstance.h"
 
 class CDiskSystem : public CStoReader {
 public:
@@ -96,7 +97,7 @@ private:
     int CheckZrfsTag();
     bool WriteFat(const uint8_t* head, uint32_t fatSectors, int64_t at);
     bool ClearSlots(uint32_t dataStart, uint64_t sectors, Progress progress, void* user);
-    bool FinishFormat(uint32_t dataStart, const std::string& programName, class FileIOInstance& program);
+    bool FinishFormat(uint32_t dataStart, const std::string& programName, FileIOInstance& program);
 
     std::string m_programPath;
     uint32_t m_fileCount = 0;

@@ -307,8 +307,9 @@ TEST_P(RefusedCards, AnswerTheirCodesAndWriteNothing)
     EXPECT_EQ(disk.CheckPassword(card.Drive(), u"x"), c.check);
     EXPECT_EQ(disk.SetPassword(card.Drive(), u"", u"x"), c.set);
     EXPECT_EQ(disk.UploadFirmware(card.Drive(), firmware.data(), 4096, 0, 0, 0), c.firmware);
-    if (!c.format)
+    if (!c.format) {
         EXPECT_EQ(card.AllocatedBlocks(), blocks);
+    }
     // The speed test asks only for the size; it keeps any card's content.
     EXPECT_EQ(disk.SpeedTest(card.Drive(), nullptr, nullptr), c.bytes <= 2 * kGiB ? -1 : 0);
 }
