@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -322,6 +324,22 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCard {"NoMarker", 4 * kGiB, true, 0x8000000 + 88, -7, -7, -7, 0},
                     RefusedCard {"NoZrfsTag", 4 * kGiB, true, 43, -7, -7, -7, -7}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CDiskSystemZone, UtcOffsetIsCutTowardsZero)
+{
+    const std::string saved = std::getenv("TZ") ? std::getenv("TZ") : "";
+    const struct {
+        const char* tz;
+        int hours;
+    } cases[] = {{"IST-5:30", 5}, {"NST3:30", -3}, {"UTC0", 0}, {"EST5", -5}, {"NZST-12", 12}, {"XYZ11:45", -11}};
+    for (const auto& c : cases) {
+        ::setenv("TZ", c.tz, 1);
+        ::tzset();
+        EXPECT_EQ(CDiskSystem::UtcOffsetHours(), c.hours) << c.tz;
+    }
+    ::setenv("TZ", saved.c_str(), 1);
+    ::tzset();
+}
 
 TEST(CDiskSystemDrives, UnknownDriveAnswersMinusOne)
 {
