@@ -130,10 +130,11 @@ struct ProcessDrives {
     std::optional<DriveTable> table;
 };
 
+// Never destroyed: the card watchdog may still look a drive up during exit.
 ProcessDrives& Process()
 {
-    static ProcessDrives drives;
-    return drives;
+    static ProcessDrives* drives = new ProcessDrives;
+    return *drives;
 }
 
 }  // namespace

@@ -14,10 +14,11 @@ struct OpenerSlot {
     DeviceOpener opener;
 };
 
+// Never destroyed: devices may still be opened by threads that outlive static destruction.
 OpenerSlot& Slot()
 {
-    static OpenerSlot slot;
-    return slot;
+    static OpenerSlot* slot = new OpenerSlot;
+    return *slot;
 }
 
 std::unique_ptr<BlockDevice> OpenThroughSlot(const std::string& path, Access access, int& err)
@@ -91,7 +92,8 @@ bool RawDevice::Transfer(int64_t n, bool write, const std::function<int64_t()>& 
 {
     if (!m_device)
         return Fail(EBADF);
-    if (n < 0)
+    int64_t end = 0;
+    if (n < 0 || __builtin_add_overflow(m_position, n, &end))
         return Fail(EINVAL);
     if (write && m_access != Access::kReadWrite)
         return Fail(EBADF);

@@ -57,11 +57,8 @@ bool CStoReader::SetDevicePointer64(int64_t offset, int method, int64_t* result)
 bool CStoReader::SetDevicePointer(int64_t offset, int method, int64_t* result)
 {
     int64_t target = offset;
-    if (method == 1)
-        target += m_device.Position();
-    else if (method == 2)
-        target += m_device.Size();
-    if (!m_device.SetPosition(target)) {
+    const int64_t base = method == 1 ? m_device.Position() : method == 2 ? m_device.Size() : 0;
+    if (__builtin_add_overflow(offset, base, &target) || !m_device.SetPosition(target)) {
         ZR_TRACE_AT("address = %llx error=%x\n", static_cast<unsigned long long>(offset), m_device.LastErrno());
         return false;
     }

@@ -11,6 +11,8 @@ namespace {
 
 constexpr int64_t kSector = SectorCache::kSize;
 constexpr int kMaxDriveNumber = 9;
+constexpr int64_t kMaxPosition = int64_t(1) << 48;  // 256 TiB, beyond any card
+constexpr int64_t kMaxTransfer = int64_t(1) << 48;
 
 int64_t RoundUpToSector(int64_t n) { return (n + kSector - 1) / kSector * kSector; }
 
@@ -36,7 +38,8 @@ bool QDiskFileIO::Open(const char* name, const char* mode)
 
 int64_t QDiskFileIO::Read(void* buffer, int64_t n)
 {
-    if (!IsOpen() || n <= 0)
+    int64_t end = 0;
+    if (!IsOpen() || n <= 0 || n > kMaxTransfer || __builtin_add_overflow(m_start + m_position, n + kSector, &end))
         return 0;
     const int64_t absolute = m_start + m_position;
     const int64_t o = absolute % kSector;
@@ -72,7 +75,7 @@ bool QDiskFileIO::ReadSpan(int64_t aligned, void* target, int64_t length)
 
 int64_t QDiskFileIO::Write(const void* buffer, int64_t n)
 {
-    if (!IsOpen() || n < 0 || m_position < 0 || m_position + n > int64_t(m_size))
+    if (!IsOpen() || n < 0 || n > int64_t(m_size) || m_position > int64_t(m_size) - n)
         return -1;
     if (n == 0)
         return 0;
@@ -112,8 +115,11 @@ int64_t QDiskFileIO::Seek(int64_t offset, int whence)
         return -1;
     if (whence == kFromEnd)
         return m_size;
-    const int64_t target = whence == kFromCurrent ? m_position + offset : offset;
-    if (target < 0)
+    int64_t target = offset;
+    if (whence == kFromCurrent && __builtin_add_overflow(m_position, offset, &target))
+        return -1;
+    // Far enough that start + position + any read stays inside 64 bits.
+    if (target < 0 || target > kMaxPosition)
         return -1;
     m_position = target;
     return target;
@@ -181,9 +187,7 @@ bool QDiskFileIO::SeekDevice(int64_t offset, int method, int64_t* result)
         ZR_TRACE_AT("QDiskFileIO::WriteDevice - repair address = %llx\n", static_cast<unsigned long long>(offset));
     }
     int64_t target = offset;
-    if (method == 1)
-        target += m_device.Position();
-    if (!m_device.SetPosition(target)) {
+    if ((method == 1 && __builtin_add_overflow(offset, m_device.Position(), &target)) || !m_device.SetPosition(target)) {
         ZR_TRACE_AT("QDiskFileIO::WriteDevice - address = %llx error=%x\n", static_cast<unsigned long long>(offset),
                     m_device.LastErrno());
         return false;

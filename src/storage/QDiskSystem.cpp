@@ -78,7 +78,12 @@ int QDiskSystem::OpenCard(char letter)
         ZR_TRACE_AT("QDiskSystem::Init() - Open Physical ID %d failed \n", m_physicalDrive.load());
         return LastDeviceError() == platform::DeviceError::kNoAdminRights ? kNoAdminRights : kPhysicalFailed;
     }
+    // The size stands in for the drive geometry the volume must answer.
     m_cardSize = DeviceSize();
+    if (m_cardSize < 0) {
+        ZR_TRACE_AT("QDiskSystem::Init() - Open drive %c failed \n", letter);
+        return kVolumeFailed;
+    }
     if (!CheckZR371Format()) {
         ZR_TRACE_AT("QDiskSystem::Init() - Not ZR Disk Format \n");
         return kNoMarker;

@@ -134,6 +134,14 @@ TEST_P(CardFile, SeekAndTell)
     EXPECT_EQ(file.Seek(-2000, FileIOInstance::kFromCurrent), -1);
     EXPECT_EQ(file.Tell(FileIOInstance::kPosition), 1024);
     EXPECT_EQ(file.Tell(FileIOInstance::kSize), zrfs::kSlotSize);
+    // Positions a damaged recording might ask for: refused, never wrapped round.
+    EXPECT_EQ(file.Seek(INT64_MAX, FileIOInstance::kFromStart), -1);
+    EXPECT_EQ(file.Seek(INT64_MAX, FileIOInstance::kFromCurrent), -1);
+    EXPECT_EQ(file.Tell(FileIOInstance::kPosition), 1024);
+    ASSERT_EQ(file.Seek(int64_t(1) << 48, FileIOInstance::kFromStart), int64_t(1) << 48);
+    char buffer[16];
+    EXPECT_EQ(file.Read(buffer, sizeof buffer), 0) << "far past the card";
+    EXPECT_EQ(file.Read(buffer, INT64_MAX), 0);
 }
 
 // ---- Writing ------------------------------------------------------------------

@@ -40,9 +40,10 @@ TEST_P(VolumeTable, MatchesTheLayoutRules)
     EXPECT_GE(v->reserved, 8u);
     const int64_t volumeEnd = kVolumeStart + int64_t(v->totalSectors) * kSectorSize;
     EXPECT_LE(v->dataStart + int64_t(v->clusters) * kClusterSize, volumeEnd);
-    if (v->slots > 0)
+    if (v->slots > 0) {
         EXPECT_LE(SlotStart(*v, v->slots) + kSlotSize, v->dataStart + int64_t(v->clusters) * kClusterSize)
             << "the last slot must lie inside the volume's clusters";
+    }
     EXPECT_LT(v->slots, uint32_t(kFileTableEntries)) << "the table must keep a zero entry at its end";
 }
 
