@@ -31,6 +31,9 @@ bool StartJob(SaveJobRecord* records, int count, int32_t code, int32_t value)
 
 ZRCtrl* ZR_ProcessController() { return g_ZRCtrl.load(); }
 
+// Set and cleared by the player functions together with the player.
+void ZR_SetProcessController(ZRCtrl* ctrl) { g_ZRCtrl.store(ctrl); }
+
 // ---- controllers ---------------------------------------------------------------
 
 ZRCtrl* ZR_CreateCtrl() { return new (std::nothrow) ZRCtrl(); }

@@ -13,7 +13,10 @@
 #include "storage/CDiskSystem.h"
 #include "storage/SaveJobRecord.h"
 
+class MediaPlayCtrl;
 class ZRCtrl;
+struct ZRFileInfo;
+struct _GpsValEntry;
 
 // ---- controllers ---------------------------------------------------------------
 
@@ -71,6 +74,35 @@ void ZR_CloseCard();
 int ZR_LoadFileEntry();
 // Called by the card watchdog when the card has gone: posts WM_SOURCE_CLOSED.
 void ZR_OnCardRemoved(int unused);
+
+// ---- the player (every function refuses a player that is not the process's one) ----
+
+// The first call makes the player for `ctrl` (whose channels it builds) and makes
+// `ctrl` the process-wide controller; later calls answer the same player.
+MediaPlayCtrl* ZR_CreatePlayer(ZRCtrl* ctrl);
+void ZR_DestroyPlayer(MediaPlayCtrl* player);
+// 1 files on a disk, 2 the card.
+int ZR_SetSourceType(MediaPlayCtrl* player, int32_t type);
+// Each answers the entries of the recording list.
+int ZR_LoadFile(MediaPlayCtrl* player, const char* path);
+int ZR_LoadFileList(MediaPlayCtrl* player, const char* folderOrNullForTheCard);
+int ZR_LoadPathList(MediaPlayCtrl* player, std::vector<std::string> paths);
+ZRFileInfo* ZR_GetFirstFileInfo(MediaPlayCtrl* player, int32_t* index);
+ZRFileInfo* ZR_GetNextFileInfo(MediaPlayCtrl* player, const ZRFileInfo* entry);
+int ZR_OpenListItem(MediaPlayCtrl* player, int32_t index);
+int ZR_SetLoopRange(MediaPlayCtrl* player, int32_t low, int32_t high);
+int ZR_Close(MediaPlayCtrl* player);
+// True when nothing is open (the play state mirror is set either way).
+bool ZR_Play(MediaPlayCtrl* player);
+int ZR_Pause(MediaPlayCtrl* player);
+int ZR_Stop(MediaPlayCtrl* player);
+int ZR_Seek(MediaPlayCtrl* player, int32_t frame);
+bool ZR_IsPlaying(MediaPlayCtrl* player);
+bool ZR_IsOpen(MediaPlayCtrl* player);
+// Speed index 0..8 (4 normal); others are ignored.
+void ZR_SetSpeed(MediaPlayCtrl* player, int32_t index);
+// True when `out` received any GPS value of list entries first..first+count-1.
+bool ZR_GetGroupGps(MediaPlayCtrl* player, std::vector<_GpsValEntry>& out, int32_t first, int32_t count);
 
 // The controller functions use; null before ZR_CreatePlayer and after ZR_DestroyPlayer.
 ZRCtrl* ZR_ProcessController();

@@ -107,6 +107,7 @@ public:
     CDiskSystem& DiskSystem() { return m_disk; }
     CSourceBoxCtx* ActiveJobSource() const { return m_jobSource; }
     CVideoCtx* VideoOutput(int index) const { return m_video[index]; }
+    platform::VideoWindow* VideoWindowOf(int index) const { return m_windows[index]; }
     CAudioCtx* AudioOutput(int index) const { return m_audio[index]; }
     CVBuffer2* VideoQueue(int index) const { return m_vbuf[index]; }
     CABuffer2* AudioQueue(int index) const { return m_abuf[index]; }
