@@ -6,7 +6,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/OwnerMessages.h"
 #include "platform/Surface.h"
+#include "playback/CVideoCtx.h"
+#include "support/FakeVideoWindow.h"
+#include "support/RecordingOwnerSink.h"
 #include "playback/ZRCtrl.h"
 #include "support/Ffprobe.h"
 #include "support/JpegFixtures.h"
@@ -229,4 +233,34 @@ TEST_F(ZRCtrlSnapshotTest, FramesThatAreNoJpegAreRefused)
         }
         ++i;
     }
+}
+
+TEST_F(ZRCtrlSnapshotTest, TheVideoChannelSavesThePictureItShows)
+{
+    FakeVideoWindow window1, window2;
+    zrtest::RecordingOwnerSink sink;
+    ZRCtrl ctrl;
+    ctrl.SetOwner(&sink);
+    ctrl.SetVideoWindows(&window1, &window2);
+    ASSERT_TRUE(ctrl.CreateChannels());
+    // Nothing shown yet: the request waits for the next frame.
+    ASSERT_EQ(ctrl.RequestSnapshot(0, 0, 255, Path("live").c_str()), 1);
+    EXPECT_FALSE(std::filesystem::exists(Path("live.jpg")));
+
+    _frame_t frame = Frame(TwoCameraFrame(), gps_fix);
+    frame.frame_no = 9;
+    ASSERT_EQ(ctrl.VideoOutput(0)->RenderFrame(&frame), 0);
+    EXPECT_EQ(ctrl.snapshot_pending[0].load(), 0);
+    EXPECT_EQ(ctrl.snapshot_pending[1].load(), 1);
+    EXPECT_EQ(ExifTag(Path("live.jpg"), "GPSLatitudeRef"), "N");
+    EXPECT_EQ(ZRCtrl::LastSnapshotName(), Path("live.jpg"));
+    ASSERT_GE(sink.Count(WM_PLAY_POSITION), 1);
+    EXPECT_EQ(sink.Entries()[0].event.wParam, reinterpret_cast<uintptr_t>(&ctrl));
+
+    // A paused picture is saved by the repaint the request makes.
+    ctrl.snapshot_pending[1] = 0;
+    ctrl.channel_mode = 2;
+    ASSERT_EQ(ctrl.RequestSnapshot(0, 0, 255, Path("paused.jpg").c_str()), 1);
+    EXPECT_EQ(ctrl.snapshot_pending[0].load(), 0);
+    EXPECT_TRUE(Near(MeanColour(Path("paused.jpg")), kBlue));
 }
