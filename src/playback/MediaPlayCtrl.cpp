@@ -26,7 +26,8 @@ std::unique_ptr<Codec> MakeCodec()
 
 }  // namespace
 
-MediaPlayCtrl::MediaPlayCtrl(MediaPlayerHost* host) : m_host(host), m_audioOut(&g_AudioOut)
+MediaPlayCtrl::MediaPlayCtrl(MediaPlayerHost* host, CAudioOut* audioOut)
+    : m_host(host), m_audioOut(audioOut ? audioOut : &g_AudioOut)
 {
     for (int k = 0; k < 3; ++k) {
         m_codecs.disk[k] = MakeCodec<ZRAVICodec>();

@@ -34,8 +34,9 @@ enum MediaSourceType : int32_t { kSourceDisk = 1, kSourceCard = 2 };
 
 class MediaPlayCtrl final : public PlayCtrl {
 public:
-    // `host` may be null: then nothing is sent and nothing is shown.
-    explicit MediaPlayCtrl(MediaPlayerHost* host);
+    // `host` may be null: then nothing is sent and nothing is shown. Sound goes
+    // to `audioOut`, the process-wide output unless a test gives its own.
+    explicit MediaPlayCtrl(MediaPlayerHost* host, CAudioOut* audioOut = nullptr);
     ~MediaPlayCtrl() override;
     MediaPlayCtrl(const MediaPlayCtrl&) = delete;
     MediaPlayCtrl& operator=(const MediaPlayCtrl&) = delete;
