@@ -62,9 +62,9 @@ void GpsTrack::Step(uint32_t n, _frame_t& record)
     }
     const _GpsValEntry& c = m_entries[m_cursor];
     if (n < c.index) {
-        // Modulo 2^32, as the frame numbers are: near the start of a file every
-        // frame before the first value counts as far from it.
-        if (n < c.index - kNearFrames)
+        // A value within the first 60 frames has no frames far before it: the
+        // difference must not wrap and report a fix lost that was never there.
+        if (c.index >= kNearFrames && n < c.index - kNearFrames)
             record.gps_state = gps_no_fix;
         return;
     }

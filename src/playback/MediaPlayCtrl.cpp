@@ -1,6 +1,5 @@
 #include "playback/MediaPlayCtrl.h"
 
-#include <cstring>
 
 #include "platform/Clock.h"
 #include "platform/OwnerMessages.h"
@@ -26,7 +25,8 @@ std::unique_ptr<Codec> MakeCodec()
 
 }  // namespace
 
-MediaPlayCtrl::MediaPlayCtrl(MediaPlayerHost* host) : m_host(host), m_audioOut(&g_AudioOut)
+MediaPlayCtrl::MediaPlayCtrl(MediaPlayerHost* host, CAudioOut* audioOut)
+    : m_host(host), m_audioOut(audioOut ? audioOut : &g_AudioOut)
 {
     for (int k = 0; k < 3; ++k) {
         m_codecs.disk[k] = MakeCodec<ZRAVICodec>();
@@ -75,27 +75,10 @@ void MediaPlayCtrl::Post(uint32_t msg, intptr_t lParam, std::vector<uint8_t> pay
 
 // ---- frames and packets
 
-uint8_t* MediaPlayCtrl::Staging::Put(const uint8_t* data, uint32_t n, int64_t wrap)
-{
-    if (!start || int64_t{n} > size)
-        return nullptr;
-    // A payload that would run past the area's end starts again at its start:
-    // the outputs need it in one piece.
-    if ((cursor - start) + int64_t{n} > size)
-        cursor = start;
-    uint8_t* at = cursor;
-    if (n)
-        std::memcpy(at, data, n);
-    cursor += n;
-    if (cursor - start >= wrap)
-        cursor = start;
-    return at;
-}
-
 int MediaPlayCtrl::OnVideoFrame(MediaFrame* frame)
 {
     m_video.ftype = ft_mjpeg;
-    m_video.fdata = m_videoStage.Put(frame->data, frame->dataSize, kVideoWrap);
+    m_video.fdata = m_videoStage.Put(frame->data, frame->dataSize);
     m_video.fsize = m_video.fdata ? int32_t(frame->dataSize) : 0;
     m_video.ftime = frame->timeNs / 1000000000 + m_startTime;
     m_video.frame_no = uint32_t(frame->frameIndex);
@@ -111,7 +94,7 @@ int MediaPlayCtrl::OnVideoFrame(MediaFrame* frame)
 int MediaPlayCtrl::OnAudioPacket(MediaPacket* packet, int32_t* latencyMs)
 {
     m_audio.ftype = ft_imaadpcm;
-    m_audio.fdata = m_audioStage.Put(packet->payload, packet->payloadSize, kAudioWrap);
+    m_audio.fdata = m_audioStage.Put(packet->payload, packet->payloadSize);
     m_audio.fsize = m_audio.fdata ? int32_t(packet->payloadSize) : 0;
     m_audio.ftime = packet->timeNs;
     if (m_host)
@@ -180,9 +163,9 @@ void MediaPlayCtrl::OnOpened(void* argument)
             m_videoQueue = m_host->Channel1VideoQueue();
             m_audioQueue = m_host->Channel1AudioQueue();
             if (m_videoQueue && m_videoQueue->Start(&m_video))
-                m_videoStage = {m_video.fdata, m_videoQueue->DataSize(), m_video.fdata};
+                m_videoStage = {m_video.fdata, m_videoQueue->DataSize(), kVideoWrap};
             if (m_audioQueue && m_audioQueue->Start(&m_audio))
-                m_audioStage = {m_audio.fdata, m_audioQueue->DataSize(), m_audio.fdata};
+                m_audioStage = {m_audio.fdata, m_audioQueue->DataSize(), kAudioWrap};
         }
         auto* reader = const_cast<MediaDecoderInstance*>(decoder);
         const WaveFormat* wave = reader ? reader->GetWaveFormat() : nullptr;

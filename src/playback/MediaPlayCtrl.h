@@ -16,6 +16,7 @@
 #include "playback/GpsTrack.h"
 #include "playback/MediaPlayerHost.h"
 #include "playback/PlayCtrl.h"
+#include "playback/StagingArea.h"
 #include "playback/ZRFileInfo.h"
 #include "playback/_GpsValEntry.h"
 #include "playback/_frame_t.h"
@@ -34,8 +35,9 @@ enum MediaSourceType : int32_t { kSourceDisk = 1, kSourceCard = 2 };
 
 class MediaPlayCtrl final : public PlayCtrl {
 public:
-    // `host` may be null: then nothing is sent and nothing is shown.
-    explicit MediaPlayCtrl(MediaPlayerHost* host);
+    // `host` may be null: then nothing is sent and nothing is shown. Sound goes
+    // to `audioOut`, the process-wide output unless a test gives its own.
+    explicit MediaPlayCtrl(MediaPlayerHost* host, CAudioOut* audioOut = nullptr);
     ~MediaPlayCtrl() override;
     MediaPlayCtrl(const MediaPlayCtrl&) = delete;
     MediaPlayCtrl& operator=(const MediaPlayCtrl&) = delete;
@@ -94,14 +96,6 @@ private:
         std::unique_ptr<ZRAVICodec> disk[3];
         std::unique_ptr<ZRCardAVICodec> card[3];
     };
-    // One staging area and its write cursor.
-    struct Staging {
-        uint8_t* start = nullptr;
-        int32_t size = 0;
-        uint8_t* cursor = nullptr;
-        // Copies `n` bytes at the cursor and moves it on; null when they cannot fit.
-        uint8_t* Put(const uint8_t* data, uint32_t n, int64_t wrap);
-    };
 
     // list building
     void AddDiskFile(const std::string& path, int64_t size);
@@ -151,8 +145,8 @@ private:
     CABuffer2* m_audioQueue = nullptr;
     CVideoCtx* m_videoOut = nullptr;
     CAudioOut* m_audioOut;
-    Staging m_videoStage;
-    Staging m_audioStage;
+    StagingArea m_videoStage;
+    StagingArea m_audioStage;
     void* m_gsSamples = nullptr;
     size_t m_gsBytes = 0;
     GSensorHeader m_gsHeader{};

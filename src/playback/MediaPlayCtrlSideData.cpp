@@ -69,6 +69,8 @@ int MediaPlayCtrl::LoadGSensor()
     m_gsHeader.size = size;
     m_gsSamples = platform::VirtualCommit(size);
     if (!m_gsSamples) {
+        // No block follows: the header must not announce one.
+        m_gsHeader.size = 0;
         m_side->FreeData(samples);
         PostGSensorInfo();
         return -1;

@@ -128,12 +128,17 @@ TEST(GpsPerFrame, TheLastValueHoldsForSixtyFramesThenTheFixIsLost)
     EXPECT_EQ(none.Place(0), nullptr);
 }
 
-TEST(GpsPerFrame, FramesBeforeAnEarlyFirstValueCountAsFarFromIt)
+TEST(GpsPerFrame, FramesBeforeAnEarlyValueBringNothingNew)
 {
-    // Frame numbers are unsigned: "60 before frame 20" wraps, so every earlier frame is far.
+    // "60 frames before frame 20" must not wrap around to a huge frame number.
     GpsTrack track;
-    track.Assign(Track({{20, 1}}));
-    EXPECT_EQ(States(track, 0, 1), (std::vector<int32_t>{gps_no_fix, gps_no_fix}));
+    track.Assign(Track({{0, 1}, {20, 1}, {60, 1}, {150, 1}}));
+    std::vector<int32_t> want(21, gps_nothing_new);
+    want[0] = want[20] = gps_fix;
+    EXPECT_EQ(States(track, 0, 20), want);
+    EXPECT_EQ(States(track, 21, 21), (std::vector<int32_t>{gps_nothing_new})) << "60 is 39 frames away";
+    track.Place(61);
+    EXPECT_EQ(States(track, 61, 61), (std::vector<int32_t>{gps_no_fix})) << "150 is 89 frames away";
 }
 
 // ---- G-sensor

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/NullSoundDevice.h"
 #include "storage/ZRAVICodec.h"
 #include "support/AviBuilder.h"
 #include "support/JpegMaker.h"
@@ -113,6 +114,56 @@ std::string FreshFolder(const std::string& name)
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
+}
+
+}  // namespace zrtest
+
+namespace zrtest {
+namespace {
+
+class CountingBuffer final : public platform::SoundBuffer {
+public:
+    CountingBuffer(std::unique_ptr<platform::SoundBuffer> inner, CountingSoundDevice& device)
+        : m_inner(std::move(inner)), m_device(device) {}
+    uint32_t Size() const override { return m_inner->Size(); }
+    platform::SoundResult Lock(uint32_t offset, uint32_t bytes, platform::SoundLock* out) override
+    {
+        ++m_device.locks;
+        return m_inner->Lock(offset, bytes, out);
+    }
+    platform::SoundResult Unlock(const platform::SoundLock& lock) override { return m_inner->Unlock(lock); }
+    platform::SoundResult Restore() override { return m_inner->Restore(); }
+    platform::SoundResult Play() override
+    {
+        ++m_device.plays;
+        return m_inner->Play();
+    }
+    platform::SoundResult Stop() override { return m_inner->Stop(); }
+    platform::SoundResult GetCurrentPosition(uint32_t* cursor) override { return m_inner->GetCurrentPosition(cursor); }
+    platform::SoundResult SetCurrentPosition(uint32_t offset) override { return m_inner->SetCurrentPosition(offset); }
+    platform::SoundResult SetVolume(int32_t centiDb) override { return m_inner->SetVolume(centiDb); }
+    platform::SoundResult SetNotificationPositions(const std::vector<uint32_t>& offsets,
+                                                   platform::Event* event) override
+    {
+        return m_inner->SetNotificationPositions(offsets, event);
+    }
+
+private:
+    std::unique_ptr<platform::SoundBuffer> m_inner;
+    CountingSoundDevice& m_device;
+};
+
+}  // namespace
+
+platform::SoundResult CountingSoundDevice::CreateBuffer(const platform::SoundBufferDesc& desc,
+                                                        std::unique_ptr<platform::SoundBuffer>* out)
+{
+    platform::NullSoundDevice null;
+    std::unique_ptr<platform::SoundBuffer> inner;
+    const platform::SoundResult result = null.CreateBuffer(desc, &inner);
+    if (inner)
+        *out = std::make_unique<CountingBuffer>(std::move(inner), *this);
+    return result;
 }
 
 }  // namespace zrtest

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/SoundDevice.h"
 #include "playback/CABuffer2.h"
 #include "playback/CVBuffer2.h"
 #include "playback/CVideoCtx.h"
@@ -81,5 +82,18 @@ GpsRecord FixRecord(uint16_t frame, uint16_t latInt, uint16_t latFrac, uint16_t 
 
 // A fresh empty folder under the test temporary folder.
 std::string FreshFolder(const std::string& name);
+
+}  // namespace zrtest
+
+namespace zrtest {
+
+// Sound buffers of the null device that count the blocks written into them.
+class CountingSoundDevice final : public platform::SoundDevice {
+public:
+    platform::SoundResult CreateBuffer(const platform::SoundBufferDesc& desc,
+                                       std::unique_ptr<platform::SoundBuffer>* out) override;
+    std::atomic<int> locks{0};
+    std::atomic<int> plays{0};
+};
 
 }  // namespace zrtest
