@@ -74,8 +74,10 @@ int CSourceBoxCtx::Run()
 {
     const int32_t code = m_jobCode;
     platform::Trace("CSourceBoxCtx: thread start...%s\n", AviEventName(code));
-    if (const Job job = JobFor(code); job && !(this->*job)())
+    if (const Job job = JobFor(code); job && !(this->*job)()) {
+        m_workerAlive = false;
         PostToOwner(WM_SOURCE_ERROR, -9);
+    }
     platform::Trace("CSourceBoxCtx: thread quit!\n");
     m_workerAlive = false;
     return 0;

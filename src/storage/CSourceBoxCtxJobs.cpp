@@ -46,5 +46,8 @@ void CSourceBoxCtx::EndJob()
     m_running = 1;
     m_jobCode = AVI_EVENT_NONE;
     m_groupCount = 0;
+    // The job is over once its end is announced: a start that follows the message
+    // is taken (it joins this thread first).
+    m_workerAlive = false;
     PostToOwner(WM_JOB_DONE, 0);
 }
