@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "RecordingSlot.h"
@@ -231,13 +232,145 @@ TEST_F(CardJobs, AJobWhoseVolumeDoesNotOpenFailsBeforeWriting)
 
 namespace {
 
+// Slot offsets of the chunk heads that the camera wrote, in order.
+std::vector<int64_t> ChunkHeads(const zrcam::SlotLayout& layout)
+{
+    std::vector<int64_t> heads;
+    const Bytes& chunks = layout.pieces[1].bytes;
+    for (size_t at = 0; at + 8 <= chunks.size();) {
+        heads.push_back(int64_t(layout.pieces[1].offset + at));
+        at += (zrtest::GetU32(chunks.data() + at + 4) + 8 + 511) / 512 * 512;
+    }
+    return heads;
+}
+
+zrcam::RecordingSpec Seconds(int fps, std::vector<int> frames, int audioRate = 16160)
+{
+    zrcam::RecordingSpec spec = Short();
+    spec.fps = fps;
+    spec.framesPerSecond = std::move(frames);
+    spec.audioRate = audioRate;
+    return spec;
+}
+
+using DamageFn = std::function<void(CardJobs&, int64_t, const zrcam::SlotLayout&)>;
+
 struct Damage {
     const char* name;
     zrcam::RecordingSpec spec;
-    // Applied to the written recording; gets the slot start and its layout.
-    std::function<void(CardJobs&, int64_t, const zrcam::SlotLayout&)> apply;
-    uint32_t frames;  // expected after the repair
+    DamageFn apply;
+    uint32_t frames;  // video entries after the repair
     uint32_t audio;
+    uint32_t chunks;  // distinct video chunks, which is what FFmpeg counts
 };
 
 }  // namespace
+
+class CardRepair : public CardJobs {
+protected:
+    void Zero(int64_t at, int64_t n) { card->Patch(at, Bytes(size_t(n), 0).data(), size_t(n)); }
+    void ZeroIndex(int64_t slot, const zrcam::SlotLayout& layout)
+    {
+        Zero(slot + int64_t(layout.pieces[2].offset), int64_t(layout.pieces[2].bytes.size() + 511) / 512 * 512);
+    }
+    std::vector<Damage> Cases()
+    {
+        const auto none = [](CardJobs&, int64_t, const zrcam::SlotLayout&) {};
+        return {
+            {"no index", Seconds(30, {30, 30, 30}),
+             [this](CardJobs&, int64_t slot, const zrcam::SlotLayout& l) { ZeroIndex(slot, l); }, 90, 3, 90},
+            {"wrong frame count", Seconds(30, {30, 30, 30}),
+             [this](CardJobs&, int64_t slot, const zrcam::SlotLayout&) {
+                 SetU32(slot + 48, 7);
+                 SetU32(slot + 140, 3);
+             },
+             90, 3, 90},
+            {"truncated last second", Seconds(30, {30, 30, 30}),
+             [this](CardJobs&, int64_t slot, const zrcam::SlotLayout& l) {
+                 const int64_t cut = ChunkHeads(l)[62 + 9];
+                 Zero(slot + cut, int64_t(l.pieces[2].offset + l.pieces[2].bytes.size()) - cut + 512);
+             },
+             69, 2, 69},
+            {"damaged movie-list size", Seconds(30, {30, 30, 30}),
+             [this](CardJobs&, int64_t slot, const zrcam::SlotLayout&) { SetU32(slot + 504, 0x7FFFFFF0); }, 90, 3, 90},
+            {"28 frames a second at 30", Seconds(30, {28, 28, 28}), none, 90, 3, 84},
+            {"short seconds at 15", Seconds(15, {12, 15}), none, 27, 2, 27},
+            {"no chunk after the header", Seconds(30, {30}),
+             [this](CardJobs&, int64_t slot, const zrcam::SlotLayout&) { Zero(slot + 512, 512); }, 0, 0, 0},
+            {"slow sound, no index", Seconds(30, {30, 30}, 8080),
+             [this](CardJobs&, int64_t slot, const zrcam::SlotLayout& l) { ZeroIndex(slot, l); }, 60, 2, 60},
+        };
+    }
+    // The slot's recording as a file of its own, as far as its RIFF form goes.
+    std::string CutOut(int position)
+    {
+        const std::string path = zrtest::TempPath("repaired-" + std::to_string(position) + ".avi");
+        zrtest::WriteFile(path, card->Bytes(Slot(position), U32(Slot(position) + 4) + 8));
+        return path;
+    }
+    int PlayedFrames(int position)
+    {
+        ZRCardAVICodec codec;
+        char name[16];
+        std::snprintf(name, sizeof name, "PICT%04d", position + 1);
+        if (codec.AVIDec::Open(name, 1) != 0)
+            return -1;
+        MediaFrame* frame = nullptr;
+        int frames = 0;
+        while (codec.ReadNextVideo(&frame))
+            ++frames;
+        codec.ReleaseFrame(frame);
+        return frames;
+    }
+};
+
+TEST_F(CardRepair, DamagedRecordingsPlayToTheirEndAndNothingElseChanges)
+{
+    MakeCard();
+    const std::vector<Damage> cases = Cases();
+    std::vector<SaveJobRecord> records;
+    std::vector<ByteRange> repairedSlots;
+    for (size_t p = 0; p < cases.size(); ++p) {
+        const zrcam::SlotLayout layout = Put(int(p), cases[p].spec);
+        cases[p].apply(*this, Slot(int(p)), layout);
+        records.push_back(Record(int(p), int(p), 1));
+        // Everything but the side blocks may change.
+        repairedSlots.push_back({Slot(int(p)), Slot(int(p)) + ZRCardAVICodec::kIqBlock});
+    }
+    const int untouched = int(cases.size());
+    Put(untouched, Short(2));
+    const ImageSnapshot before = Snap();
+
+    const auto messages = RunJob(AVI_EVENT_REPAIR_BY_GROUP, records);
+    ASSERT_GE(messages.size(), 3u);
+    EXPECT_EQ(std::vector<uint32_t>(messages.end() - 2, messages.end()),
+              (std::vector<uint32_t>{WM_REPAIR_DONE, WM_JOB_DONE}));
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), WM_JOB_PROGRESS), long(cases.size() + 1));
+    const auto diff = testsupport::DifferingRanges(before, Snap());
+    EXPECT_TRUE(Outside(diff, repairedSlots).empty()) << Describe(Outside(diff, repairedSlots));
+
+    ASSERT_EQ(theQDiskSystem.Init(card->Letter()), QDiskSystem::kOpened);
+    for (size_t p = 0; p < cases.size(); ++p) {
+        const Damage& c = cases[p];
+        SCOPED_TRACE(c.name);
+        const int64_t slot = Slot(int(p));
+        EXPECT_EQ(U32(slot + 48), c.frames);
+        EXPECT_EQ(U32(slot + 140), c.frames);
+        EXPECT_EQ(U32(slot + 408), c.frames / 30 * 32);
+        const uint32_t m = U32(slot + 504);
+        ASSERT_LT(m, ZRCardAVICodec::kIqBlock);
+        EXPECT_EQ(std::memcmp(card->Bytes(slot + 508 + m, 4).data(), "idx1", 4), 0);
+        const uint32_t n = U32(slot + 512 + m);
+        EXPECT_EQ(n, 16 * (c.frames + c.audio));
+        EXPECT_EQ(U32(slot + 4), 508 + m + n) << "the RIFF form ends with the index";
+        if (c.frames == 0)
+            continue;
+        EXPECT_EQ(PlayedFrames(int(p)), int(c.frames));
+        const auto packets = zrtest::ProbePackets(CutOut(int(p)));
+        EXPECT_EQ(std::count_if(packets.begin(), packets.end(), [](auto& k) { return k.stream == 0; }),
+                  long(c.chunks));
+        // FFmpeg hands out each 256-byte sound block as a packet of its own.
+        EXPECT_EQ(std::count_if(packets.begin(), packets.end(), [](auto& k) { return k.stream == 1; }),
+                  long(c.audio * uint32_t(c.spec.audioRate / 505)));
+    }
+}
