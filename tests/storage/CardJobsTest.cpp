@@ -297,6 +297,11 @@ protected:
             {"short seconds at 15", Seconds(15, {12, 15}), none, 27, 2, 27},
             {"no chunk after the header", Seconds(30, {30}),
              [this](CardJobs&, int64_t slot, const zrcam::SlotLayout&) { Zero(slot + 512, 512); }, 0, 0, 0},
+            {"a chunk size past the slot", Seconds(30, {30, 30, 30}),
+             [this](CardJobs&, int64_t slot, const zrcam::SlotLayout& l) {
+                 SetU32(slot + ChunkHeads(l)[40] + 4, 0xFFFFFFF0);
+             },
+             39, 1, 39},
             {"slow sound, no index", Seconds(30, {30, 30}, 8080),
              [this](CardJobs&, int64_t slot, const zrcam::SlotLayout& l) { ZeroIndex(slot, l); }, 60, 2, 60},
         };
@@ -373,4 +378,113 @@ TEST_F(CardRepair, DamagedRecordingsPlayToTheirEndAndNothingElseChanges)
         EXPECT_EQ(std::count_if(packets.begin(), packets.end(), [](auto& k) { return k.stream == 1; }),
                   long(c.audio * uint32_t(c.spec.audioRate / 505)));
     }
+}
+
+TEST_F(CardRepair, AFailedWriteEndsTheJobAndLeavesTheRecordingsNotYetRepaired)
+{
+    MakeCard();
+    std::vector<zrcam::SlotLayout> layouts;
+    for (int p = 0; p < 3; ++p) {
+        layouts.push_back(Put(p, Short(2)));
+        SetU32(Slot(p) + 48, 1);
+    }
+    auto plan = std::make_shared<testsupport::FaultPlan>();
+    testsupport::ScopedFaultDevices faults(plan);
+    // The second sector of the second recording's index is written, never read.
+    plan->failAtPosition = Slot(1) + int64_t(layouts[1].pieces[2].offset) + 512;
+    const ImageSnapshot before = Snap();
+    const auto messages = RunJob(AVI_EVENT_REPAIR_BY_GROUP, {Record(0, 0, 1), Record(1, 1, 1), Record(2, 2, 1)});
+    plan->failAtPosition = -1;
+    EXPECT_EQ(messages.back(), WM_SOURCE_ERROR);
+    EXPECT_EQ(owner.sink.Last().lParam, -9);
+    EXPECT_EQ(owner.sink.Count(WM_REPAIR_DONE), 0);
+    EXPECT_EQ(owner.sink.Count(WM_JOB_DONE), 0);
+    EXPECT_EQ(U32(Slot(0) + 48), 60u) << "repaired before the failure";
+    EXPECT_EQ(U32(Slot(1) + 48), 1u);
+    EXPECT_EQ(U32(Slot(2) + 48), 1u);
+    const auto diff = testsupport::DifferingRanges(before, Snap());
+    EXPECT_TRUE(Outside(diff, {Header(0)}).empty()) << Describe(diff);
+}
+
+namespace {
+
+// An owner window that holds the worker in its second progress message until
+// the source has been told to stop.
+class StoppingSink final : public platform::OwnerSink {
+public:
+    bool Post(platform::OwnerEvent event) override
+    {
+        posted.push_back(event.message);
+        return true;
+    }
+    intptr_t Send(platform::OwnerEvent event) override
+    {
+        if (event.message == WM_JOB_PROGRESS && ++progress == 2) {
+            reached = true;
+            for (int i = 0; i < 10000 && source->Running(); ++i)
+                platform::Sleep(1);
+        }
+        return 0;
+    }
+
+    CSourceBoxCtx* source = nullptr;
+    std::atomic<int> progress{0};
+    std::atomic<bool> reached{false};
+    std::vector<uint32_t> posted;  // read after the worker is joined
+};
+
+class StoppingOwner final : public CSourceOwner {
+public:
+    bool IsCardSource() const override { return true; }
+    char SourceDriveDigit() const override { return digit; }
+    int32_t ExportChannelChoice() const override { return 0; }
+    void ResetFirstChannelQueues() override {}
+    platform::OwnerSink* OwnerWindow() const override { return &sink; }
+
+    char digit = '0';
+    mutable StoppingSink sink;
+};
+
+}  // namespace
+
+TEST_F(CardRepair, AStopEndsTheRepairBeforeTheNextRecording)
+{
+    MakeCard();
+    for (int p = 0; p < 4; ++p) {
+        Put(p, Short(2));
+        SetU32(Slot(p) + 48, 1);
+    }
+    StoppingOwner stopping;
+    stopping.digit = owner.digit;
+    CSourceBoxCtx source(&stopping);
+    stopping.sink.source = &source;
+    std::vector<SaveJobRecord> records = {Record(0, 0, 1), Record(1, 1, 1), Record(2, 2, 1), Record(3, 3, 1)};
+    source.SetGroupJob(records.data(), 4, AVI_EVENT_REPAIR_BY_GROUP);
+    ASSERT_TRUE(source.Start());
+    for (int i = 0; i < 10000 && !stopping.sink.reached; ++i)
+        platform::Sleep(1);
+    ASSERT_TRUE(stopping.sink.reached);
+    EXPECT_EQ(source.Stop(10000), 1);
+    EXPECT_EQ(stopping.sink.posted, std::vector<uint32_t>{WM_JOB_DONE}) << "stopped: ended, but not repaired";
+    EXPECT_EQ(U32(Slot(0) + 48), 60u);
+    for (int p = 1; p < 4; ++p)
+        EXPECT_EQ(U32(Slot(p) + 48), 1u) << p;
+}
+
+TEST_F(CardRepair, IntactSideBlocksStayAndDamagedOnesAreCleared)
+{
+    MakeCard();
+    Put(0, Short(2));
+    Put(1, Short(2));
+    SetU32(Slot(1) + ZRCardAVICodec::kGpsBlock, FourCC("XXXX"));                // not a GPS block
+    SetU32(Slot(1) + ZRCardAVICodec::kGSensorBlock + 4, 0x8000);                // larger than its room
+    const Bytes iq = card->Bytes(Slot(1) + ZRCardAVICodec::kIqBlock, 512);
+    const ImageSnapshot before = Snap();
+    RunJob(AVI_EVENT_REPAIR_BY_GROUP, {Record(0, 0, 1), Record(1, 1, 1)});
+    const auto diff = testsupport::DifferingRanges(before, Snap());
+    const int64_t blocks = Slot(1) + ZRCardAVICodec::kGSensorBlock;
+    EXPECT_TRUE(Outside(diff, {{blocks, blocks + 0x10000}}).empty()) << Describe(diff);
+    EXPECT_FALSE(diff.empty());
+    EXPECT_EQ(card->Bytes(blocks, 0x10000), Bytes(0x10000, 0));
+    EXPECT_EQ(card->Bytes(Slot(1) + ZRCardAVICodec::kIqBlock, 512), iq);
 }
