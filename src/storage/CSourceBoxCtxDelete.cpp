@@ -10,17 +10,25 @@
 
 namespace {
 
-enum class LockResult { kDone, kReadFailed, kWriteFailed };
-
-LockResult UnlockGroups(CardJobVolume& volume, int64_t tablePosition, const SaveJobRecord* records, int count)
+// The start both jobs share: the volume opened and the locked groups' lock
+// bytes cleared. False on failure; a lock map that could not be written back
+// still ends the job towards the owner.
+bool OpenAndUnlock(CardJobVolume& volume, const std::string& path, CSourceOwner* owner, int64_t tablePosition,
+                   const SaveJobRecord* records, int count)
 {
+    if (!volume.OpenCard(path, owner))
+        return false;
     const int64_t at = tablePosition + zrfs::kLockMapOffset;
     zrfs::LockMap map;
     if (!volume.ReadAt(at, &map, sizeof map))
-        return LockResult::kReadFailed;
+        return false;
     ClearGroupLocks(map, records, count);
     volume.Allow(at, at + int64_t(sizeof map));
-    return volume.WriteAt(at, &map, sizeof map) ? LockResult::kDone : LockResult::kWriteFailed;
+    if (volume.WriteAt(at, &map, sizeof map))
+        return true;
+    if (owner)
+        owner->PostToOwner(WM_JOB_DONE, 0);
+    return false;
 }
 
 }  // namespace
@@ -30,13 +38,8 @@ bool CSourceBoxCtx::DeleteByGroup()
     if (!WaitForThreadHandle("DeleteByGroup Thread is not IsActive\n"))
         return false;
     CardJobVolume volume;
-    if (!volume.OpenCard(m_devicePath, m_owner))
+    if (!OpenAndUnlock(volume, m_devicePath, m_owner, m_fileTablePos, m_groupJobs, m_groupCount))
         return false;
-    switch (UnlockGroups(volume, m_fileTablePos, m_groupJobs, m_groupCount)) {
-    case LockResult::kReadFailed: return false;
-    case LockResult::kWriteFailed: PostToOwner(WM_JOB_DONE, 0); return false;
-    case LockResult::kDone: break;
-    }
     static const uint8_t kZeros[zrfs::kSectorSize] = {};
     for (int i = 0; m_groupJobs && i < m_groupCount && Running(); ++i) {
         if (m_jobList.empty())
@@ -65,13 +68,8 @@ bool CSourceBoxCtx::UnlockByGroup()
     if (!WaitForThreadHandle("UnlockByGroup Thread is not IsActive\n"))
         return false;
     CardJobVolume volume;
-    if (!volume.OpenCard(m_devicePath, m_owner))
+    if (!OpenAndUnlock(volume, m_devicePath, m_owner, m_fileTablePos, m_groupJobs, m_groupCount))
         return false;
-    switch (UnlockGroups(volume, m_fileTablePos, m_groupJobs, m_groupCount)) {
-    case LockResult::kReadFailed: return false;
-    case LockResult::kWriteFailed: PostToOwner(WM_JOB_DONE, 0); return false;
-    case LockResult::kDone: break;
-    }
     volume.Close();
     m_owner->ResetFirstChannelQueues();
     EndJob();

@@ -88,13 +88,23 @@ protected:
         owner.sink.Clear();
         CSourceBoxCtx source(&owner);
         source.SetGroupJob(records.data(), int(records.size()), code);
-        EXPECT_TRUE(source.Start());
-        for (int i = 0; i < 20000 && owner.sink.Count(WM_JOB_DONE) + owner.sink.Count(WM_SOURCE_ERROR) == 0; ++i)
+        const bool started = source.Start();
+        EXPECT_TRUE(started);
+        for (int i = 0; started && i < 20000 && owner.sink.Count(WM_JOB_DONE) + owner.sink.Count(WM_SOURCE_ERROR) == 0; ++i)
             platform::Sleep(1);
         source.Close();  // joins the worker: every message is in
         return owner.sink.Messages();
     }
     ImageSnapshot Snap() { return ImageSnapshot::Take(card->ImagePath()); }
+    // The device transfers of a start's scan, counted on a start without a job.
+    int64_t ScanTransfers(testsupport::FaultPlan& plan)
+    {
+        CSourceBoxCtx source(&owner);
+        const int64_t t0 = plan.transfers;
+        EXPECT_TRUE(source.Start());
+        source.Stop(10000);
+        return plan.transfers - t0;
+    }
 
     std::unique_ptr<testsupport::TestCard> card;
     zrtest::FakeSourceOwner owner;
@@ -184,14 +194,10 @@ TEST_F(CardJobs, ADeleteThatFailsMidwayReportsItAndLeavesTheOtherRecordings)
         Put(p, Short());
     auto plan = std::make_shared<testsupport::FaultPlan>();
     testsupport::ScopedFaultDevices faults(plan);
-    CSourceBoxCtx source(&owner);
-    // A start without a job counts the scan's transfers; the job's own are the
-    // lock map's read and write and then one write per header.
-    const int64_t t0 = plan->transfers;
-    ASSERT_TRUE(source.Start());
-    source.Stop(10000);
-    const int64_t scan = plan->transfers - t0;
+    // After the scan the job reads and writes the lock map, then writes one header each.
+    const int64_t scan = ScanTransfers(*plan);
     const ImageSnapshot before = Snap();
+    CSourceBoxCtx source(&owner);
     plan->failAfterOps = plan->transfers + scan + 2 + 2;  // the third header's write fails
     std::vector<SaveJobRecord> records = {Record(0, 0, 4)};
     source.SetGroupJob(records.data(), 1, AVI_EVENT_DELETE_BY_GROUP);
@@ -206,6 +212,26 @@ TEST_F(CardJobs, ADeleteThatFailsMidwayReportsItAndLeavesTheOtherRecordings)
     EXPECT_EQ(card->Bytes(Slot(1), 4), Bytes(4, 0));
     EXPECT_EQ(std::memcmp(card->Bytes(Slot(2), 4).data(), "RIFF", 4), 0) << "the failed write changed nothing";
     EXPECT_EQ(std::memcmp(card->Bytes(Slot(3), 4).data(), "RIFF", 4), 0);
+}
+
+TEST_F(CardJobs, ALockMapThatCannotBeWrittenBackEndsTheJobAsFailed)
+{
+    zrcam::CardImageOptions options;
+    options.lockFlags = {{0, 0x0A}};
+    MakeCard(options);
+    Put(0, Short());
+    Put(1, Short());
+    auto plan = std::make_shared<testsupport::FaultPlan>();
+    testsupport::ScopedFaultDevices faults(plan);
+    for (int32_t code : {AVI_EVENT_DELETE_BY_GROUP, AVI_EVENT_UNLOCK_BY_GROUP}) {
+        const ImageSnapshot before = Snap();
+        const int64_t scan = ScanTransfers(*plan);
+        plan->failAfterOps = plan->transfers + scan + 1;  // the lock map's write
+        const auto messages = RunJob(code, {Record(0, 0, 2)});
+        plan->failAfterOps = -1;
+        EXPECT_EQ(messages, (std::vector<uint32_t>{WM_JOB_DONE, WM_SOURCE_ERROR})) << code;
+        EXPECT_TRUE(testsupport::DifferingRanges(before, Snap()).empty()) << code;
+    }
 }
 
 TEST_F(CardJobs, AJobWhoseVolumeDoesNotOpenFailsBeforeWriting)
