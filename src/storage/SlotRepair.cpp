@@ -65,12 +65,13 @@ SlotRepair::Result SlotRepair::Run()
 }
 
 // Each chunk head starts a sector. The walk ends at the first sector that holds
-// no video or audio chunk head, or at a chunk that would run into the side data.
+// no video or audio chunk head, or at a chunk that would leave no sector for the
+// index before the side data.
 int64_t SlotRepair::Walk(RepairIndex& index)
 {
     uint8_t sector[kSector];
     int64_t at = kFirstChunk;
-    while (at + kSector <= kDataEnd) {
+    while (at + 2 * kSector <= kDataEnd) {
         if (!m_keepGoing()) {
             m_stopped = true;
             return -1;
@@ -84,7 +85,7 @@ int64_t SlotRepair::Walk(RepairIndex& index)
             platform::Trace("Not Find AVI_HEADER_VIDEO AND AVI_HEADER_AUDIO\n");
             break;
         }
-        if (stride > kDataEnd - at)
+        if (stride > kDataEnd - kSector - at)
             break;
         const auto offset = uint32_t(at - kMoviType);
         if (id == avi::kVideoDc)

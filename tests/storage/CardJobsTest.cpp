@@ -514,3 +514,34 @@ TEST_F(CardRepair, IntactSideBlocksStayAndDamagedOnesAreCleared)
     EXPECT_EQ(card->Bytes(blocks, 0x10000), Bytes(0x10000, 0));
     EXPECT_EQ(card->Bytes(Slot(1) + ZRCardAVICodec::kIqBlock, 512), iq);
 }
+
+TEST_F(CardRepair, TheWalkStopsWhereTheIndexWouldNoLongerFitBeforeTheSideData)
+{
+    MakeCard();
+    // The audio chunk's size is damaged to reach the last sector before the IQ block
+    // (then the index fits there), or one byte more (then the chunk is left out).
+    const struct {
+        int64_t extra;
+        uint32_t audio;
+    } cases[] = {{0, 1}, {1, 0}};
+    std::vector<zrcam::SlotLayout> layouts;
+    for (int p = 0; p < 2; ++p) {
+        layouts.push_back(Put(p, Seconds(30, {30})));
+        const int64_t head = ChunkHeads(layouts.back())[30];
+        SetU32(Slot(p) + head + 4, uint32_t(ZRCardAVICodec::kIqBlock - 512 - head - 8 + cases[p].extra));
+    }
+    const ImageSnapshot before = Snap();
+    RunJob(AVI_EVENT_REPAIR_BY_GROUP, {Record(0, 0, 1), Record(1, 1, 1)});
+    const auto diff = testsupport::DifferingRanges(before, Snap());
+    for (int p = 0; p < 2; ++p) {
+        SCOPED_TRACE(p);
+        const int64_t slot = Slot(p);
+        EXPECT_EQ(U32(slot + 48), 30u);
+        const uint32_t m = U32(slot + 504);
+        EXPECT_EQ(U32(slot + 512 + m), 16 * (30 + cases[p].audio));
+        EXPECT_LE(slot + 508 + m + 8 + 16 * (30 + cases[p].audio), slot + ZRCardAVICodec::kIqBlock);
+    }
+    const std::vector<ByteRange> allowed = {{Slot(0), Slot(0) + ZRCardAVICodec::kIqBlock},
+                                            {Slot(1), Slot(1) + ZRCardAVICodec::kIqBlock}};
+    EXPECT_TRUE(Outside(diff, allowed).empty()) << Describe(Outside(diff, allowed));
+}
