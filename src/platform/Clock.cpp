@@ -7,13 +7,26 @@
 namespace platform {
 
 namespace {
-SystemClock g_systemClock;
-std::atomic<Clock*> g_clock{&g_systemClock};
+
+// Never destroyed: threads and the destructors of other statics may still read
+// the clock while the process ends.
+SystemClock& TheSystemClock()
+{
+    static SystemClock* clock = new SystemClock();
+    return *clock;
+}
+
+std::atomic<Clock*> g_clock{nullptr};
+
 }  // namespace
 
-Clock& CurrentClock() { return *g_clock.load(std::memory_order_acquire); }
+Clock& CurrentClock()
+{
+    Clock* clock = g_clock.load(std::memory_order_acquire);
+    return clock ? *clock : TheSystemClock();
+}
 
-void SetClock(Clock* clock) { g_clock.store(clock ? clock : &g_systemClock, std::memory_order_release); }
+void SetClock(Clock* clock) { g_clock.store(clock, std::memory_order_release); }
 
 uint32_t SystemClock::TickCount()
 {

@@ -1,0 +1,152 @@
+// Plays a two-camera recording straight from a card image at the fastest speed
+// on the real clock: each frame is decoded and drawn by channel 1's video output
+// into a screenless window, sound goes to the null device. Reports the frames
+// presented per second, the frames skipped and the process's peak memory.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "CardImageWriter.h"
+#include "RecordingSlot.h"
+#include "RecordingWriter.h"
+#include "platform/DriveTable.h"
+#include "playback/CABuffer2.h"
+#include "playback/CAudioOut.h"
+#include "playback/CVBuffer2.h"
+#include "playback/CVideoCtx.h"
+#include "playback/MediaPlayCtrl.h"
+#include "storage/QDiskSystem.h"
+#include "support/FakeVideoWindow.h"
+
+namespace {
+
+constexpr int kSeconds = 10;
+constexpr int32_t kFastest = 8;
+
+// The controller's part for the player: outputs of channel 1, no owner window.
+class BenchHost final : public MediaPlayerHost, public VideoChannelOwner {
+public:
+    BenchHost()
+    {
+        videoQueue.Init(CVBuffer2::kAreaSize, CVBuffer2::kReserve, 0);
+        audioQueue.Init(CABuffer2::kAreaSize, CABuffer2::kReserve, 0);
+        video.Attach(&window);
+    }
+    CVideoCtx* Channel1Video() override { return &video; }
+    CVBuffer2* Channel1VideoQueue() override { return &videoQueue; }
+    CABuffer2* Channel1AudioQueue() override { return &audioQueue; }
+    platform::VideoWindow* Channel1Window() override { return &window; }
+    int32_t SpeedLabel() override { return speed_label.load(); }
+    void ClearOsdMessage() override {}
+    void PostToOwner(uint32_t msg, intptr_t, std::vector<uint8_t>) override
+    {
+        if (msg == 8024)  // the end of playback
+            ended = true;
+    }
+    void DrawOsd(int, platform::Surface&, const _frame_t& frame, int32_t, int32_t, int32_t) override
+    {
+        if (!counting)
+            return;
+        if (last >= 0 && int64_t{frame.frame_no} > last + 1)
+            skipped += int64_t{frame.frame_no} - last - 1;
+        last = frame.frame_no;
+        ++presented;
+    }
+
+    FakeVideoWindow window;
+    CVBuffer2 videoQueue;
+    CABuffer2 audioQueue;
+    CVideoCtx video{this};
+    std::atomic<bool> ended{false};
+    std::atomic<bool> counting{false};
+    int64_t last = -1;
+    int64_t presented = 0;
+    int64_t skipped = 0;
+};
+
+// A card image with one ten-second two-camera recording in its first slot,
+// listed as a drive; empty when it cannot be made.
+std::string MakeCard()
+{
+    const std::string dir = std::filesystem::temp_directory_path() / "zrplay_bench_media";
+    std::filesystem::create_directories(dir);
+    const std::string image = dir + "/card.img";
+    zrcam::CardImageOptions options;
+    if (zrcam::WriteCardImage(image, options) != 0)
+        return {};
+    zrcam::RecordingSpec spec;
+    spec.width = 1280;
+    spec.height = 480;
+    spec.twoCameras = true;
+    spec.seconds = kSeconds;
+    const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(spec);
+    const auto volume = zrfs::ComputeVolume(options.bytes / zrfs::kSectorSize);
+    if (!layout.error.empty() || !volume || zrcam::WriteRecording(image, zrfs::SlotStart(*volume, 1), layout) != 0)
+        return {};
+    ::setenv("ZRPLAY_DRIVES", image.c_str(), 1);
+    platform::RefreshDrives();
+    return image;
+}
+
+char CardLetter(const std::string& image)
+{
+    const platform::DriveTable drives = platform::CurrentDrives();
+    for (const platform::DriveEntry& d : drives.Drives())
+        if (d.path == image)
+            return d.letter;
+    return 0;
+}
+
+void BM_CardTwoCamerasFastest(benchmark::State& state)
+{
+    static const std::string image = MakeCard();
+    const char letter = image.empty() ? 0 : CardLetter(image);
+    if (!letter || theQDiskSystem.Init(letter) != QDiskSystem::kOpened) {
+        state.SkipWithError("no card image");
+        return;
+    }
+    BenchHost host;
+    MediaPlayCtrl player(&host);
+    player.SetSourceType(kSourceCard);
+    if (player.LoadFileList(nullptr) != 1) {
+        state.SkipWithError("the recording is not listed");
+        return;
+    }
+    host.speed_label = 5;
+    double seconds = 0;
+    for (auto _ : state) {
+        host.ended = false;
+        host.last = -1;
+        player.OpenListItem(0);
+        player.SetSpeed(kFastest);
+        host.counting = true;
+        const auto start = std::chrono::steady_clock::now();
+        player.Play();
+        while (!host.ended)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        host.counting = false;
+        player.Stop();
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["presented_fps"] = seconds > 0 ? double(host.presented) / seconds : 0;
+    state.counters["skipped_frames"] = benchmark::Counter(double(host.skipped), benchmark::Counter::kAvgIterations);
+    state.counters["peak_rss_MiB"] = double(usage.ru_maxrss) / 1024.0;
+    player.DetachDecoders();
+    theQDiskSystem.CloseAll();
+    // Released now: at exit the process clock the null sound buffer reads may be gone already.
+    g_AudioOut.ReleaseBuffer();
+}
+BENCHMARK(BM_CardTwoCamerasFastest)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

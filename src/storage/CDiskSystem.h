@@ -1,0 +1,110 @@
+#pragma once
+// Card-maintenance operations on a raw drive: the full format in the camera's
+// layout, the time zone, the card password, the firmware upload and the speed
+// test. Every operation takes the drive as a text whose first character is its
+// letter, opens what it needs and closes it again before it returns.
+#include <cstdint>
+#include <string>
+
+#include "storage/CStoReader.h"
+#include "storage/FileIOInstance.h"
+
+class CDiskSystem : public CStoReader {
+public:
+    using Progress = void (*)(void* user, int percent);
+
+    // Result codes of the operations.
+    enum : int {
+        kOk = 0,
+        kFailed = -1,
+        kNeedOldPassword = -2,
+        kWrongOldPassword = -3,
+        kWrongPassword = -4,
+        kBadFirmware = -5,
+        kNoMemory = -6,
+        kNotFormatted = -7,
+        kCardTooSmall = -8,
+        kNoAdminRights = -13,
+    };
+
+    // The drive behind a letter, as the lookup finds it.
+    struct DriveInfo {
+        int number = -1;
+        std::string path;
+        uint64_t sectors = 0;
+    };
+
+    CDiskSystem() = default;
+    ~CDiskSystem() override = default;
+
+    // Gives the card the camera's layout and a copy of the program in its FAT16
+    // area. `code` is -8 when the card has at most 2 GiB, 0 once the drive was found,
+    // -1 when it was not. False on any failure; a card whose size has no layout, a
+    // `templ` that is not the 49,152-byte FAT16 area, or a program that cannot be read
+    // or does not fit are refused before anything is written.
+    bool FormatCard(const char* drive, const uint8_t* templ, int64_t size, Progress progress, void* user, int& code);
+    // Writes the recording volume for a card of `sectors`; false when it has no
+    // geometry or a write failed.
+    bool FormatVolume(uint64_t sectors);
+    // The offset of the recording volume's data start from card byte 0x8000000, or 0
+    // when the volume cannot be used; with `write` it also writes the file table, the
+    // info sector and the FAT chains for a card of `sectors` (0 when a write failed).
+    uint32_t LayoutZRFS(uint64_t sectors, uint8_t* bufferA, uint8_t* bufferB, bool write);
+
+    // Writes `hours` (as 'U' and a signed byte) into the settings sector unless it is
+    // there already; the hours, -1 when the drive fails, -7 when the card is not in
+    // the camera's layout.
+    int SetTimeZone(const char* drive, int hours);
+    // Writes the padded `image` of `size` bytes into a firmware slot: 0, -1 (drive),
+    // -5 (checksum, size or slot refused), -6 (no memory), -7 (not in the layout).
+    int UploadFirmware(const char* drive, const uint8_t* image, int64_t size, uint32_t fileSum, uint32_t bodySum,
+                       int slotMiB);
+    // 0 when the card has no password or `password` is it; -4 when it is not; -1 or
+    // -8 from the lookup; -13 when opening the drive is refused; -7 when the card is
+    // not in the camera's layout.
+    int CheckPassword(const char* drive, const std::u16string& password);
+    // Replaces the card's password (an empty `newPassword` removes it): 0; -2 when the
+    // card has a password and `oldPassword` is empty; -3 when `oldPassword` is wrong;
+    // -1 when the drive fails; -7 when the card is not in the camera's layout.
+    int SetPassword(const char* drive, const std::u16string& oldPassword, const std::u16string& newPassword);
+    // Times reads and rewrites of the card's last 128 MiB past the page cache, shows
+    // the rates in a message box and leaves the content as it was: 0, or -1.
+    int SpeedTest(const char* drive, Progress progress, void* user);
+
+    // The local time's offset from UTC in whole hours, truncated towards zero.
+    static int UtcOffsetHours();
+    // Finds the drive of `letter` and its size; `code` as FormatCard's.
+    static bool LookupDrive(char letter, bool sizeCheck, DriveInfo& info, int& code);
+
+    // The program file that the full format copies (the running program by default).
+    void SetProgramPath(std::string path) { m_programPath = std::move(path); }
+
+    // The last speed test's rates: KiB per second read, bytes per millisecond written.
+    int64_t LastReadRate() const { return m_readRate; }
+    int64_t LastWriteRate() const { return m_writeRate; }
+
+private:
+    bool ReadAt(int64_t offset, void* buffer, int64_t n);
+    bool WriteAt(int64_t offset, const void* buffer, int64_t n);
+    struct SettingsSector {
+        int64_t at = -1;  // card byte, -1 when it could not be had
+        int code = kFailed;
+        uint8_t bytes[512] = {};
+    };
+    // Opens the drive for writing and reads its settings sector; `code` says why not.
+    SettingsSector OpenSettingsSector(const char* drive);
+    // 0 when the first boot sector carries the card's tag, -7 when not, -1 when unreadable.
+    int CheckZrfsTag();
+    bool WriteFat(const uint8_t* head, uint32_t fatSectors, int64_t at);
+    bool ClearSlots(uint32_t dataStart, uint64_t sectors, Progress progress, void* user);
+    bool FinishFormat(uint32_t dataStart, const std::string& programName, FileIOInstance& program);
+
+    std::string m_programPath;
+    uint32_t m_fileCount = 0;
+    uint8_t m_heads = 0;
+    uint8_t m_sectorsPerTrack = 0;
+    uint16_t m_cylinders = 0;
+    uint32_t m_dataAreaSector = 0;
+    int64_t m_readRate = 0;
+    int64_t m_writeRate = 0;
+};

@@ -1,0 +1,218 @@
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <new>
+#include <vector>
+
+#include "platform/DriveTable.h"
+#include "storage/CDiskSystem.h"
+#include "storage/Cmd5Capi.h"
+#include "storage/ZrfsCardLayout.h"
+
+namespace {
+
+constexpr int64_t kSector = zrfs::kSectorSize;
+constexpr int64_t kFirmwareBlock = 102400;
+constexpr int64_t kSlot1Selector = 688632;  // a non-zero word here sends the image to slot 1
+constexpr int64_t kMiB = 1 << 20;
+constexpr size_t kDigestLength = 32;
+
+struct DeviceCloser {
+    CStoReader& reader;
+    ~DeviceCloser() { reader.CloseDevice(); }
+};
+
+uint32_t WordAt(const uint8_t* p, int64_t at)
+{
+    uint32_t v;
+    std::memcpy(&v, p + at, sizeof v);
+    return v;
+}
+
+bool DigestIs(const uint8_t* stored, const std::string& digest)
+{
+    return digest.size() == kDigestLength && std::memcmp(stored, digest.data(), kDigestLength) == 0;
+}
+
+bool NoPassword(const uint8_t* stored)
+{
+    for (size_t i = 0; i < kDigestLength; ++i)
+        if (stored[i] != 0)
+            return false;
+    return true;
+}
+
+// The end of the firmware slot that starts at `start`, or -1 when no slot starts there.
+int64_t SlotEnd(int64_t start)
+{
+    if (start < zrfs::kFirmwareSlot1 || start >= zrfs::kVolumeStart)
+        return -1;
+    return start < zrfs::kFirmwareSlot2 ? zrfs::kFirmwareSlot2 : zrfs::kVolumeStart;
+}
+
+// What the writing operations answer for a settings sector that could not be had.
+int WriterCode(int code) { return code == CDiskSystem::kNotFormatted ? code : CDiskSystem::kFailed; }
+
+}  // namespace
+
+int CDiskSystem::UtcOffsetHours()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    return static_cast<int>(local.tm_gmtoff / 3600);
+}
+
+bool CDiskSystem::LookupDrive(char letter, bool sizeCheck, DriveInfo& info, int& code)
+{
+    code = kFailed;
+    const std::optional<platform::DriveEntry> entry = platform::CurrentDrives().ByLetter(letter);
+    if (!entry)
+        return false;
+    platform::RawDevice device;
+    if (!device.Open(entry->number, platform::Access::kRead))
+        return false;
+    const int64_t size = device.Size();
+    device.Close();
+    if (size < 0)
+        return false;
+    info.number = entry->number;
+    info.path = entry->path;
+    info.sectors = uint64_t(size) / kSector;
+    if (sizeCheck && !zrfs::CardSizeAccepted(info.sectors)) {
+        code = kCardTooSmall;
+        return false;
+    }
+    code = kOk;
+    return true;
+}
+
+int CDiskSystem::CheckZrfsTag()
+{
+    uint8_t sector[kSector];
+    if (!ReadAt(0, sector, kSector) || (WordAt(sector, 32) == 0 && !ReadAt(kSector, sector, kSector)))
+        return kFailed;
+    const bool tagged = sector[510] == 0x55 && sector[511] == 0xAA && std::memcmp(sector + 43, "ZRFS", 4) == 0;
+    return tagged ? kOk : kNotFormatted;
+}
+
+CDiskSystem::SettingsSector CDiskSystem::OpenSettingsSector(const char* drive)
+{
+    SettingsSector s;
+    DriveInfo info;
+    if (!drive || !LookupDrive(drive[0], true, info, s.code))
+        return s;
+    if (IsDeviceOpen() || !OpenDevice(info.number, platform::Access::kReadWrite)) {
+        s.code = LastError() == platform::DeviceError::kNoAdminRights ? kNoAdminRights : kFailed;
+        return s;
+    }
+    // Without the layout there is no settings sector, and the offset computed from
+    // a foreign volume would land in its data.
+    uint8_t a[kSector], b[kSector];
+    s.code = CheckZrfsTag();
+    const uint32_t dataStart = s.code == kOk ? LayoutZRFS(info.sectors, a, b, false) : 0;
+    const bool marked = dataStart != 0 && (a[88] == 0xB2 || a[89] == 0x02);
+    const int64_t at = zrfs::kVolumeStart + dataStart + zrfs::kSettingsSectorOffset;
+    if (s.code == kOk && !marked)
+        s.code = IsDeviceOpen() ? kNotFormatted : kFailed;  // a failed read closes the device
+    if (s.code == kOk && !ReadAt(at, s.bytes, kSector))
+        s.code = kFailed;
+    s.at = s.code == kOk ? at : -1;
+    return s;
+}
+
+int CDiskSystem::SetTimeZone(const char* drive, int hours)
+{
+    SettingsSector s = OpenSettingsSector(drive);
+    DeviceCloser closer {*this};
+    if (s.at < 0)
+        return WriterCode(s.code);
+    uint8_t* sector = s.bytes;
+    const auto zone = static_cast<uint8_t>(hours);
+    if (sector[40] == 'U' && sector[41] == zone)
+        return hours;
+    sector[40] = 'U';
+    sector[41] = zone;
+    return WriteAt(s.at, sector, kSector) ? hours : kFailed;
+}
+
+int CDiskSystem::CheckPassword(const char* drive, const std::u16string& password)
+{
+    SettingsSector s = OpenSettingsSector(drive);
+    DeviceCloser closer {*this};
+    if (s.at < 0)
+        return s.code;
+    const uint8_t* sector = s.bytes;
+    Cmd5Capi md5;
+    return NoPassword(sector) || DigestIs(sector, md5.Digest(password)) ? kOk : kWrongPassword;
+}
+
+int CDiskSystem::SetPassword(const char* drive, const std::u16string& oldPassword,
+                             const std::u16string& newPassword)
+{
+    SettingsSector s = OpenSettingsSector(drive);
+    DeviceCloser closer {*this};
+    if (s.at < 0)
+        return WriterCode(s.code);
+    uint8_t* sector = s.bytes;
+    Cmd5Capi md5;
+    if (oldPassword.empty() && !NoPassword(sector) && !DigestIs(sector, md5.Digest(u"")))
+        return kNeedOldPassword;
+    if (!oldPassword.empty() && !DigestIs(sector, md5.Digest(oldPassword)))
+        return kWrongOldPassword;
+    std::memset(sector, 0, kDigestLength);
+    if (!newPassword.empty()) {
+        const std::string digest = md5.Digest(newPassword);
+        std::memcpy(sector, digest.data(), std::min(kDigestLength, digest.size()));
+    }
+    return WriteAt(s.at, sector, kSector) ? kOk : kFailed;
+}
+
+int CDiskSystem::UploadFirmware(const char* drive, const uint8_t* image, int64_t size, uint32_t fileSum,
+                                uint32_t bodySum, int slotMiB)
+{
+    DriveInfo info;
+    int code = kFailed;
+    if (!drive || !LookupDrive(drive[0], true, info, code))
+        return kFailed;
+    if (!image || size <= 0 || size % kSector != 0)
+        return kBadFirmware;
+    const bool bodyMatches = size >= 4096 && WordAt(image, 4092) == bodySum;
+    const bool bootImage = size >= 6 && std::memcmp(image, "ZRBOOT", 6) == 0;
+    if (!bodyMatches && !bootImage)
+        return kBadFirmware;
+    const bool toSlot1 = size >= kSlot1Selector + 4 && WordAt(image, kSlot1Selector) != 0;
+    const int64_t start = slotMiB != 0 ? int64_t(slotMiB) * kMiB : toSlot1 ? zrfs::kFirmwareSlot1 : zrfs::kFirmwareSlot2;
+    const int64_t blocks = size / kFirmwareBlock + 1;
+    // An image running past its slot would overwrite the next slot or the recordings.
+    if (SlotEnd(start) < 0 || start + kSector + blocks * kFirmwareBlock > SlotEnd(start))
+        return kBadFirmware;
+    if (IsDeviceOpen() || !OpenDevice(info.number, platform::Access::kReadWrite))
+        return kFailed;
+    {
+        DeviceCloser closer {*this};
+        if (const int tag = CheckZrfsTag(); tag != kOk)
+            return tag;
+        std::vector<uint8_t> slot;
+        try {
+            slot.assign(size_t(kSector + blocks * kFirmwareBlock), 0);
+        } catch (const std::bad_alloc&) {
+            return kNoMemory;
+        }
+        zrfs::FirmwareSlotHeader header {};
+        header.checksum = fileSum;
+        header.size = static_cast<uint32_t>(size);
+        std::memcpy(slot.data(), &header, sizeof header);
+        std::memcpy(slot.data() + kSector, image, size_t(size));
+        if (!SetDevicePointer64(start))
+            return kFailed;
+        for (int64_t at = 0; at < int64_t(slot.size());) {
+            const int64_t n = at == 0 ? kSector : kFirmwareBlock;
+            if (!WriteDevice(slot.data() + at, n))
+                return kFailed;
+            at += n;
+        }
+    }
+    SetTimeZone(drive, UtcOffsetHours());
+    return kOk;
+}

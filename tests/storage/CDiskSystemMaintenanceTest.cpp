@@ -1,0 +1,363 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/RawDevice.h"
+#include "storage/CDiskSystem.h"
+#include "storage/Cmd5Capi.h"
+#include "storage/ZrfsCardLayout.h"
+#include "support/BlankCard.h"
+#include "support/FaultDevice.h"
+
+using testsupport::BlankCard;
+using testsupport::CardBackend;
+
+namespace {
+
+constexpr uint64_t kGiB = 1ull << 30;
+
+// A 4 GiB card given the camera's layout by a full format.
+class FormattedCard : public testing::TestWithParam<CardBackend> {
+protected:
+    void SetUp() override
+    {
+        card = std::make_unique<BlankCard>(4 * kGiB, GetParam());
+        if (!card->Ready())
+            GTEST_SKIP() << card->Why();
+        disk.SetProgramPath(testsupport::WriteProgramFile(card->Dir(), "zrplay", 3000));
+        const std::vector<uint8_t> templ = zrfs::BuildFat16Area(245760);
+        int code = 0;
+        ASSERT_TRUE(disk.FormatCard(card->Drive(), templ.data(), int64_t(templ.size()), nullptr, nullptr, code));
+        volume = *zrfs::ComputeVolume(card->Sectors());
+        settingsAt = volume.dataStart + zrfs::kSettingsSectorOffset;
+    }
+    std::vector<uint8_t> Settings() const { return card->Bytes(settingsAt, 512); }
+    std::string StoredDigest() const
+    {
+        const std::vector<uint8_t> s = Settings();
+        return std::string(s.begin(), s.begin() + 32);
+    }
+    const char* Drive() const { return card->Drive(); }
+
+    std::unique_ptr<BlankCard> card;
+    CDiskSystem disk;
+    zrfs::ZrfsVolume volume {};
+    int64_t settingsAt = 0;
+};
+
+// Counts the writes of every raw device opened while it lives.
+class WriteCounter {
+public:
+    WriteCounter()
+    {
+        platform::SetDeviceOpener([count = m_count](const std::string& path, platform::Access access, int& err) {
+            std::unique_ptr<platform::BlockDevice> inner = platform::OpenFileBlockDevice(path, access, err);
+            return inner ? std::unique_ptr<platform::BlockDevice>(new Counting(std::move(inner), count)) : nullptr;
+        });
+    }
+    ~WriteCounter() { platform::SetDeviceOpener(nullptr); }
+    int Count() const { return *m_count; }
+
+private:
+    class Counting final : public platform::BlockDevice {
+    public:
+        Counting(std::unique_ptr<platform::BlockDevice> inner, std::shared_ptr<int> count)
+            : m_inner(std::move(inner)), m_count(std::move(count)) {}
+        int64_t ReadAt(void* b, int64_t n, int64_t p) override { return m_inner->ReadAt(b, n, p); }
+        int64_t WriteAt(const void* b, int64_t n, int64_t p) override
+        {
+            ++*m_count;
+            return m_inner->WriteAt(b, n, p);
+        }
+        int64_t Size() override { return m_inner->Size(); }
+        int64_t SectorSize() override { return m_inner->SectorSize(); }
+        int PrepareForWrite() override { return m_inner->PrepareForWrite(); }
+
+    private:
+        std::unique_ptr<platform::BlockDevice> m_inner;
+        std::shared_ptr<int> m_count;
+    };
+    std::shared_ptr<int> m_count = std::make_shared<int>(0);
+};
+
+std::string Digest(const std::u16string& text) { return Cmd5Capi().Digest(text); }
+
+// ---- Time zone -----------------------------------------------------------------------
+
+TEST_P(FormattedCard, TimeZoneIsWrittenAsASignedByteAndAnswered)
+{
+    for (int hours : {3, -5, 12, -12, 0, -1}) {
+        EXPECT_EQ(disk.SetTimeZone(Drive(), hours), hours);
+        const std::vector<uint8_t> s = Settings();
+        EXPECT_EQ(s[40], 'U');
+        EXPECT_EQ(static_cast<int8_t>(s[41]), hours);
+    }
+}
+
+TEST_P(FormattedCard, TimeZoneAlreadyOnTheCardIsNotWrittenAgain)
+{
+    ASSERT_EQ(disk.SetTimeZone(Drive(), 7), 7);
+    WriteCounter writes;
+    EXPECT_EQ(disk.SetTimeZone(Drive(), 7), 7);
+    EXPECT_EQ(writes.Count(), 0);
+    EXPECT_EQ(disk.SetTimeZone(Drive(), 6), 6);
+    EXPECT_EQ(writes.Count(), 1);
+}
+
+TEST_P(FormattedCard, UnreadableCardIsAFailureNotAForeignCard)
+{
+    auto plan = std::make_shared<testsupport::FaultPlan>();
+    testsupport::ScopedFaultDevices faults(plan);
+    for (int64_t at : {int64_t(0), zrfs::kVolumeStart, settingsAt}) {
+        plan->failAtPosition = at;
+        EXPECT_EQ(disk.SetTimeZone(Drive(), 2), -1) << at;
+        EXPECT_EQ(disk.CheckPassword(Drive(), u"x"), -1) << at;
+        EXPECT_EQ(disk.SetPassword(Drive(), u"", u"x"), -1) << at;
+    }
+}
+
+TEST_P(FormattedCard, TimeZoneKeepsTheCamerasOwnSettings)
+{
+    std::vector<uint8_t> s = Settings();
+    for (int i = 32; i < 49; ++i)
+        s[i] = static_cast<uint8_t>(0xA0 + i);
+    card->Patch(settingsAt, s.data(), s.size());
+    ASSERT_EQ(disk.SetTimeZone(Drive(), -3), -3);
+    s[40] = 'U';
+    s[41] = 0xFD;
+    EXPECT_EQ(Settings(), s);
+}
+
+// ---- Password ------------------------------------------------------------------------
+
+struct PasswordStep {
+    const char* what;
+    enum { kCheck, kSet } op;
+    std::u16string first;   // the password checked, or the old one
+    std::u16string second;  // the new one
+    int result;
+    std::u16string stored;  // what the card holds afterwards; "-" for no password
+};
+
+TEST_P(FormattedCard, PasswordStepsFollowTheirRules)
+{
+    const std::vector<PasswordStep> steps = {
+        {"no password: any text passes", PasswordStep::kCheck, u"whatever", u"", 0, u"-"},
+        {"no password: a non-empty old text is wrong", PasswordStep::kSet, u"abc", u"x", -3, u"-"},
+        {"no password: set one", PasswordStep::kSet, u"", u"abc", 0, u"abc"},
+        {"right password", PasswordStep::kCheck, u"abc", u"", 0, u"abc"},
+        {"wrong password", PasswordStep::kCheck, u"abd", u"", -4, u"abc"},
+        {"empty text on a card with a password", PasswordStep::kCheck, u"", u"", -4, u"abc"},
+        {"change without the old one", PasswordStep::kSet, u"", u"x", -2, u"abc"},
+        {"change with a wrong old one", PasswordStep::kSet, u"ABC", u"x", -3, u"abc"},
+        {"change to a non-ASCII one", PasswordStep::kSet, u"abc", u"pässwörd ключ 密码", 0, u"pässwörd ключ 密码"},
+        {"non-ASCII check", PasswordStep::kCheck, u"pässwörd ключ 密码", u"", 0, u"pässwörd ключ 密码"},
+        {"non-ASCII differs from its ASCII look-alike", PasswordStep::kCheck, u"passwort", u"", -4,
+         u"pässwörd ключ 密码"},
+        {"clear it", PasswordStep::kSet, u"pässwörd ключ 密码", u"", 0, u"-"},
+        {"cleared: any text passes", PasswordStep::kCheck, u"abc", u"", 0, u"-"},
+        {"cleared: set the empty password's digest", PasswordStep::kSet, u"", u"", 0, u"-"},
+    };
+    for (const PasswordStep& step : steps) {
+        const int result = step.op == PasswordStep::kCheck ? disk.CheckPassword(Drive(), step.first)
+                                                           : disk.SetPassword(Drive(), step.first, step.second);
+        EXPECT_EQ(result, step.result) << step.what;
+        EXPECT_EQ(StoredDigest(), step.stored == u"-" ? std::string(32, '\0') : Digest(step.stored)) << step.what;
+    }
+}
+
+TEST_P(FormattedCard, DigestOfTheEmptyTextCountsAsNoPassword)
+{
+    const std::string empty = Digest(u"");
+    card->Patch(settingsAt, empty.data(), empty.size());
+    EXPECT_EQ(disk.SetPassword(Drive(), u"", u"new"), 0);
+    EXPECT_EQ(StoredDigest(), Digest(u"new"));
+}
+
+TEST_P(FormattedCard, RefusedDriveOpenIsToldApart)
+{
+    platform::SetDeviceOpener([](const std::string& path, platform::Access access, int& err) {
+        if (access == platform::Access::kReadWrite) {
+            err = EACCES;
+            return std::unique_ptr<platform::BlockDevice>();
+        }
+        return platform::OpenFileBlockDevice(path, access, err);
+    });
+    EXPECT_EQ(disk.CheckPassword(Drive(), u"x"), -13);
+    EXPECT_EQ(disk.SetPassword(Drive(), u"", u"x"), -1);
+    EXPECT_EQ(disk.SetTimeZone(Drive(), 2), -1);
+    platform::SetDeviceOpener(nullptr);
+}
+
+// ---- Firmware ------------------------------------------------------------------------
+
+enum class Kind { kBodySum, kBoot, kBad };
+
+struct FirmwareCase {
+    const char* name;
+    Kind kind;
+    int64_t size;
+    bool wordAtSelector;  // a non-zero word at 688,632
+    int slotMiB;
+    int result;
+    int64_t slot;  // where the image lands; 0: nowhere
+};
+
+std::vector<uint8_t> FirmwareImage(const FirmwareCase& c, uint32_t bodySum)
+{
+    std::vector<uint8_t> image(size_t(c.size), 0);
+    for (size_t i = 0; i < image.size(); ++i)
+        image[i] = static_cast<uint8_t>(i * 7 + 1);
+    if (image.size() >= 688636) {
+        const uint32_t word = c.wordAtSelector ? 0x12345678 : 0;
+        std::memcpy(&image[688632], &word, 4);
+    }
+    if (c.kind == Kind::kBoot)
+        std::memcpy(image.data(), "ZRBOOT", 6);
+    if (image.size() >= 4096) {
+        const uint32_t stored = c.kind == Kind::kBodySum ? bodySum : bodySum + 1;
+        std::memcpy(&image[4092], &stored, 4);
+    }
+    return image;
+}
+
+class FirmwareUpload : public FormattedCard {};
+
+TEST_P(FirmwareUpload, LandsInItsSlotOrIsRefusedUntouched)
+{
+    const uint32_t fileSum = 0xCAFEF00D, bodySum = 0x00BEEF00;
+    const std::vector<FirmwareCase> cases = {
+        {"body sum, selector word: slot 1", Kind::kBodySum, 1048576, true, 0, 0, zrfs::kFirmwareSlot1},
+        {"body sum, no selector word: slot 2", Kind::kBodySum, 2048000, false, 0, 0, zrfs::kFirmwareSlot2},
+        {"boot image with any sum", Kind::kBoot, 8192, false, 0, 0, zrfs::kFirmwareSlot2},
+        {"short image without selector word", Kind::kBodySum, 688640 - 512, true, 0, 0, zrfs::kFirmwareSlot2},
+        {"wrong sum", Kind::kBad, 1048576, true, 0, -5, 0},
+        {"explicit 120 MiB", Kind::kBodySum, 4096, false, 120, 0, zrfs::kFirmwareSlot1},
+        {"explicit 125 MiB", Kind::kBodySum, 1048576, true, 125, 0, zrfs::kFirmwareSlot2},
+        {"largest for slot 2", Kind::kBodySum, 3071488, true, 125, 0, zrfs::kFirmwareSlot2},
+        {"one block too many for slot 2", Kind::kBodySum, 3072000, true, 125, -5, 0},
+        {"largest for slot 1", Kind::kBodySum, 5221888, true, 0, 0, zrfs::kFirmwareSlot1},
+        {"one block too many for slot 1", Kind::kBodySum, 5222400, true, 0, -5, 0},
+        {"slot over the program area", Kind::kBodySum, 4096, false, 100, -5, 0},
+        {"slot over the recordings", Kind::kBodySum, 4096, false, 128, -5, 0},
+        {"size not whole sectors", Kind::kBoot, 1000, false, 0, -5, 0},
+    };
+    for (const FirmwareCase& c : cases) {
+        // Both slots as a full format leaves them, and a zone that the upload replaces.
+        const std::vector<uint8_t> ff(512, 0xFF);
+        card->Patch(zrfs::kFirmwareSlot1, ff.data(), ff.size());
+        card->Patch(zrfs::kFirmwareSlot2, ff.data(), ff.size());
+        ASSERT_EQ(disk.SetTimeZone(Drive(), 9), 9);
+
+        const std::vector<uint8_t> image = FirmwareImage(c, bodySum);
+        EXPECT_EQ(disk.UploadFirmware(Drive(), image.data(), c.size, fileSum, bodySum, c.slotMiB), c.result) << c.name;
+        if (c.slot == 0) {
+            EXPECT_EQ(card->Bytes(zrfs::kFirmwareSlot1, 512), ff) << c.name;
+            EXPECT_EQ(card->Bytes(zrfs::kFirmwareSlot2, 512), ff) << c.name;
+            EXPECT_EQ(Settings()[41], 9) << c.name;
+            continue;
+        }
+        const int64_t blocks = c.size / 102400 + 1;
+        const std::vector<uint8_t> slot = card->Bytes(c.slot, size_t(512 + blocks * 102400));
+        zrfs::FirmwareSlotHeader header {};
+        header.checksum = fileSum;
+        header.size = static_cast<uint32_t>(c.size);
+        EXPECT_EQ(std::memcmp(slot.data(), &header, 512), 0) << c.name;
+        EXPECT_EQ(std::memcmp(slot.data() + 512, image.data(), image.size()), 0) << c.name;
+        EXPECT_EQ(std::vector<uint8_t>(slot.begin() + 512 + c.size, slot.end()),
+                  std::vector<uint8_t>(size_t(blocks * 102400 - c.size), 0))
+            << c.name;
+        EXPECT_EQ(static_cast<int8_t>(Settings()[41]), CDiskSystem::UtcOffsetHours()) << c.name;
+    }
+}
+
+// ---- Cards the operations must not touch -----------------------------------------------
+
+struct RefusedCard {
+    const char* name;
+    uint64_t bytes;
+    bool format;
+    int64_t patchAt;  // a byte cleared after the format, -1 none
+    int timeZone, check, set, firmware;
+};
+
+class RefusedCards : public testing::TestWithParam<RefusedCard> {};
+
+TEST_P(RefusedCards, AnswerTheirCodesAndWriteNothing)
+{
+    const RefusedCard& c = GetParam();
+    BlankCard card(c.bytes);
+    ASSERT_TRUE(card.Ready()) << card.Why();
+    CDiskSystem disk;
+    if (c.format) {
+        disk.SetProgramPath(testsupport::WriteProgramFile(card.Dir(), "zrplay", 3000));
+        const std::vector<uint8_t> templ = zrfs::BuildFat16Area(245760);
+        int code = 0;
+        ASSERT_TRUE(disk.FormatCard(card.Drive(), templ.data(), int64_t(templ.size()), nullptr, nullptr, code));
+        const uint8_t blank[2] = {' ', ' '};
+        card.Patch(c.patchAt, blank, c.patchAt == 43 ? 1 : 2);
+    }
+    const int64_t blocks = card.AllocatedBlocks();
+    const std::vector<uint8_t> firmware(4096, 0);
+    EXPECT_EQ(disk.SetTimeZone(card.Drive(), 4), c.timeZone);
+    EXPECT_EQ(disk.CheckPassword(card.Drive(), u"x"), c.check);
+    EXPECT_EQ(disk.SetPassword(card.Drive(), u"", u"x"), c.set);
+    EXPECT_EQ(disk.UploadFirmware(card.Drive(), firmware.data(), 4096, 0, 0, 0), c.firmware);
+    if (!c.format) {
+        EXPECT_EQ(card.AllocatedBlocks(), blocks);
+    }
+    // The speed test asks only for the size; it keeps any card's content.
+    EXPECT_EQ(disk.SpeedTest(card.Drive(), nullptr, nullptr), c.bytes <= 2 * kGiB ? -1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cards, RefusedCards,
+    testing::Values(RefusedCard {"Exactly2GiB", 2 * kGiB, false, -1, -1, -8, -1, -1},
+                    RefusedCard {"Blank", 4 * kGiB, false, -1, -7, -7, -7, -7},
+                    // The volume lost its format marker: it is not taken for the camera's.
+                    RefusedCard {"NoMarker", 4 * kGiB, true, 0x8000000 + 88, -7, -7, -7, 0},
+                    RefusedCard {"NoZrfsTag", 4 * kGiB, true, 43, -7, -7, -7, -7}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CDiskSystemZone, UtcOffsetIsCutTowardsZero)
+{
+    const std::string saved = std::getenv("TZ") ? std::getenv("TZ") : "";
+    const struct {
+        const char* tz;
+        int hours;
+    } cases[] = {{"IST-5:30", 5}, {"NST3:30", -3}, {"UTC0", 0}, {"EST5", -5}, {"NZST-12", 12}, {"XYZ11:45", -11}};
+    for (const auto& c : cases) {
+        ::setenv("TZ", c.tz, 1);
+        ::tzset();
+        EXPECT_EQ(CDiskSystem::UtcOffsetHours(), c.hours) << c.tz;
+    }
+    ::setenv("TZ", saved.c_str(), 1);
+    ::tzset();
+}
+
+TEST(CDiskSystemDrives, UnknownDriveAnswersMinusOne)
+{
+    CDiskSystem disk;
+    const uint8_t image[512] = {'Z', 'R', 'B', 'O', 'O', 'T'};
+    EXPECT_EQ(disk.SetTimeZone("Q:\\", 1), -1);
+    EXPECT_EQ(disk.CheckPassword("Q:\\", u""), -1);
+    EXPECT_EQ(disk.SetPassword("Q:\\", u"", u"a"), -1);
+    EXPECT_EQ(disk.UploadFirmware("Q:\\", image, 512, 0, 0, 0), -1);
+    EXPECT_EQ(disk.SpeedTest("Q:\\", nullptr, nullptr), -1);
+    EXPECT_EQ(disk.SetTimeZone(nullptr, 1), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, FormattedCard,
+                         testing::Values(CardBackend::kImageFile, CardBackend::kLoopDevice),
+                         [](const auto& info) { return std::string(testsupport::BackendName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Backends, FirmwareUpload,
+                         testing::Values(CardBackend::kImageFile, CardBackend::kLoopDevice),
+                         [](const auto& info) { return std::string(testsupport::BackendName(info.param)); });
+
+}  // namespace
