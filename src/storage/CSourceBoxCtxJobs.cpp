@@ -25,9 +25,6 @@ bool CSourceBoxCtx::JobNotBuilt(const char* name)
 }
 
 bool CSourceBoxCtx::FATSaveByGroup() { return JobNotBuilt("FATSaveByGroup"); }
-bool CSourceBoxCtx::DeleteByGroup() { return JobNotBuilt("DeleteByGroup"); }
-bool CSourceBoxCtx::UnlockByGroup() { return JobNotBuilt("UnlockByGroup"); }
-bool CSourceBoxCtx::RepairByGroup() { return JobNotBuilt("RepairByGroup"); }
 bool CSourceBoxCtx::KMLByGroup() { return JobNotBuilt("KMLByGroup"); }
 
 bool CSourceBoxCtx::WaitForThreadHandle(const char* line)

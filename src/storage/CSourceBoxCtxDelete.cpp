@@ -1,0 +1,77 @@
+// The delete and unlock jobs: lock bytes of locked groups cleared in the lock
+// map, and for delete the header sector of each chosen recording erased, so that
+// neither the camera nor the player sees it any more.
+#include "platform/OwnerMessages.h"
+#include "platform/Trace.h"
+#include "storage/CSourceBoxCtx.h"
+#include "storage/CardJobVolume.h"
+#include "storage/GroupCursor.h"
+#include "storage/GroupLocks.h"
+
+namespace {
+
+// The start both jobs share: the volume opened and the locked groups' lock
+// bytes cleared. False on failure; a lock map that could not be written back
+// still ends the job towards the owner.
+bool OpenAndUnlock(CardJobVolume& volume, const std::string& path, CSourceOwner* owner, int64_t tablePosition,
+                   const SaveJobRecord* records, int count)
+{
+    if (!volume.OpenCard(path, owner))
+        return false;
+    const int64_t at = tablePosition + zrfs::kLockMapOffset;
+    zrfs::LockMap map;
+    if (!volume.ReadAt(at, &map, sizeof map))
+        return false;
+    ClearGroupLocks(map, records, count);
+    volume.Allow(at, at + int64_t(sizeof map));
+    if (volume.WriteAt(at, &map, sizeof map))
+        return true;
+    if (owner)
+        owner->PostToOwner(WM_JOB_DONE, 0);
+    return false;
+}
+
+}  // namespace
+
+bool CSourceBoxCtx::DeleteByGroup()
+{
+    if (!WaitForThreadHandle("DeleteByGroup Thread is not IsActive\n"))
+        return false;
+    CardJobVolume volume;
+    if (!OpenAndUnlock(volume, m_devicePath, m_owner, m_fileTablePos, m_groupJobs, m_groupCount))
+        return false;
+    static const uint8_t kZeros[zrfs::kSectorSize] = {};
+    for (int i = 0; m_groupJobs && i < m_groupCount && Running(); ++i) {
+        if (m_jobList.empty())
+            return false;
+        GroupCursor cursor(m_groupJobs[i], m_jobList);
+        for (FileEntry* entry; Running() && (entry = cursor.Next());) {
+            const int64_t slot = volume.SlotOf(m_fileTablePos, *entry);
+            if (slot < 0) {
+                platform::Trace("DeleteByGroup: entry %d has no slot on the card\n", entry->tablePosition);
+                continue;
+            }
+            volume.Allow(slot, slot + zrfs::kSectorSize);
+            if (!volume.WriteAt(slot, kZeros, zrfs::kSectorSize))
+                return false;
+            PostToOwner(WM_JOB_PROGRESS, 0);
+        }
+    }
+    volume.Close();
+    m_owner->ResetFirstChannelQueues();
+    EndJob();
+    return true;
+}
+
+bool CSourceBoxCtx::UnlockByGroup()
+{
+    if (!WaitForThreadHandle("UnlockByGroup Thread is not IsActive\n"))
+        return false;
+    CardJobVolume volume;
+    if (!OpenAndUnlock(volume, m_devicePath, m_owner, m_fileTablePos, m_groupJobs, m_groupCount))
+        return false;
+    volume.Close();
+    m_owner->ResetFirstChannelQueues();
+    EndJob();
+    return true;
+}

@@ -1,0 +1,40 @@
+#include "storage/CardJobVolume.h"
+
+#include "storage/ZrfsCardLayout.h"
+
+bool CardJobVolume::Open(const std::string& path, int number)
+{
+    Close();
+    if (!path.empty())
+        return m_device.OpenPath(path, platform::Access::kReadWrite);
+    return number >= 0 && m_device.Open(number, platform::Access::kReadWrite);
+}
+
+bool CardJobVolume::OpenCard(const std::string& path, const CSourceOwner* owner)
+{
+    const char digit = owner ? owner->SourceDriveDigit() : 0;
+    return Open(path, digit >= '0' && digit <= '9' ? digit - '0' : -1);
+}
+
+bool CardJobVolume::ReadAt(int64_t position, void* out, int64_t n)
+{
+    return position >= 0 && m_device.SetPosition(position) && m_device.Read(out, n);
+}
+
+bool CardJobVolume::WriteAt(int64_t position, const void* data, int64_t n)
+{
+    if (position < m_lo || n < 0 || n > m_hi - position || position % zrfs::kSectorSize != 0 ||
+        n % zrfs::kSectorSize != 0)
+        return false;
+    return m_device.SetPosition(position) && m_device.Write(data, n);
+}
+
+int64_t CardJobVolume::SlotOf(int64_t tablePosition, const FileEntry& entry)
+{
+    const uint32_t cluster = FirstCluster(entry);
+    if (cluster < zrfs::SlotCluster(1) || (cluster - zrfs::SlotCluster(1)) % zrfs::kClustersPerSlot != 0)
+        return -1;
+    const int64_t slot = zrfs::ClusterStart(tablePosition, cluster);
+    const int64_t size = Size();
+    return size >= 0 && slot <= size - zrfs::kSlotSize ? slot : -1;
+}
