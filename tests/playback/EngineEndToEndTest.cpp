@@ -126,6 +126,37 @@ protected:
         return last;
     }
 
+    std::vector<ZRFileInfo> List()
+    {
+        std::vector<ZRFileInfo> list;
+        int32_t index = 0;
+        for (ZRFileInfo* f = ZR_GetFirstFileInfo(m_player, &index); f; f = ZR_GetNextFileInfo(m_player, f))
+            list.push_back(*f);
+        return list;
+    }
+
+    // One job record for the run of `count` list entries from `first`.
+    SaveJobRecord Run(const std::vector<ZRFileInfo>& list, int first, int count, const std::string& base)
+    {
+        SaveJobRecord r{};
+        r.entry = list[size_t(first)].tablePosition;
+        r.first = first;
+        r.count = count;
+        EXPECT_TRUE(SetOutputBase(r, base));
+        return r;
+    }
+
+    // Starts a card job as the main window does (the source closed first) and
+    // waits for its end.
+    void RunJob(bool (*job)(SaveJobRecord*, int, int32_t), std::vector<SaveJobRecord> records, int32_t value = 0)
+    {
+        m_owner.Clear();
+        ZR_CloseSource(m_ctrl);
+        job(records.data(), int(records.size()), value);
+        ASSERT_TRUE(m_owner.WaitFor(WM_JOB_DONE, 1, 60s)) << "the job ends";
+        EXPECT_EQ(m_owner.Count(WM_SOURCE_ERROR), 0);
+    }
+
     testsupport::TestCard m_card{Options()};
     std::string m_drive;
     zrtest::RecordingOwnerSink m_owner;
@@ -140,11 +171,11 @@ TEST_F(EngineEndToEnd, ListPlaySeekSnapshotRemoveAndTearDown)
     OpenEngineOnTheCard();
 
     // The recording list, by start time, with groups and locks.
-    std::vector<ZRFileInfo> list;
-    int32_t index = 0;
-    for (ZRFileInfo* f = ZR_GetFirstFileInfo(m_player, &index); f; f = ZR_GetNextFileInfo(m_player, f))
-        list.push_back(*f);
+    const std::vector<ZRFileInfo> list = List();
     ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(int(list[0].group), 1);
+    EXPECT_EQ(int(list[2].group), 2);
+    EXPECT_EQ(int(list[2].lock), 0x0A);
 
     // The first recording, stopped on its first frame.
     ASSERT_EQ(ZR_OpenListItem(m_player, 0), 0);
@@ -184,4 +215,30 @@ TEST_F(EngineEndToEnd, ListPlaySeekSnapshotRemoveAndTearDown)
     for (int i = 0; i < 200 && ThreadCount() > m_threadsBefore; ++i)
         std::this_thread::sleep_for(10ms);
     EXPECT_LE(ThreadCount(), m_threadsBefore) << "no engine thread is left";
+}
+
+TEST_F(EngineEndToEnd, UnlockAndDeleteGroupsThenReloadTheList)
+{
+    OpenEngineOnTheCard();
+    std::vector<ZRFileInfo> list = List();
+    ASSERT_EQ(list.size(), 4u);
+    const std::string base = zrtest::TempPath("F2024-05-17-08-30-10");
+
+    // Unlock the locked second group: its lock bytes go, the recordings stay.
+    RunJob(ZR_UnlockByGroup, {Run(list, 2, 2, base)});
+    ASSERT_EQ(ZR_LoadFileEntry(), 0);
+    list = (ZR_LoadFileList(m_player, nullptr), List());
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(int(list[2].lock), 0);
+    EXPECT_EQ(int(list[3].lock), 0);
+
+    // Delete the first group: its recordings leave the list.
+    RunJob(ZR_DeleteByGroup, {Run(list, 0, 2, base)});
+    ASSERT_EQ(ZR_LoadFileEntry(), 0);
+    EXPECT_EQ(ZR_LoadFileList(m_player, nullptr), 2);
+    list = List();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(int(list[0].group), 2);
+    EXPECT_EQ(ZR_OpenListItem(m_player, 0), 0) << "what is left still plays";
+    TearDownEngine();
 }
