@@ -6,6 +6,7 @@
 #include "controls/base/ScrollClamp.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -13,6 +14,8 @@
 #include <climits>
 
 namespace controls {
+
+Q_DECLARE_LOGGING_CATEGORY(lcGrid)
 
 struct CGridCtrl::ScrollAxis {
     QScrollBar* bar;
@@ -78,7 +81,7 @@ void CGridCtrl::ResetScrollBars()
 
 bool CGridCtrl::SetScrollPosition(int bar, int pos, bool /*redraw*/)
 {
-    qDebug("SetFocusCell: nBar = %d, nPos = %d, m_nVScrollMax =%d)", bar, pos, m_nVScrollMax);
+    qCDebug(lcGrid, "SetFocusCell: nBar = %d, nPos = %d, m_nVScrollMax =%d)", bar, pos, m_nVScrollMax);
     if (bar == SB_VERT && (pos > m_nVScrollMax || pos < -1))
         return false;
     if (bar == SB_HORZ && (pos > m_nHScrollMax || pos < -1))
@@ -214,7 +217,10 @@ void CGridCtrl::OnBarAction(bool vertical, int action)
     }
     if (code != SB_THUMBTRACK)
         bar->setSliderPosition(bar->value());
-    OnScroll(vertical, code);
+    if (vertical)
+        OnVScroll(code);
+    else
+        OnHScroll(code);
     bar->setSliderPosition(bar->value());
 }
 
