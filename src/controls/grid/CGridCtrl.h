@@ -11,6 +11,7 @@
 #include "controls/grid/CCellID.h"
 #include "controls/grid/CCellRange.h"
 #include "controls/grid/CGridDefaultCell.h"
+#include "controls/grid/CTitleTip.h"
 #include "controls/grid/GridItem.h"
 
 #include <QAbstractScrollArea>
@@ -190,6 +191,8 @@ public:
     // Ends a running in-place edit of the focus cell; nothing without one.
     void EndEditing();
     void HideTitleTip();
+    // The grid's title tip; owned by the grid.
+    CTitleTip* GetTitleTip() const { return m_pTitleTip; }
 
     // ---- geometry (client coordinates, right and bottom edges inclusive)
     CCellID GetTopLeftNonFixedCell(bool force = false);
@@ -340,6 +343,7 @@ private:
     ScreenSurface m_Screen;
     QRegion m_Dirty; // what the next paint must draw afresh; the rest is shown as it stands
     int m_nWheelRemainder = 0;
+    CTitleTip* m_pTitleTip = nullptr;
 };
 
 } // namespace controls

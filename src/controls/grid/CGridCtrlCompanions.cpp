@@ -10,6 +10,10 @@ void CGridCtrl::EndEditing()
         cell->EndEdit();
 }
 
-void CGridCtrl::HideTitleTip() {}
+void CGridCtrl::HideTitleTip()
+{
+    if (m_pTitleTip)
+        m_pTitleTip->Hide();
+}
 
 } // namespace controls

@@ -29,6 +29,7 @@ CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget* 
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ConnectScrollBars();
+    m_pTitleTip = new CTitleTip(this);
     SetDefaultCellColours();
     SetRowCount(rows);
     SetColumnCount(cols);
