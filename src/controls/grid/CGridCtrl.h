@@ -11,6 +11,7 @@
 #include "controls/grid/CCellID.h"
 #include "controls/grid/CCellRange.h"
 #include "controls/grid/CGridDefaultCell.h"
+#include "controls/grid/CGridDropTarget.h"
 #include "controls/grid/CTitleTip.h"
 #include "controls/grid/GridItem.h"
 
@@ -191,6 +192,13 @@ public:
     // Ends a running in-place edit of the focus cell; nothing without one.
     void EndEditing();
     void HideTitleTip();
+    // Drag and drop over the grid; without drag and drop enabled nothing is
+    // accepted. The drop target calls these for events over the grid only.
+    virtual uint32_t OnDragEnter(const QMimeData* data, uint32_t keyState, QPoint point);
+    virtual uint32_t OnDragOver(const QMimeData* data, uint32_t keyState, QPoint point);
+    virtual bool OnDrop(const QMimeData* data, uint32_t effect, QPoint point);
+    virtual void OnDragLeave() {}
+    CGridDropTarget& GetDropTarget() { return m_DropTarget; }
     // The grid's title tip; owned by the grid.
     CTitleTip* GetTitleTip() const { return m_pTitleTip; }
 
@@ -344,6 +352,7 @@ private:
     QRegion m_Dirty; // what the next paint must draw afresh; the rest is shown as it stands
     int m_nWheelRemainder = 0;
     CTitleTip* m_pTitleTip = nullptr;
+    CGridDropTarget m_DropTarget;
 };
 
 } // namespace controls

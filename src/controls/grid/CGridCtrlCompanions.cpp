@@ -10,6 +10,21 @@ void CGridCtrl::EndEditing()
         cell->EndEdit();
 }
 
+uint32_t CGridCtrl::OnDragEnter(const QMimeData* /*data*/, uint32_t /*keyState*/, QPoint /*point*/)
+{
+    return DROPEFFECT_NONE;
+}
+
+uint32_t CGridCtrl::OnDragOver(const QMimeData* /*data*/, uint32_t /*keyState*/, QPoint /*point*/)
+{
+    return DROPEFFECT_NONE;
+}
+
+bool CGridCtrl::OnDrop(const QMimeData* /*data*/, uint32_t /*effect*/, QPoint /*point*/)
+{
+    return false;
+}
+
 void CGridCtrl::HideTitleTip()
 {
     if (m_pTitleTip)

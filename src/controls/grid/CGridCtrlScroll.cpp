@@ -265,6 +265,7 @@ void CGridCtrl::OnSize()
     static bool inSize = false;
     if (inSize)
         return;
+    m_DropTarget.Register(this); // only the first call registers
     inSize = true;
     EndEditing();
     ResetScrollBars();
