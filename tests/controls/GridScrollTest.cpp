@@ -1,7 +1,9 @@
 // Scrolling: ranges, the handlers' arithmetic, the wheel and keeping a cell in view.
 #include "GridTimelineFixture.h"
 
+#include <QApplication>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 using namespace controls;
 using namespace controls::test;
@@ -165,6 +167,45 @@ TEST_F(GridTimeline, SmallWheelStepsAddUpToALine)
     grid.OnMouseWheel(0, 30, {});
     ProcessPosted();
     EXPECT_EQ(grid.vCodes, (std::vector<uint32_t>{SB_LINEUP}));
+}
+
+TEST_F(GridTimeline, WheelOverTheCellsGoesThroughTheHandler)
+{
+    grid.SetMouseWheelLines(3);
+    QWheelEvent wheel(QPointF(10, 30), grid.viewport()->mapToGlobal(QPointF(10, 30)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid.viewport(), &wheel);
+    ProcessPosted();
+    EXPECT_EQ(grid.vCodes, (std::vector<uint32_t>(3, SB_LINEDOWN)));
+    EXPECT_EQ(VPos(), 3 * kRowH); // and not a second time by the bar's own wheel handling
+}
+
+TEST_F(GridTimeline, HorizontalLinesAndPagesKeepTheFixedColumns)
+{
+    Build(30, 8, 1);
+    const int max = grid.GetHScrollMax();
+    ASSERT_EQ(max, 7 * kColW - 1);
+    grid.OnHScroll(SB_LINERIGHT);
+    EXPECT_EQ(grid.GetScrollPosition(SB_HORZ), kColW);
+    EXPECT_EQ(grid.GetTopLeftNonFixedCell().col, 2);
+    WinRect rect;
+    EXPECT_FALSE(grid.GetCellRect(3, 1, &rect)); // scrolled away
+    ASSERT_TRUE(grid.GetCellRect(3, 0, &rect));   // the fixed column stays
+    EXPECT_EQ(rect.left, 0);
+    grid.OnHScroll(SB_PAGERIGHT);
+    EXPECT_EQ(grid.GetScrollPosition(SB_HORZ),
+              std::min(grid.horizontalScrollBar()->maximum(), kColW + ClientW() - kColW));
+    grid.OnHScroll(SB_LEFT);
+    EXPECT_EQ(grid.GetScrollPosition(SB_HORZ), 0);
+}
+
+TEST_F(GridTimeline, ScrollingHidesTheTitleTip)
+{
+    grid.setFocus();
+    grid.GetTitleTip()->Show({0, kRowH, 10, 2 * kRowH}, QStringLiteral("a text far too long"), 0);
+    ASSERT_TRUE(grid.GetTitleTip()->isVisible());
+    grid.OnVScroll(SB_LINEDOWN);
+    EXPECT_FALSE(grid.GetTitleTip()->isVisible());
 }
 
 // ---- keeping a cell in view
