@@ -191,6 +191,12 @@ TEST_F(GridTimeline, CellFromPoint)
         {{-1, -1}, true, {-1, -1}},
         {{4 * kColW, 5}, true, {0, -1}},
     };
+    WinRect fixedRect;
+    const CCellRange fixed = grid.GetVisibleFixedCellRange(&fixedRect);
+    EXPECT_EQ(fixed.GetMinCol(), 0);
+    EXPECT_EQ(fixed.GetMaxCol(), 0);
+    EXPECT_EQ(fixed.GetMinRow(), 1);
+    EXPECT_EQ(fixedRect.right, kColW);
     for (const Case& c : cases) {
         const CCellID cell = grid.GetCellFromPt(c.point, c.allowFixed);
         EXPECT_EQ(cell.row, c.expected.row) << c.point.x() << "," << c.point.y();
