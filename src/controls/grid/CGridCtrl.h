@@ -6,14 +6,18 @@
 #pragma once
 
 #include "controls/base/OwnerLink.h"
+#include "controls/base/ScreenSurface.h"
 #include "controls/base/WinInputWidget.h"
 #include "controls/grid/CCellID.h"
 #include "controls/grid/CCellRange.h"
 #include "controls/grid/CGridDefaultCell.h"
+#include "controls/grid/CGridDropTarget.h"
+#include "controls/grid/CTitleTip.h"
 #include "controls/grid/GridItem.h"
 
 #include <QAbstractScrollArea>
 #include <QHash>
+#include <QRegion>
 
 #include <functional>
 #include <memory>
@@ -168,20 +172,79 @@ public:
     // Queues the owner's click command (BN_CLICKED with the control id).
     void PostClickCommand() const;
 
-    // ---- repainting and scroll ranges
-    void ResetScrollBars();
+    // ---- painting
+    // Paints the cells inside the painter's clip box into it; nothing while
+    // redraw is off or without a clip box.
+    virtual void OnDraw(QPainter* dc, const WinRect& clip);
+    void PaintBackground(QPainter* dc, const WinRect& clip);
+    // Darkens and frames the focus row (one cell for HighlightCell) on the
+    // window. False while redraw is off, for a cell not in view or without
+    // its rectangle; true otherwise, also when a fixed row or a grid with
+    // fixed columns gets no mark. Drawing twice toggles the dotted frame.
+    bool HighlightRow(int row, int col, QImage* dc = nullptr);
+    bool HighlightCell(int row, int col, QImage* dc = nullptr);
+    // Schedules the cell's repaint; false when it is not in view or redraw is off.
     bool InvalidateCell(int row, int col);
     void Refresh();
-    // Marks the focus row for repainting; false when nothing is painted.
-    bool HighlightRow(int row, int col);
+    // What is on the window: painted cells plus any mark drawn since.
+    const QImage& ScreenImage() const { return m_Screen.Image(); }
+
+    // Ends a running in-place edit of the focus cell; nothing without one.
+    void EndEditing();
+    void HideTitleTip();
+    // Drag and drop over the grid; without drag and drop enabled nothing is
+    // accepted. The drop target calls these for events over the grid only.
+    virtual uint32_t OnDragEnter(const QMimeData* data, uint32_t keyState, QPoint point);
+    virtual uint32_t OnDragOver(const QMimeData* data, uint32_t keyState, QPoint point);
+    virtual bool OnDrop(const QMimeData* data, uint32_t effect, QPoint point);
+    virtual void OnDragLeave() {}
+    CGridDropTarget& GetDropTarget() { return m_DropTarget; }
+    // The grid's title tip; owned by the grid.
+    CTitleTip* GetTitleTip() const { return m_pTitleTip; }
+
+    // ---- geometry (client coordinates, right and bottom edges inclusive)
+    CCellID GetTopLeftNonFixedCell(bool force = false);
+    CCellRange GetVisibleNonFixedCellRange(WinRect* rect = nullptr, bool force = false);
+    CCellRange GetVisibleFixedCellRange(WinRect* rect = nullptr, bool force = false);
+    // False outside the counts or for a cell scrolled away.
+    bool GetCellOrigin(int row, int col, QPoint* origin);
+    bool GetCellRect(int row, int col, WinRect* rect);
+    bool GetCellRangeRect(const CCellRange& range, WinRect* rect);
+    // (-1, -1) parts where the point hits no cell.
+    CCellID GetCellFromPt(QPoint point, bool allowFixed = true);
+    // True also for a cell only partly inside the client area.
+    bool IsCellVisible(int row, int col);
+
+    // ---- scrolling
+    void ResetScrollBars();
+    // Refuses a position above the bar's maximum or below -1 (false).
+    bool SetScrollPosition(int bar, int pos, bool redraw = true);
+    // The thumb's position while dragging with track set; 0 for another bar.
+    int GetScrollPosition(int bar, bool track = false) const;
+    void SendHScroll(uint32_t code) { OnHScroll(code); }
+    void SendVScroll(uint32_t code) { OnVScroll(code); }
+    void EnsureVisible(int row, int col);
+    void EnsureVisible(const CCellID& cell) { EnsureVisible(cell.row, cell.col); }
+    virtual void OnHScroll(uint32_t code);
+    virtual void OnVScroll(uint32_t code);
+    // Queues the line or page scrolls of a wheel turn; fractions of a notch
+    // (touchpads) add up over calls until they make a line.
+    void OnMouseWheel(uint32_t flags, int delta, QPoint point);
+    void SetMouseWheelLines(int lines) { m_nRowsPerWheelNotch = lines; }
     int GetVScrollMax() const { return m_nVScrollMax; }
     int GetHScrollMax() const { return m_nHScrollMax; }
+    uint32_t GetBarState() const { return m_nBarState; }
 
 protected:
     virtual CGridCellBase* CreateCell(int row, int col);
     virtual void DestroyCell(int row, int col);
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent* event) override;
+    virtual void OnSize();
 
     // Kept for the mouse, keyboard and editing handlers.
     int m_MouseMode = 0;
@@ -223,6 +286,16 @@ private:
     void ApplyItemFields(CGridCellBase& cell, const GridItem& item);
     void MarkFixed(const CCellRange& cells, uint32_t lineBit, bool fixed);
     void AfterCountChange();
+    struct ScrollAxis;
+    ScrollAxis Axis(bool vertical);
+    void OnScroll(bool vertical, uint32_t code);
+    void ConnectScrollBars();
+    void OnBarAction(bool vertical, int action);
+    void InvalidateScrollingArea(bool vertical);
+    void InvalidateRect(const WinRect& rect);
+    bool MarkRect(const WinRect& rect, COLORREF darken, QImage* dc);
+    void PaintPass(QPainter* dc, const WinRect& clip, int rowFrom, int rowTo, int y0,
+                   int colFrom, int colTo, int x0, bool clipped);
 
     uint8_t m_bGradient = 0;
     COLORREF m_crGradientTop;
@@ -275,6 +348,11 @@ private:
     QHash<quint64, CCellID> m_PrevSelectedCellMap;
     OwnerLink m_Owner;
     int m_nCtrlID = 0;
+    ScreenSurface m_Screen;
+    QRegion m_Dirty; // what the next paint must draw afresh; the rest is shown as it stands
+    int m_nWheelRemainder = 0;
+    CTitleTip* m_pTitleTip = nullptr;
+    CGridDropTarget m_DropTarget;
 };
 
 } // namespace controls

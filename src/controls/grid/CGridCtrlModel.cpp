@@ -28,6 +28,8 @@ CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget* 
     // The vertical bar stays, disabled, when every row fits.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ConnectScrollBars();
+    m_pTitleTip = new CTitleTip(this);
     SetDefaultCellColours();
     SetRowCount(rows);
     SetColumnCount(cols);

@@ -61,6 +61,28 @@ enum EditStyle : uint32_t {
 constexpr uint32_t kUnsetFormat = 0xFFFFFFFFu;
 constexpr uint32_t kUnsetMargin = kUnsetFormat;
 
+// Scroll bars and scroll codes with their Windows values, which the owner's
+// messages carry.
+constexpr int SB_HORZ = 0;
+constexpr int SB_VERT = 1;
+constexpr uint32_t SB_HORZ_BIT = 1u;
+constexpr uint32_t SB_VERT_BIT = 2u;
+constexpr uint32_t SB_LINEUP = 0;
+constexpr uint32_t SB_LINELEFT = 0;
+constexpr uint32_t SB_LINEDOWN = 1;
+constexpr uint32_t SB_LINERIGHT = 1;
+constexpr uint32_t SB_PAGEUP = 2;
+constexpr uint32_t SB_PAGELEFT = 2;
+constexpr uint32_t SB_PAGEDOWN = 3;
+constexpr uint32_t SB_PAGERIGHT = 3;
+constexpr uint32_t SB_THUMBPOSITION = 4;
+constexpr uint32_t SB_THUMBTRACK = 5;
+constexpr uint32_t SB_TOP = 6;
+constexpr uint32_t SB_LEFT = 6;
+constexpr uint32_t SB_BOTTOM = 7;
+constexpr uint32_t SB_RIGHT = 7;
+constexpr uint32_t SB_ENDSCROLL = 8;
+
 } // namespace controls
 
 // A call with arguments the caller should never pass: reported in the debug
