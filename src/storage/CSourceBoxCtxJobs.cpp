@@ -24,11 +24,9 @@ bool CSourceBoxCtx::JobNotBuilt(const char* name)
     return false;
 }
 
-bool CSourceBoxCtx::FATSaveByGroup() { return JobNotBuilt("FATSaveByGroup"); }
 bool CSourceBoxCtx::DeleteByGroup() { return JobNotBuilt("DeleteByGroup"); }
 bool CSourceBoxCtx::UnlockByGroup() { return JobNotBuilt("UnlockByGroup"); }
 bool CSourceBoxCtx::RepairByGroup() { return JobNotBuilt("RepairByGroup"); }
-bool CSourceBoxCtx::KMLByGroup() { return JobNotBuilt("KMLByGroup"); }
 
 bool CSourceBoxCtx::WaitForThreadHandle(const char* line)
 {
