@@ -334,12 +334,9 @@ int CSourceBoxCtx::ExportChunk(AviExportFile& file, int64_t head, int64_t slotEn
         FailExport(file, nullptr);
         return -1;
     }
+    // The index gives the exact payload size; the chunk head's may be rounded up.
     const uint32_t id = U32(m_workBuffer, 0);
-    const uint32_t size = U32(m_workBuffer, 4);
-    if (int64_t{size} > n - 8 - AV_INPUT_BUFFER_PADDING_SIZE) {
-        platform::Trace("FATSaveByGroup -data error index %d \n", int(at));
-        return 0;  // the chunk claims more than its index entry: damage
-    }
+    const uint32_t size = entrySize;
     if (id == FourCC("00dc")) {
         if (head == previousVideo) {
             if (file.writer.WriteDummyVideo() != 0) {
@@ -369,6 +366,10 @@ bool CSourceBoxCtx::ExportVideo(AviExportFile& file, uint32_t size)
         packet->size = static_cast<int>(size);
         AVFrame* picture = file.recoder.DecodeVideo(packet);
         AVFrame* half = picture ? file.recoder.CropPicture(picture, 0, file.cropLeft) : nullptr;
+        if (half) {
+            half->pts = file.frames;
+            half->pict_type = AV_PICTURE_TYPE_I;
+        }
         const int encoded = half ? file.recoder.EncodeVideo(half, data, kEncodedCapacity) : -1;
         if (encoded < 0)
             return FailExport(file, "FATSaveByGroup - ffcodec.DecodeVideo failed \n");
