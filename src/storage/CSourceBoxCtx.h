@@ -137,6 +137,7 @@ private:
     SaveJobRecord* m_groupJobs = nullptr;
     std::atomic<bool> m_threadHandle{false};
     std::atomic<bool> m_workerAlive{false};
+    std::atomic<bool> m_jobReported{false};  // the worker has posted its job's last message
     int64_t m_dataStart = 0;
     int64_t m_fileTablePos = 0;
     FileEntry* m_directory = nullptr;

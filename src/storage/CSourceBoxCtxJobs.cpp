@@ -44,5 +44,6 @@ void CSourceBoxCtx::EndJob()
     m_running = 1;
     m_jobCode = AVI_EVENT_NONE;
     m_groupCount = 0;
+    m_jobReported = true;
     PostToOwner(WM_JOB_DONE, 0);
 }
