@@ -15,6 +15,10 @@ class AviExportFile {
 public:
     static constexpr int kRecordingsPerFile = 14;
 
+    AviExportFile() { writer.SetWriteBehind(kWriteBlock); }
+
+    // Chunks are small; the file is written in blocks like a plain copy's.
+    static constexpr size_t kWriteBlock = 2 << 20;
     ZRAVICodec writer;
     FFCodec recoder;
     bool reencode = false;

@@ -9,6 +9,8 @@ bool DiskFileIO::Open(const char* name, const char* mode)
     if (m_file)
         Close();
     m_file = std::fopen(name, mode);
+    if (m_file && m_writeBehind > 0)
+        std::setvbuf(m_file, nullptr, _IOFBF, m_writeBehind);
     return m_file != nullptr;
 }
 
@@ -24,7 +26,7 @@ int64_t DiskFileIO::Write(const void* buffer, int64_t n)
     if (!m_file || n <= 0)
         return 0;
     const bool written = std::fwrite(buffer, static_cast<size_t>(n), 1, m_file) == 1;
-    const bool flushed = std::fflush(m_file) == 0;
+    const bool flushed = m_writeBehind > 0 || std::fflush(m_file) == 0;
     return written && flushed ? n : -1;
 }
 
