@@ -1,6 +1,8 @@
 #pragma once
 // A FileIOInstance on a C stream, for AVI files on a disk.
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "storage/FileIOInstance.h"
 
@@ -29,6 +31,11 @@ public:
     bool IsOpen() override { return m_file != nullptr; }
 
 private:
+    // Hands the kept-back writes to the file; false when they were not written.
+    bool WritePending();
+
     FILE* m_file = nullptr;
     size_t m_writeBehind = 0;
+    std::vector<uint8_t> m_pending;
+    bool m_pendingFailed = false;  // kept-back bytes were lost: Close answers non-zero
 };
