@@ -158,7 +158,9 @@ int FFCodec::EncodeVideo(const AVFrame* picture, uint8_t* buffer, int size)
     AVFrame* frame = Converted(picture);
     if (!frame)
         return -1;
-    frame->pts = 0;
+    // The encoder refuses a time stamp that does not grow, so a run of pictures
+    // brings its own; a single picture may come without one.
+    frame->pts = picture->pts != AV_NOPTS_VALUE ? picture->pts : 0;
     frame->pict_type = AV_PICTURE_TYPE_I;
     frame->quality = m_encoder->global_quality;
     int result = avcodec_send_frame(m_encoder, frame);

@@ -31,7 +31,8 @@ public:
 
     AVCodecContext* InitEncoder(AVCodecID id);
     int OpenEncoder();
-    // Encodes `picture` as an intra picture with time stamp 0: its top-left corner
+    // Encodes `picture` as an intra picture with its own time stamp (0 when it has
+    // none; a series of encodes needs growing ones): its top-left corner
     // at the encoder's size (a crop view encodes one camera), or the whole picture
     // scaled when it is smaller, converted to the encoder's pixel format where that
     // differs. The bytes written into `buffer`, or a negative number (also when

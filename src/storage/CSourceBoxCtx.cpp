@@ -27,8 +27,9 @@ bool CSourceBoxCtx::SetGroupJob(SaveJobRecord* records, int count, int32_t code)
 
 bool CSourceBoxCtx::Start()
 {
-    // A second worker would share the lists and the device with the first.
-    if (m_workerAlive)
+    // A second worker would share the lists and the device with the first. One
+    // that has told the owner its job is over is only returning: wait for it.
+    if (m_workerAlive && !m_jobReported)
         return false;
     if (m_threadHandle) {
         CMyThread::Stop(INFINITE);  // its job is over: release it before the next
@@ -41,6 +42,7 @@ bool CSourceBoxCtx::Start()
     if (!m_mainList.empty())
         m_jobList = m_mainList;
     m_workerAlive = true;
+    m_jobReported = false;
     m_threadHandle = true;
     if (!CMyThread::Start()) {
         m_workerAlive = false;
@@ -75,7 +77,7 @@ int CSourceBoxCtx::Run()
     const int32_t code = m_jobCode;
     platform::Trace("CSourceBoxCtx: thread start...%s\n", AviEventName(code));
     if (const Job job = JobFor(code); job && !(this->*job)()) {
-        m_workerAlive = false;
+        m_jobReported = true;
         PostToOwner(WM_SOURCE_ERROR, -9);
     }
     platform::Trace("CSourceBoxCtx: thread quit!\n");

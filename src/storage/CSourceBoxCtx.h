@@ -13,6 +13,12 @@
 #include "storage/CStoReader.h"
 #include "storage/FileEntry.h"
 #include "storage/SaveJobRecord.h"
+#include "storage/SideDataOpener.h"
+
+namespace platform {
+class UserNotifier;
+}
+class AviExportFile;
 
 class CSourceBoxCtx : public CSourceCtx, public CStoReader {
 public:
@@ -40,6 +46,10 @@ public:
     virtual void Close();
 
     void SetDevicePath(const std::string& path) { m_devicePath = path; }
+    // The recordings the KML job reads; without one that job fails. Not owned.
+    void SetSideDataOpener(SideDataOpener* opener) { m_sideData = opener; }
+    // Shows the message boxes of the jobs; without one they are only traced. Not owned.
+    void SetNotifier(platform::UserNotifier* notifier) { m_notifier = notifier; }
     const std::string& DevicePath() const { return m_devicePath; }
 
     // The lists hold entries inside the directory buffer of the scan that made them.
@@ -73,6 +83,12 @@ protected:
     intptr_t SendToOwner(uint32_t message, intptr_t lParam);
     // Reads n bytes at a card position into `out`; false unless all were read.
     bool ReadAt(int64_t position, void* out, int64_t n);
+    // Where a listed recording's slot begins on the card.
+    int64_t SlotPosition(const FileEntry& entry) const;
+    // Shows text `stringId` (`fallback` when the language lacks it) from the job's thread.
+    void ShowMessage(uint32_t stringId, const char* fallback);
+    static constexpr uint32_t kDiskFullText = 353;
+    static constexpr const char* kDiskFullFallback = "Make sure the disk capacity is adequate !!";
 
     uint8_t* m_workBuffer = nullptr;  // sector reads of recordings go through it
     FileEntry* m_current = nullptr;   // the list entry a job works on
@@ -81,7 +97,27 @@ protected:
 private:
     using Job = bool (CSourceBoxCtx::*)();
     static Job JobFor(int32_t code);
-    bool JobNotBuilt(const char* name);
+
+    bool WriteKmlFile(const SaveJobRecord& record, ZRAVICodecInstance*& open);
+    // The group export, a step each; false where the job fails.
+    bool ExportGroup(SaveJobRecord& record, int channel);
+    bool ExportRecording(AviExportFile& file, const FileEntry& entry, int channel, bool& walkOn);
+    bool OpenExportFile(AviExportFile& file, const FileEntry& entry, const uint8_t* header, int channel);
+    bool PrepareRecoder(AviExportFile& file, int channel);
+    bool CloseExportFile(AviExportFile& file);
+    void GatherSideData(AviExportFile& file, int64_t slot, const uint8_t* header);
+    void ReadSideBlock(int64_t position, uint32_t magic, uint32_t headSize, uint32_t recordSize, uint16_t d,
+                       std::vector<uint8_t>& out);
+    // 1 collected, 0 the index is unusable (the walk ends), -1 the device failed.
+    int CollectIndex(int64_t slot, const uint8_t* header, std::vector<AVIINDEX_ENTRY>& entries);
+    bool ExportChunks(AviExportFile& file, int64_t slot, const std::vector<AVIINDEX_ENTRY>& entries);
+    // 1 written, 0 passed, -1 the job fails (already cleaned up).
+    int ExportChunk(AviExportFile& file, int64_t head, int64_t slotEnd, uint32_t entrySize, size_t at, int64_t& previousVideo);
+    bool ExportVideo(AviExportFile& file, uint32_t size);
+    bool ExportAudio(AviExportFile& file, uint32_t size);
+    bool FailExport(AviExportFile& file, const char* line);
+    bool FailWrite(AviExportFile& file);
+    bool ReadForExport(int64_t position, void* out, int64_t n, int step);
 
     // The scan: the first entry of the new main list, or null when it failed.
     FileEntry* ScanCard();
@@ -100,6 +136,7 @@ private:
     SaveJobRecord* m_groupJobs = nullptr;
     std::atomic<bool> m_threadHandle{false};
     std::atomic<bool> m_workerAlive{false};
+    std::atomic<bool> m_jobReported{false};  // the worker has posted its job's last message
     int64_t m_dataStart = 0;
     int64_t m_fileTablePos = 0;
     FileEntry* m_directory = nullptr;
@@ -107,4 +144,6 @@ private:
     std::vector<FileEntry*> m_mainList;
     std::vector<FileEntry*> m_jobList;
     std::string m_devicePath;
+    SideDataOpener* m_sideData = nullptr;
+    platform::UserNotifier* m_notifier = nullptr;
 };

@@ -16,17 +16,6 @@ CSourceBoxCtx::Job CSourceBoxCtx::JobFor(int32_t code)
     }
 }
 
-// A job this build does not have fails, so that the owner hears of it instead of
-// waiting for a WM_JOB_DONE that never comes.
-bool CSourceBoxCtx::JobNotBuilt(const char* name)
-{
-    platform::Trace("CSourceBoxCtx: %s is not available\n", name);
-    return false;
-}
-
-bool CSourceBoxCtx::FATSaveByGroup() { return JobNotBuilt("FATSaveByGroup"); }
-bool CSourceBoxCtx::KMLByGroup() { return JobNotBuilt("KMLByGroup"); }
-
 bool CSourceBoxCtx::WaitForThreadHandle(const char* line)
 {
     while (!m_threadHandle) {
@@ -43,8 +32,6 @@ void CSourceBoxCtx::EndJob()
     m_running = 1;
     m_jobCode = AVI_EVENT_NONE;
     m_groupCount = 0;
-    // The job is over once its end is announced: a start that follows the message
-    // is taken (it joins this thread first).
-    m_workerAlive = false;
+    m_jobReported = true;
     PostToOwner(WM_JOB_DONE, 0);
 }

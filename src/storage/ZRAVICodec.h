@@ -30,6 +30,9 @@ public:
     int WriteGSensorData(const void* data, uint32_t size, const GSensorHeader* header);
     int WriteIQData(const void* data, uint32_t size, const IqHeader* header);
     int WriteRecordInfo(ZRAviHeader info);
+    // Writes of the files opened from now on go out in blocks of `bytes`
+    // (DiskFileIO::SetWriteBehind): for long runs of small chunks.
+    void SetWriteBehind(size_t bytes) { writerFile.SetWriteBehind(bytes); }
 
 private:
     // The payload of the first chunk `id` behind the RIFF form, or null.

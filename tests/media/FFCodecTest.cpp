@@ -136,3 +136,17 @@ TEST(FFCodec, EncodedPictureThatDoesNotFitIsRefused)
     uint8_t tiny[100];
     EXPECT_LT(codec.EncodeVideo(picture, tiny, sizeof tiny), 0);
 }
+
+// A one-camera export encodes every frame of a recording with one encoder.
+TEST(FFCodec, EncodesARunOfPicturesWithGrowingTimeStamps)
+{
+    FFCodec codec;
+    AVFrame* picture = Decode(codec, zrtest::TestDataFile("green_420.jpg"));
+    ASSERT_NE(picture, nullptr);
+    ASSERT_FALSE(Encode(codec, picture, 320, 240).empty());
+    std::vector<uint8_t> buffer(320 * 240 * 3);
+    for (int64_t pts = 1; pts < 4; ++pts) {
+        picture->pts = pts;
+        EXPECT_GT(codec.EncodeVideo(picture, buffer.data(), int(buffer.size())), 0) << pts;
+    }
+}

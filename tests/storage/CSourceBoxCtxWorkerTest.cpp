@@ -169,8 +169,8 @@ TEST_F(SourceWorker, RunsTheJobOnTheChosenRunsAndReportsItOnce)
 
 TEST_F(SourceWorker, EachJobCodeAnswersAsItShould)
 {
-    // No job of these is in this build: each fails the way a failed job does.
-    for (int32_t code : {AVI_EVENT_RECORD_BY_GROUP, AVI_EVENT_KML_BY_GROUP}) {
+    // The KML job without recordings to read fails the way a failed job does.
+    for (int32_t code : {AVI_EVENT_KML_BY_GROUP}) {
         CSourceBoxCtx source(&owner);
         SaveJobRecord runs[] = {Run(0, 1)};
         source.SetGroupJob(runs, 1, code);

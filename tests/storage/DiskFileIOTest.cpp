@@ -71,6 +71,27 @@ TEST(DiskFileIO, WritesFlushAndReportFailures)
     EXPECT_EQ(zrtest::ReadFile(path).size(), 9u);
 }
 
+TEST(DiskFileIO, WritesKeptBackReachTheFileAndReportFailuresByClose)
+{
+    const std::string path = zrtest::TempPath("behind.bin");
+    DiskFileIO f;
+    f.SetWriteBehind(1 << 16);
+    ASSERT_TRUE(f.Open(path.c_str(), "wb"));
+    const Bytes data(1000, 7);
+    EXPECT_EQ(f.Write(data.data(), 1000), 1000);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 0) << "kept back";
+    EXPECT_EQ(f.Tell(FileIOInstance::kSize), 1000);
+    EXPECT_EQ(f.Close(), 0);
+    EXPECT_EQ(zrtest::ReadFile(path), data);
+
+    // On a full disk the failure shows no later than Close.
+    ASSERT_TRUE(f.Open("/dev/full", "wb"));
+    EXPECT_EQ(f.Write(data.data(), 1000), 1000);
+    EXPECT_NE(f.Close(), 0);
+}
+
 TEST(DiskFileIO, ClosedFileAnswersItsDefaults)
 {
     DiskFileIO f;

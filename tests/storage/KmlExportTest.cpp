@@ -9,24 +9,11 @@
 #include "storage/KmlExport.h"
 #include "support/AviBuilder.h"
 #include "support/Ffprobe.h"
+#include "support/GpsFixtures.h"
 
 namespace {
 
-GpsRecord Record(char status, uint16_t latInt, uint16_t latFrac, uint8_t latDigits, char ns, uint16_t lonInt,
-                 uint16_t lonFrac, uint8_t lonDigits, char ew)
-{
-    GpsRecord r{};
-    r.status = status;
-    r.latInt = latInt;
-    r.latFrac = latFrac;
-    r.latDigits = latDigits;
-    r.latHemisphere = ns;
-    r.lonInt = lonInt;
-    r.lonFrac = lonFrac;
-    r.lonDigits = lonDigits;
-    r.lonHemisphere = ew;
-    return r;
-}
+using zrtest::GpsFix;
 
 std::vector<std::string> Lines(const std::string& path)
 {
@@ -70,9 +57,9 @@ TEST(KmlExport, TrackFileLineByLine)
     KmlExport kml;
     ASSERT_TRUE(kml.Create(path));
     kml.BeginPlacemark("");
-    EXPECT_TRUE(kml.AddRecord(Record('B', 23, 5, 1, 'N', 120, 25, 2, 'E')));
-    EXPECT_TRUE(kml.AddRecord(Record('A', 2503, 6, 1, 'S', 11415, 0, 0, 'W')));
-    EXPECT_FALSE(kml.AddRecord(Record('V', 0, 0, 0, 'N', 0, 0, 0, 'E'))) << "no fix, no point";
+    EXPECT_TRUE(kml.AddRecord(GpsFix('B', 23, 5, 1, 'N', 120, 25, 2, 'E')));
+    EXPECT_TRUE(kml.AddRecord(GpsFix('A', 2503, 6, 1, 'S', 11415, 0, 0, 'W')));
+    EXPECT_FALSE(kml.AddRecord(GpsFix('V', 0, 0, 0, 'N', 0, 0, 0, 'E'))) << "no fix, no point";
     kml.EndPlacemark();
     ASSERT_TRUE(kml.Close());
     const auto lines = Lines(path);

@@ -1,0 +1,479 @@
+// The group export: chosen groups of card recordings copied into AVI files of up
+// to 14 recordings each, with their side data renumbered to the file's frames.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "media/ImaAdpcmConvert.h"
+#include "platform/OwnerMessages.h"
+#include "platform/RawDevice.h"
+#include "platform/Trace.h"
+#include "platform/UserNotifier.h"
+#include "storage/AviExportFile.h"
+#include "storage/CSourceBoxCtx.h"
+#include "storage/GroupCursor.h"
+#include "strings/UiLanguage.h"
+
+namespace {
+
+constexpr int64_t kSector = 512;
+constexpr int64_t kClusterBytes = 32768;
+constexpr int64_t kSlotBytes = 0x8000000;
+// Chunks and index lie before the first side block of the slot.
+constexpr int64_t kIqBlock = 0x7FE8000;
+constexpr int64_t kGSensorBlock = 0x7FF0000;
+constexpr int64_t kGpsBlock = 0x7FF8000;
+constexpr int64_t kBlockCapacity = 0x8000;
+constexpr int64_t kMovieSizeAt = 504;
+constexpr int64_t kIndexBase = 500;  // the index head lies 8 bytes into the sector read here
+constexpr int64_t kChunkBase = 508;  // index offsets count from the "movi" list type
+constexpr int kMisalignedAllowed = 6;
+constexpr uint32_t kSecondOfSound = 32320;  // 16160 16-bit samples
+constexpr int kEncodedCapacity = 0x23FFF8;
+constexpr int kSplitWidth = 1280;
+constexpr int kSplitHeight = 480;
+
+uint32_t U32(const uint8_t* p, size_t at)
+{
+    uint32_t v;
+    std::memcpy(&v, p + at, 4);
+    return v;
+}
+
+int64_t RoundUpToSector(int64_t n) { return (n + kSector - 1) / kSector * kSector; }
+
+// The JPEG start and JFIF head that players look for in the first frame of a file.
+constexpr uint8_t kJfifHead[20] = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 0x4A, 0x46, 0x49, 0x46,
+                                   0x00, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00};
+
+}  // namespace
+
+int64_t CSourceBoxCtx::SlotPosition(const FileEntry& entry) const
+{
+    return m_fileTablePos + (int64_t{FirstCluster(entry)} - 2) * kClusterBytes;
+}
+
+void CSourceBoxCtx::ShowMessage(uint32_t stringId, const char* fallback)
+{
+    std::string text = LoadUiString(stringId);
+    if (text.empty())
+        text = fallback;
+    if (m_notifier)
+        m_notifier->ShowMessage(text, platform::MessageIcon::kInformation);
+    else
+        platform::Trace("%s\n", text.c_str());
+}
+
+bool CSourceBoxCtx::FATSaveByGroup()
+{
+    if (!WaitForThreadHandle("FATSaveByGroup Thread is not IsActive\n"))
+        return false;
+    PostToOwner(WM_JOB_STARTED, 0);
+    // Reading needs no dismount here: the card's volume is only read.
+    platform::RawDevice probe;
+    if (!IsDeviceOpen() || (!m_devicePath.empty() && !probe.OpenPath(m_devicePath, platform::Access::kRead))) {
+        CloseDeviceFromJob();
+        platform::Trace("fileHandle == INVALID_HANDLE_VALUE\n");
+        return false;
+    }
+    probe.Close();
+    if (!m_workBuffer)
+        return false;
+    const int channel = m_owner ? (m_owner->ExportChannelChoice() & 3) : 0;
+    for (int g = 0; g < m_groupCount; ++g) {
+        if (m_jobList.empty()) {
+            platform::Trace("FATSaveByGroup: m_fettoplay_vector.empty()\n");
+            return false;
+        }
+        if (!ExportGroup(m_groupJobs[g], channel))
+            return false;
+        if (!Running()) {
+            platform::Trace("FATSaveByGroup - !m_running 5\n");
+            break;
+        }
+    }
+    if (m_owner)
+        m_owner->ResetFirstChannelQueues();
+    EndJob();
+    return true;
+}
+
+bool CSourceBoxCtx::ExportGroup(SaveJobRecord& record, int channel)
+{
+    auto file = std::make_unique<AviExportFile>();
+    const std::string base = OutputBase(record);
+    GroupCursor cursor(record, m_jobList);
+    while (FileEntry* entry = cursor.Next()) {
+        platform::Trace("CSourceBoxCtx: record thread start...\n");
+        if (!Running()) {
+            platform::Trace("FATSaveByGroup - !m_running 1\n");
+            break;
+        }
+        if (!file->open)
+            file->name = base + "-" + std::to_string(file->number) + ".avi";
+        bool walkOn = true;
+        if (!ExportRecording(*file, *entry, channel, walkOn))
+            return false;
+        if (!walkOn)
+            break;
+        if (!Running()) {
+            platform::Trace("FATSaveByGroup - !m_running 4\n");
+            break;
+        }
+    }
+    return !file->open || CloseExportFile(*file);
+}
+
+bool CSourceBoxCtx::ExportRecording(AviExportFile& file, const FileEntry& entry, int channel, bool& walkOn)
+{
+    const int64_t slot = SlotPosition(entry);
+    uint8_t header[kSector];
+    if (!ReadForExport(slot, header, kSector, file.open ? 2 : 1))
+        return FailExport(file, nullptr);
+    // A slot without a recording has neither frames nor side data to give.
+    if (std::memcmp(header, "RIFF", 4) != 0) {
+        platform::Trace("AVITAG!=AVI_HEADER_TAG");
+        walkOn = false;
+        return true;
+    }
+    if (!file.open && !OpenExportFile(file, entry, header, channel))
+        return FailExport(file, nullptr);
+    platform::Trace("FATSaveByGroup - Check AVI ... \n");
+    GatherSideData(file, slot, header);
+
+    std::vector<AVIINDEX_ENTRY> entries;
+    const int collected = CollectIndex(slot, header, entries);
+    if (collected < 0)
+        return FailExport(file, nullptr);
+    if (collected == 0 || !Running()) {
+        if (collected != 0)
+            platform::Trace("FATSaveByGroup - !m_running 2\n");
+        walkOn = false;
+        return true;
+    }
+    if (!ExportChunks(file, slot, entries))
+        return false;
+    if (++file.recordings == AviExportFile::kRecordingsPerFile) {
+        if (!CloseExportFile(file))
+            return false;
+        const int next = file.number + 1;
+        file.Reset();
+        file.number = next;
+    }
+    return true;
+}
+
+bool CSourceBoxCtx::OpenExportFile(AviExportFile& file, const FileEntry& entry, const uint8_t* header, int channel)
+{
+    int width = static_cast<int>(U32(header, 64));
+    const int height = static_cast<int>(U32(header, 68));
+    if (width == kSplitWidth && height == kSplitHeight && (channel == 1 || channel == 2)) {
+        if (!PrepareRecoder(file, channel))
+            return false;
+        width = kSplitWidth / 2;
+    }
+    const MediaVideoFormat video{kCodecMjpeg, width, height, 0};
+    const AviStreamDesc desc{FourCC("MJPG"), FourCC("MJPG"), 3};
+    const MediaAudioFormat audio{3, 16160};
+    if (file.writer.AVIEnc::Open(file.name.c_str(), &video, &desc, entry.fps, &audio) != 0) {
+        platform::Trace("CSourceBoxCtx: AVIFileOpen %s Failed \n", file.name.c_str());
+        return false;
+    }
+    file.open = true;
+    file.firstEntry = entry;
+    file.frames = 0;
+    file.recordings = 0;
+    file.gps.clear();
+    file.gsensor.clear();
+    file.iq.clear();
+    return true;
+}
+
+bool CSourceBoxCtx::PrepareRecoder(AviExportFile& file, int channel)
+{
+    if (!file.recoder.InitDecoder(AV_CODEC_ID_MJPEG)) {
+        platform::Trace("CSourceBoxCtx: Init FFDecoder Failed \n");
+        return false;
+    }
+    if (file.recoder.OpenDecoder() != 0) {
+        platform::Trace("CSourceBoxCtx: Open FFDecoder Failed \n");
+        return false;
+    }
+    AVCodecContext* encoder = file.recoder.InitEncoder(AV_CODEC_ID_MJPEG);
+    if (!encoder) {
+        platform::Trace("CSourceBoxCtx: Init FFEncoder Failed \n");
+        return false;
+    }
+    SetCameraEncoder(encoder, kSplitWidth / 2, kSplitHeight);
+    if (file.recoder.OpenEncoder() != 0) {
+        platform::Trace("CSourceBoxCtx: Open FFEncoder Failed \n");
+        return false;
+    }
+    file.reencode = true;
+    file.cropLeft = channel == 1 ? 0 : kSplitWidth / 2;
+    return true;
+}
+
+void CSourceBoxCtx::GatherSideData(AviExportFile& file, int64_t slot, const uint8_t* header)
+{
+    const auto d = static_cast<uint16_t>(file.frames);
+    ReadSideBlock(slot + kGpsBlock, FourCC("ZRGI"), 8, sizeof(GpsRecord), d, file.gps);
+    ReadSideBlock(slot + kGSensorBlock, FourCC("ZRGS"), 8, sizeof(GSensorSample), d, file.gsensor);
+    ReadSideBlock(slot + kIqBlock, FourCC("ZRIQ"), sizeof(IqHeader), 24, d, file.iq);
+    if (file.frames != 0)
+        return;
+    std::memcpy(file.gains, header + 317, 3);
+    uint8_t sector[kSector];
+    if (IsDeviceOpen() && ReadAt(slot + kIqBlock, sector, kSector))
+        std::memcpy(&file.iqHeader, sector, sizeof file.iqHeader);
+}
+
+void CSourceBoxCtx::ReadSideBlock(int64_t position, uint32_t magic, uint32_t headSize, uint32_t recordSize,
+                                  uint16_t d, std::vector<uint8_t>& out)
+{
+    uint8_t sector[kSector];
+    if (!IsDeviceOpen() || !ReadAt(position, sector, kSector)) {
+        CloseDeviceFromJob();
+        return;
+    }
+    const uint32_t size = U32(sector, 4);
+    if (U32(sector, 0) != magic || size == 0)
+        return;
+    if (size > kBlockCapacity - headSize) {
+        platform::Trace("FATSaveByGroup - side block size %u too large\n", size);
+        return;  // it would reach into the next block: damage, not data
+    }
+    std::vector<uint8_t> sectors(static_cast<size_t>(RoundUpToSector(headSize + int64_t{size})));
+    if (!ReadAt(position, sectors.data(), static_cast<int64_t>(sectors.size()))) {
+        CloseDeviceFromJob();
+        return;
+    }
+    uint8_t* payload = sectors.data() + headSize;
+    const bool iq = magic == FourCC("ZRIQ");
+    for (uint32_t r = 0; d != 0 && (r + 1) * recordSize <= size; ++r) {
+        uint8_t* record = payload + size_t{r} * recordSize;
+        uint16_t index;
+        std::memcpy(&index, record, 2);
+        if (iq && r > 0 && index == 0)
+            break;  // the IQ block's records end where the numbering starts again
+        index = static_cast<uint16_t>(index + d);
+        std::memcpy(record, &index, 2);
+    }
+    out.insert(out.end(), payload, payload + size);
+}
+
+int CSourceBoxCtx::CollectIndex(int64_t slot, const uint8_t* header, std::vector<AVIINDEX_ENTRY>& entries)
+{
+    const int64_t indexAt = kIndexBase + int64_t{U32(header, kMovieSizeAt)};
+    if (indexAt + kSector > kIqBlock) {
+        platform::Trace("FATSaveByGroup - index outside the recording\n");
+        return 0;
+    }
+    uint8_t head[kSector];
+    if (!ReadForExport(slot + indexAt, head, kSector, 3))
+        return -1;
+    const uint32_t indexSize = U32(head, 12);
+    platform::Trace("FATSaveByGroup - Index Count %d ... \n", int(indexSize / 16));
+    const int64_t span = (int64_t{indexSize} / kSector + 1) * kSector;
+    if (indexAt + span > kIqBlock) {
+        platform::Trace("FATSaveByGroup - index outside the recording\n");
+        return 0;
+    }
+    std::vector<uint8_t> index(static_cast<size_t>(span));
+    if (!ReadForExport(slot + indexAt, index.data(), span, 4))
+        return -1;
+    const size_t wanted = indexSize / 16;
+    for (size_t at = 16; entries.size() < wanted && at + sizeof(AVIINDEX_ENTRY) <= index.size(); at += 16) {
+        AVIINDEX_ENTRY entry;
+        std::memcpy(&entry, index.data() + at, sizeof entry);
+        if (entry.offset == 0)
+            break;
+        entries.push_back(entry);
+    }
+    return 1;
+}
+
+bool CSourceBoxCtx::ExportChunks(AviExportFile& file, int64_t slot, const std::vector<AVIINDEX_ENTRY>& entries)
+{
+    int misaligned = 0;
+    int64_t previousVideo = -1;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const int64_t head = slot + kChunkBase + int64_t{entries[i].offset};
+        if (head % kSector != 0) {
+            if (++misaligned > kMisalignedAllowed) {
+                platform::Trace("FATSaveByGroup - offset_error > 5\n");
+                break;
+            }
+            platform::Trace("FATSaveByGroup - offset_sectbl%%512!=0 \n");
+            continue;
+        }
+        const int result = ExportChunk(file, head, slot + kSlotBytes, entries[i].size, i, previousVideo);
+        if (result < 0)
+            return false;
+        if (!Running()) {
+            platform::Trace("FATSaveByGroup - !m_running 3\n");
+            break;
+        }
+    }
+    return true;
+}
+
+int CSourceBoxCtx::ExportChunk(AviExportFile& file, int64_t head, int64_t slotEnd, uint32_t entrySize, size_t at,
+                               int64_t& previousVideo)
+{
+    const int64_t n = (int64_t{entrySize} / kSector + 2) * kSector;
+    if (n > int64_t{kWorkBufferSize}) {
+        FailExport(file, "FATSaveByGroup - sectorcount size > m_pSubBlk\n");
+        return -1;
+    }
+    if (head + n > slotEnd) {
+        platform::Trace("FATSaveByGroup -data error index %d \n", int(at));
+        return 0;  // an index entry that points past the recording's slot
+    }
+    if (!ReadForExport(head, m_workBuffer, n, 5)) {
+        FailExport(file, nullptr);
+        return -1;
+    }
+    // The index gives the exact payload size; the chunk head's may be rounded up.
+    const uint32_t id = U32(m_workBuffer, 0);
+    const uint32_t size = entrySize;
+    if (id == FourCC("00dc")) {
+        if (head == previousVideo) {
+            if (file.writer.WriteDummyVideo() != 0) {
+                FailWrite(file);
+                return -1;
+            }
+            platform::Trace("FATSaveByGroup - WriteDummyVideo at frame index %d\n", int(file.frames + 1));
+            ++file.frames;
+            return 1;
+        }
+        previousVideo = head;
+        return ExportVideo(file, size) ? 1 : -1;
+    }
+    if (id == FourCC("01wb"))
+        return ExportAudio(file, size) ? 1 : -1;
+    platform::Trace("FATSaveByGroup -data error index %d \n", int(at));
+    return 0;
+}
+
+bool CSourceBoxCtx::ExportVideo(AviExportFile& file, uint32_t size)
+{
+    uint8_t* data = m_workBuffer + 8;
+    if (file.reencode) {
+        std::memset(data + size, 0, AV_INPUT_BUFFER_PADDING_SIZE);  // the decoder may read past the end
+        AVPacket* packet = file.recoder.GetPacket();
+        packet->data = data;
+        packet->size = static_cast<int>(size);
+        AVFrame* picture = file.recoder.DecodeVideo(packet);
+        AVFrame* half = picture ? file.recoder.CropPicture(picture, 0, file.cropLeft) : nullptr;
+        if (half) {
+            half->pts = file.frames;
+            half->pict_type = AV_PICTURE_TYPE_I;
+        }
+        const int encoded = half ? file.recoder.EncodeVideo(half, data, kEncodedCapacity) : -1;
+        if (encoded < 0)
+            return FailExport(file, "FATSaveByGroup - ffcodec.DecodeVideo failed \n");
+        size = static_cast<uint32_t>(encoded);
+        if (file.frames == 0 && size >= sizeof kJfifHead)
+            std::memcpy(data, kJfifHead, sizeof kJfifHead);
+    }
+    MediaFrame frame{};
+    frame.codec = kCodecMjpeg;
+    frame.dataSize = size;
+    frame.data = data;
+    frame.frameIndex = static_cast<int32_t>(file.frames);
+    frame.refCount = 1;
+    if (file.writer.WriteVideo(&frame) != 0)
+        return FailWrite(file);
+    ++file.frames;
+    return true;
+}
+
+bool CSourceBoxCtx::ExportAudio(AviExportFile& file, uint32_t size)
+{
+    uint8_t pcm[kSecondOfSound];
+    const int n = ImaAdpcmConvert(m_workBuffer + 8, pcm, sizeof pcm, kImaAdpcmToPcm, static_cast<int32_t>(size),
+                                  kImaAdpcmBlockAlign, 1, 0, 0, 16160);
+    if (n != int(kSecondOfSound)) {
+        std::memset(pcm, 0, sizeof pcm);
+        platform::Trace("FATSaveByGroup -audio size != 16160 at frame index %d \n", int(file.frames));
+    }
+    MediaPacket packet{};
+    packet.audioType = 3;
+    packet.sampleRate = 16160;
+    packet.payloadSize = kSecondOfSound;
+    packet.payload = pcm;
+    packet.capacity = kSecondOfSound;
+    if (file.writer.WriteAudio(&packet) != 0)
+        return FailWrite(file);
+    PostToOwner(WM_JOB_PROGRESS, 0);
+    return true;
+}
+
+bool CSourceBoxCtx::CloseExportFile(AviExportFile& file)
+{
+    ZRAVICodec& w = file.writer;
+    bool ok = w.Finish() == 0;
+    if (ok && !file.gps.empty())
+        ok = w.WriteGpsData(file.gps.data(), uint32_t(file.gps.size())) == 0;
+    if (ok && !file.gsensor.empty()) {
+        const GSensorHeader gsHeader{uint32_t(file.gsensor.size()), file.gains[0], file.gains[1], file.gains[2]};
+        ok = w.WriteGSensorData(file.gsensor.data(), uint32_t(file.gsensor.size()), &gsHeader) == 0;
+    }
+    if (ok && !file.iq.empty())
+        ok = w.WriteIQData(file.iq.data(), uint32_t(file.iq.size()), &file.iqHeader) == 0;
+    if (ok)
+        ok = w.WriteRecordInfo(file.RecordInfo()) == 0;
+    if (!ok || w.AVIEnc::Close() != 0)
+        return FailWrite(file);
+    file.open = false;
+    return true;
+}
+
+// A file the job could not finish is removed rather than left looking complete.
+bool CSourceBoxCtx::FailExport(AviExportFile& file, const char* line)
+{
+    if (line)
+        platform::Trace("%s", line);
+    if (file.open) {
+        file.writer.AVIEnc::Close();
+        std::remove(file.name.c_str());
+        file.open = false;
+    }
+    return false;
+}
+
+bool CSourceBoxCtx::FailWrite(AviExportFile& file)
+{
+    FailExport(file, "FATSaveByGroup - AVI Write file Fail, Please check your disk !! \n");
+    ShowMessage(kDiskFullText, kDiskFullFallback);
+    return false;
+}
+
+// Reads n bytes at any card position, through the whole sectors that cover it.
+// A failure closes the device and traces the step it happened in.
+bool CSourceBoxCtx::ReadForExport(int64_t position, void* out, int64_t n, int step)
+{
+    const int64_t aligned = position / kSector * kSector;
+    const int64_t lead = position - aligned;
+    std::vector<uint8_t> bounce;
+    void* target = out;
+    if (lead != 0) {
+        bounce.resize(static_cast<size_t>(RoundUpToSector(lead + n)));
+        target = bounce.data();
+    }
+    const int64_t span = lead != 0 ? static_cast<int64_t>(bounce.size()) : n;
+    if (!SetDevicePointer64(aligned)) {
+        CloseDeviceFromJob();
+        platform::Trace("FATSaveByGroup - !CStoReader::SetDevicePointer64 %d\n", step);
+        return false;
+    }
+    if (!ReadDevice(target, span)) {
+        CloseDeviceFromJob();
+        platform::Trace("FATSaveByGroup - !CStoReader::ReadDevice %d\n", step);
+        return false;
+    }
+    if (lead != 0)
+        std::memcpy(out, bounce.data() + lead, static_cast<size_t>(n));
+    return true;
+}
