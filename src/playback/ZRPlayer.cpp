@@ -3,6 +3,7 @@
 #include <new>
 
 #include "playback/MediaPlayCtrl.h"
+#include "playback/PlayerSideDataOpener.h"
 #include "playback/SpeedIndex.h"
 #include "playback/ZR.h"
 #include "playback/ZRCtrl.h"
@@ -13,6 +14,7 @@ void ZR_SetProcessController(ZRCtrl* ctrl);
 namespace {
 
 std::unique_ptr<ZRCtrlPlayerHost> g_playerHost;
+std::unique_ptr<PlayerSideDataOpener> g_sideDataOpener;
 
 // The process's player, when `player` is it.
 MediaPlayCtrl* Own(MediaPlayCtrl* player) { return player && player == player_inst ? player : nullptr; }
@@ -36,7 +38,11 @@ MediaPlayCtrl* ZR_CreatePlayer(ZRCtrl* ctrl)
     if (!player_inst) {
         g_playerHost.reset();
         ZR_SetProcessController(nullptr);
+        return nullptr;
     }
+    // The KML job reads the recordings' GPS data through the player's list.
+    g_sideDataOpener = std::make_unique<PlayerSideDataOpener>(*player_inst);
+    ctrl->Source().SetSideDataOpener(g_sideDataOpener.get());
     return player_inst;
 }
 
@@ -44,6 +50,12 @@ void ZR_DestroyPlayer(MediaPlayCtrl* player)
 {
     if (!Own(player))
         return;
+    // A card job may be reading through the player: it ends before the player goes.
+    if (ZRCtrl* ctrl = ZR_ProcessController()) {
+        ctrl->CloseSource();
+        ctrl->Source().SetSideDataOpener(nullptr);
+    }
+    g_sideDataOpener.reset();
     delete player;  // clears player_inst
     player_inst = nullptr;
     g_playerHost.reset();

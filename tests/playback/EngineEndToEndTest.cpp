@@ -242,3 +242,38 @@ TEST_F(EngineEndToEnd, UnlockAndDeleteGroupsThenReloadTheList)
     EXPECT_EQ(ZR_OpenListItem(m_player, 0), 0) << "what is left still plays";
     TearDownEngine();
 }
+
+TEST_F(EngineEndToEnd, ExportTwoGroupsAsAviAndKml)
+{
+    OpenEngineOnTheCard();
+    const std::vector<ZRFileInfo> list = List();
+    ASSERT_EQ(list.size(), 4u);
+    const std::string first = zrtest::TempPath("F2024-05-17-08-30-00");
+    const std::string second = zrtest::TempPath("F2024-05-17-08-30-10");
+    const std::vector<SaveJobRecord> groups = {Run(list, 0, 2, first), Run(list, 2, 2, second)};
+
+    RunJob(ZR_RecordByGroup, groups, 0);
+    EXPECT_GE(m_owner.Count(WM_JOB_STARTED), 1);
+    for (const std::string& base : {first, second}) {
+        std::string avi;
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(base).parent_path()))
+            if (entry.path().string().rfind(base + "-", 0) == 0 && entry.path().extension() == ".avi")
+                avi = entry.path().string();
+        ASSERT_FALSE(avi.empty()) << base;
+        EXPECT_EQ(zrtest::ProbeStream(avi, 0, "codec_name"), "mjpeg");
+        EXPECT_EQ(zrtest::ProbeStream(avi, 0, "nb_frames"), "180") << "two recordings of three seconds";
+        EXPECT_EQ(zrtest::ProbeStream(avi, 1, "codec_name"), "pcm_s16le");
+    }
+
+    RunJob(ZR_KMLByGroup, groups, 0);
+    for (const std::string& base : {first, second}) {
+        int code = 1;
+        const std::string points = zrtest::RunCommand(
+            "python3 -c \"import sys,xml.dom.minidom as m; d=m.parse(sys.argv[1]); "
+            "print(len(d.getElementsByTagName('coordinates')[0].firstChild.data.split()))\" '" + base + ".kml'",
+            &code);
+        EXPECT_EQ(code, 0) << points;
+        EXPECT_EQ(points, "6\n") << "one point a second of the group's two recordings";
+    }
+    TearDownEngine();
+}
