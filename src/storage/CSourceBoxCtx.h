@@ -16,7 +16,6 @@
 #include "storage/SideDataOpener.h"
 
 namespace platform {
-class UserNotifier;
 }
 class AviExportFile;
 
@@ -49,7 +48,6 @@ public:
     // The recordings the KML job reads; without one that job fails. Not owned.
     void SetSideDataOpener(SideDataOpener* opener) { m_sideData = opener; }
     // Shows the message boxes of the jobs; without one they are only traced. Not owned.
-    void SetNotifier(platform::UserNotifier* notifier) { m_notifier = notifier; }
     const std::string& DevicePath() const { return m_devicePath; }
 
     // The lists hold entries inside the directory buffer of the scan that made them.
@@ -145,5 +143,4 @@ private:
     std::vector<FileEntry*> m_jobList;
     std::string m_devicePath;
     SideDataOpener* m_sideData = nullptr;
-    platform::UserNotifier* m_notifier = nullptr;
 };

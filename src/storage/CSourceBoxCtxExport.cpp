@@ -8,7 +8,7 @@
 #include "platform/OwnerMessages.h"
 #include "platform/RawDevice.h"
 #include "platform/Trace.h"
-#include "platform/UserNotifier.h"
+#include "platform/UserNotice.h"
 #include "storage/AviExportFile.h"
 #include "storage/CSourceBoxCtx.h"
 #include "storage/GroupCursor.h"
@@ -58,10 +58,7 @@ void CSourceBoxCtx::ShowMessage(uint32_t stringId, const char* fallback)
     std::string text = LoadUiString(stringId);
     if (text.empty())
         text = fallback;
-    if (m_notifier)
-        m_notifier->ShowMessage(text, platform::MessageIcon::kInformation);
-    else
-        platform::Trace("%s\n", text.c_str());
+    platform::ShowNotice(text, "", platform::NoticeIcon::kInformation);  // traced when no one shows boxes
 }
 
 bool CSourceBoxCtx::FATSaveByGroup()

@@ -100,7 +100,6 @@ protected:
         owner.digit = char('0' + m_card.Number());
         m_dir = fs::temp_directory_path() / ("zrplay-export-" + std::to_string(getpid()));
         fs::create_directories(m_dir);
-        source.SetNotifier(&notifier);
         m_language = GetUiLanguage();
         SetUiLanguage(1033);
     }
@@ -393,7 +392,7 @@ TEST_F(ExportFailure, AFullDiskEndsTheJobWithTheCapacityMessage)
     const auto boxes = notifier.Boxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Make sure the disk capacity is adequate !!");
-    EXPECT_EQ(boxes[0].icon, platform::MessageIcon::kInformation);
+    EXPECT_EQ(boxes[0].icon, platform::NoticeIcon::kInformation);
 }
 
 TEST_F(ExportFailure, AFolderThatCannotBeWrittenFailsTheJob)

@@ -60,7 +60,6 @@ protected:
         m_dir = fs::temp_directory_path() / ("zrplay-kml-" + std::to_string(getpid()));
         fs::create_directories(m_dir);
         source.SetSideDataOpener(&player);
-        source.SetNotifier(&notifier);
     }
     void TearDown() override
     {
@@ -175,7 +174,7 @@ TEST_F(KmlJob, AFullDiskLeavesNoTruncatedFile)
     EXPECT_EQ(owner.sink.Count(WM_JOB_DONE), 0);
     EXPECT_FALSE(fs::is_symlink(m_dir / "full.kml")) << "the unfinished file is removed";
     ASSERT_EQ(notifier.Boxes().size(), 1u);
-    EXPECT_EQ(notifier.Boxes()[0].icon, platform::MessageIcon::kInformation);
+    EXPECT_EQ(notifier.Boxes()[0].icon, platform::NoticeIcon::kInformation);
 }
 
 }  // namespace

@@ -1,24 +1,31 @@
 #pragma once
-// A notifier that keeps the message boxes it was asked to show.
+// Keeps the message boxes that engine code shows, for as long as it lives: it is
+// the process's notice handler meanwhile.
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "platform/UserNotifier.h"
+#include "platform/UserNotice.h"
 
 namespace zrtest {
 
-class RecordingNotifier final : public platform::UserNotifier {
+class RecordingNotifier final {
 public:
     struct Box {
         std::string text;
-        platform::MessageIcon icon;
+        platform::NoticeIcon icon;
     };
-    void ShowMessage(const std::string& text, platform::MessageIcon icon) override
+    RecordingNotifier()
     {
-        std::lock_guard lock(m_mutex);
-        m_boxes.push_back({text, icon});
+        platform::SetNoticeHandler([this](const std::string& text, const std::string&, platform::NoticeIcon icon) {
+            std::lock_guard lock(m_mutex);
+            m_boxes.push_back({text, icon});
+        });
     }
+    ~RecordingNotifier() { platform::SetNoticeHandler({}); }
+    RecordingNotifier(const RecordingNotifier&) = delete;
+    RecordingNotifier& operator=(const RecordingNotifier&) = delete;
+
     std::vector<Box> Boxes()
     {
         std::lock_guard lock(m_mutex);
