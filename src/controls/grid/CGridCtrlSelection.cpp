@@ -29,11 +29,16 @@ CCellID CGridCtrl::MoveFocusCell(int row, int col)
         SetItemState(previous.row, previous.col,
                      GetItemState(previous.row, previous.col) & ~CELL_FOCUSED);
         HighlightRow(previous.row, previous.col);
+        // The darkening stays where it was drawn until the row is painted
+        // afresh, and its heading no longer tracks the focus.
+        InvalidateRow(previous.row);
+        InvalidateHeading(previous.col);
     }
     const CCellID now = m_idCurrentCell;
     if (IsValid(now)) {
         SetItemState(now.row, now.col, GetItemState(now.row, now.col) | CELL_FOCUSED);
         HighlightRow(now.row, now.col);
+        InvalidateHeading(now.col);
     }
     return previous;
 }
