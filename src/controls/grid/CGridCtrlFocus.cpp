@@ -17,8 +17,12 @@ void CGridCtrl::InvalidateHeading(int col)
 {
     if (!m_bTrackFocusCell)
         return;
+    // A heading's edges reach one pixel past its rectangle (onto the first
+    // data row), and sunken and raised edges differ there.
+    WinRect rect;
     for (int row = 0; row < m_nFixedRows; ++row)
-        InvalidateCell(row, col);
+        if (m_bAllowDraw && IsCellVisible(row, col) && GetCellRect(row, col, &rect))
+            InvalidateRect({rect.left, rect.top, rect.right + 2, rect.bottom + 2});
 }
 
 QPoint CGridCtrl::PointInCell(const CCellID& cell, QPoint point)

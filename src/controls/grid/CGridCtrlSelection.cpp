@@ -49,10 +49,12 @@ void CGridCtrl::SetClickedCell(int row, int col)
         return;
     const CCellID previous = m_idLastClickedCell;
     m_idLastClickedCell = CCellID(std::max(row, m_nFixedRows), std::max(col, m_nFixedCols));
+    // Repainted rather than marked at once: the mark belongs to the focus row
+    // alone, and a second mark on it would wipe out its dotted frame.
     if (IsValid(previous))
-        HighlightRow(previous.row, previous.col);
+        InvalidateRow(previous.row);
     if (IsValid(m_idLastClickedCell))
-        HighlightRow(m_idLastClickedCell.row, m_idLastClickedCell.col);
+        InvalidateRow(m_idLastClickedCell.row);
 }
 
 bool CGridCtrl::IsCellSelected(int row, int col) const
