@@ -149,3 +149,21 @@ TEST_F(GridMouseSelect, CtrlClickAddsToTheSelectionAndCtrlClickOnASelectedCellTa
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GridMouse, HoverOverACellTooNarrowForItsTextShowsTheTitleTip)
+{
+    grid.EnableTitleTips(true);
+    grid.SetItemText(2, 1, QStringLiteral("a clip name far too long for its column.avi"));
+    grid.setFocus();
+    grid.activateWindow();
+    Move(At(2, 1));
+    EXPECT_TRUE(grid.GetTitleTip()->ShownText().contains(QStringLiteral("far too long")));
+    grid.HideTitleTip();
+    grid.EnableTitleTips(false);
+    Move(At(2, 1) + QPoint(1, 0));
+    EXPECT_FALSE(grid.GetTitleTip()->isVisible());
+}
+
+} // namespace
