@@ -11,7 +11,7 @@ enum VirtualKey : uint32_t {
     VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_ESCAPE = 0x1B, VK_SPACE = 0x20,
     VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24,
     VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28,
-    VK_INSERT = 0x2D, VK_DELETE = 0x2E, VK_F2 = 0x71,
+    VK_INSERT = 0x2D, VK_DELETE = 0x2E, VK_ADD = 0x6B, VK_F2 = 0x71,
 };
 
 enum MouseKeyFlag : uint32_t {

@@ -16,6 +16,7 @@
 #include "controls/grid/GridItem.h"
 
 #include <QAbstractScrollArea>
+#include <QBasicTimer>
 #include <QHash>
 #include <QRegion>
 
@@ -165,6 +166,43 @@ public:
                           bool selectCells);
     void SelectAllCells();
     void ResetSelection();
+    // The rectangle, rows or columns between the selection start and the cell;
+    // false (or nothing) for a disabled selection, a fixed or an outside cell.
+    bool SelectCells(CCellID cell, bool forceRepaint = true, bool selectCells = true);
+    void SelectRows(CCellID cell, bool forceRepaint = true, bool selectCells = true);
+    void SelectColumns(CCellID cell, bool forceRepaint = true, bool selectCells = true);
+    // Extends the selection to the cell the way the mouse mode says.
+    void OnSelecting(const CCellID& cell);
+    virtual void OnFixedRowClick(CCellID& cell);
+    virtual void OnFixedColumnClick(CCellID& cell);
+    int GetMouseMode() const { return m_MouseMode; }
+
+    // ---- sizing to content
+    // False for a column outside the counts or of width 0, or a style above 3;
+    // style 0 takes the grid's auto-size style.
+    bool AutoSizeColumn(int col, int style = 0, bool resetScroll = true);
+    bool AutoSizeRow(int row, bool resetScroll = true);
+    void AutoSizeColumns(int style = 0);
+    bool MouseOverColumnResizeArea(QPoint point);
+    bool MouseOverRowResizeArea(QPoint point);
+
+    // ---- mouse and keyboard (client coordinates)
+    void OnLButtonDown(uint32_t flags, QPoint point) override;
+    void OnLButtonUp(uint32_t flags, QPoint point) override;
+    void OnLButtonDblClk(uint32_t flags, QPoint point) override;
+    void OnMouseMove(uint32_t flags, QPoint point) override;
+    void OnRButtonUp(uint32_t flags, QPoint point);
+    void OnKeyDown(uint32_t vk, uint32_t repeat, uint32_t flags) override;
+    // The selection timer's tick: scrolls toward the pointer held outside the
+    // cells. Ids other than the selection timer's are ignored.
+    void OnTimer(int id);
+    // Another window took the mouse: the press ends without its release.
+    void OnCaptureChanged();
+    bool HasCapture() const { return m_bCaptured; }
+    bool IsSelectionTimerRunning() const { return m_SelectionTimer.isActive(); }
+    static constexpr int kSelectionTimerId = 513;
+    // What keys the grid takes from its dialog: DLGC_ bits.
+    uint32_t OnGetDlgCode() const;
 
     // ---- notifications
     // Sends the notification and returns the owner's answer; 0 without an owner.
@@ -245,6 +283,13 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent* event) override;
     virtual void OnSize();
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    // Editing and dragging hooks the mouse hands over to; nothing here.
+    virtual void OnEditCell(int /*row*/, int /*col*/, QPoint /*point*/, uint32_t /*ch*/) {}
+    virtual void OnBeginDrag() {}
 
     // Kept for the mouse, keyboard and editing handlers.
     int m_MouseMode = 0;
@@ -293,6 +338,23 @@ private:
     void OnBarAction(bool vertical, int action);
     void InvalidateScrollingArea(bool vertical);
     void InvalidateRect(const WinRect& rect);
+    void InvalidateRow(int row);
+    void InvalidateHeading(int col);
+    QPoint PointInCell(const CCellID& cell, QPoint point);
+    bool PointInCellText(const CCellID& cell, QPoint point);
+    bool KeyHeld(Qt::KeyboardModifier modifier) const;
+    void BeginSizing(QPoint point, bool columns);
+    bool EndSizing(QPoint point, bool columns);
+    void DrawSizingLine(int pos, bool columns);
+    int ClampSizingPos(int pos, bool columns) const;
+    bool OverDivider(QPoint point, bool columns);
+    void HoverOver(QPoint point);
+    void DragSelection(QPoint point);
+    void AutoSizeDivider(QPoint point, const CCellID& cell, bool columns);
+    CCellID KeyTarget(uint32_t vk, bool* wrapped, bool* handled);
+    void ScrollToKeyTarget(uint32_t vk, const CCellID& cell, bool wrapped);
+    int NextShownRow(int from, int step) const;
+    int NextShownCol(int from, int step) const;
     bool MarkRect(const WinRect& rect, COLORREF darken, QImage* dc);
     void PaintPass(QPainter* dc, const WinRect& clip, int rowFrom, int rowTo, int y0,
                    int colFrom, int colTo, int x0, bool clipped);
@@ -352,6 +414,14 @@ private:
     QRegion m_Dirty; // what the next paint must draw afresh; the rest is shown as it stands
     int m_nWheelRemainder = 0;
     CTitleTip* m_pTitleTip = nullptr;
+    QBasicTimer m_SelectionTimer;
+    bool m_bCaptured = false;
+    Qt::KeyboardModifiers m_KeyMods; // of the key being handled
+    bool m_bInKey = false;
+    QPoint m_PointerPos; // the last position seen, also outside the window
+    int m_nSizingMin = 0; // where the pointer may take the divider being dragged
+    int m_nSizingMax = 0;
+    bool m_bSizingLine = false; // the inverted line is on the window
     CGridDropTarget m_DropTarget;
 };
 

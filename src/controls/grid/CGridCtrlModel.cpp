@@ -29,6 +29,8 @@ CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget* 
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ConnectScrollBars();
+    // Dividers and title tips answer the pointer without a button held.
+    viewport()->setMouseTracking(true);
     m_pTitleTip = new CTitleTip(this);
     SetDefaultCellColours();
     SetRowCount(rows);

@@ -29,11 +29,16 @@ CCellID CGridCtrl::MoveFocusCell(int row, int col)
         SetItemState(previous.row, previous.col,
                      GetItemState(previous.row, previous.col) & ~CELL_FOCUSED);
         HighlightRow(previous.row, previous.col);
+        // The darkening stays where it was drawn until the row is painted
+        // afresh, and its heading no longer tracks the focus.
+        InvalidateRow(previous.row);
+        InvalidateHeading(previous.col);
     }
     const CCellID now = m_idCurrentCell;
     if (IsValid(now)) {
         SetItemState(now.row, now.col, GetItemState(now.row, now.col) | CELL_FOCUSED);
         HighlightRow(now.row, now.col);
+        InvalidateHeading(now.col);
     }
     return previous;
 }
@@ -44,10 +49,12 @@ void CGridCtrl::SetClickedCell(int row, int col)
         return;
     const CCellID previous = m_idLastClickedCell;
     m_idLastClickedCell = CCellID(std::max(row, m_nFixedRows), std::max(col, m_nFixedCols));
+    // Repainted rather than marked at once: the mark belongs to the focus row
+    // alone, and a second mark on it would wipe out its dotted frame.
     if (IsValid(previous))
-        HighlightRow(previous.row, previous.col);
+        InvalidateRow(previous.row);
     if (IsValid(m_idLastClickedCell))
-        HighlightRow(m_idLastClickedCell.row, m_idLastClickedCell.col);
+        InvalidateRow(m_idLastClickedCell.row);
 }
 
 bool CGridCtrl::IsCellSelected(int row, int col) const

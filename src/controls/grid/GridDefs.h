@@ -83,6 +83,19 @@ constexpr uint32_t SB_BOTTOM = 7;
 constexpr uint32_t SB_RIGHT = 7;
 constexpr uint32_t SB_ENDSCROLL = 8;
 
+// Which keys a control takes from its dialog.
+constexpr uint32_t DLGC_WANTARROWS = 0x01;
+constexpr uint32_t DLGC_WANTTAB = 0x02;
+constexpr uint32_t DLGC_WANTCHARS = 0x80;
+
+// Mouse modes of the grid.
+enum GridMouseMode : int {
+    MOUSE_NOTHING = 0, MOUSE_SELECT_ALL = 1, MOUSE_SELECT_COL = 2, MOUSE_SELECT_ROW = 3,
+    MOUSE_SELECT_CELLS = 4, MOUSE_OVER_ROW_DIVIDE = 6, MOUSE_SIZING_ROW = 7,
+    MOUSE_OVER_COL_DIVIDE = 8, MOUSE_SIZING_COL = 9, MOUSE_PREPARE_EDIT = 10,
+    MOUSE_PREPARE_DRAG = 11, MOUSE_DRAGGING = 12,
+};
+
 } // namespace controls
 
 // A call with arguments the caller should never pass: reported in the debug
