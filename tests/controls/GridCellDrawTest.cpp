@@ -253,8 +253,9 @@ TEST_F(GridCellDraw, TextColourByState)
         ASSERT_TRUE(Draw(1, 1));
         EXPECT_GT(Count(c.expected), 40);
         for (COLORREF other : {kText, defaultText, kPen})
-            if (other != c.expected)
+            if (other != c.expected) {
                 EXPECT_EQ(Count(other), 0);
+            }
     }
 }
 

@@ -43,8 +43,9 @@ TEST(GridCellRange, ValidityAndInclusiveBounds)
         SCOPED_TRACE(testing::Message() << r.GetMinRow() << "," << r.GetMinCol() << ","
                                         << r.GetMaxRow() << "," << r.GetMaxCol());
         EXPECT_EQ(r.IsValid(), c.valid);
-        if (c.valid)
+        if (c.valid) {
             EXPECT_TRUE(r.InRange(c.inside));
+        }
         EXPECT_FALSE(r.InRange(c.outside));
     }
     EXPECT_TRUE(CCellID(2, 3) == CCellID(2, 3));

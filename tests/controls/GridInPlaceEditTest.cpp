@@ -77,8 +77,9 @@ TEST_F(GridInPlaceEdit, FirstCharacterRules)
         CInPlaceEdit* e = Open(c.firstChar);
         EXPECT_EQ(e->text(), c.text) << c.firstChar;
         EXPECT_EQ(e->hasSelectedText(), c.allSelected) << c.firstChar;
-        if (!c.allSelected)
+        if (!c.allSelected) {
             EXPECT_EQ(e->cursorPosition(), c.text.size()) << c.firstChar;
+        }
         e->EndEdit();
         EXPECT_TRUE(Closed());
     }
