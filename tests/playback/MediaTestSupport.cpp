@@ -68,12 +68,14 @@ void WriteDiskRecording(const std::string& path, const DiskRecording& spec)
         ASSERT_EQ(w.WriteAudio(&p), 0);
     }
     ASSERT_EQ(w.Finish(), 0);
-    if (!spec.gps.empty())
+    if (!spec.gps.empty()) {
         ASSERT_EQ(w.WriteGpsData(spec.gps.data(), uint32_t(spec.gps.size() * sizeof(GpsRecord))), 0);
-    if (!spec.gsensor.empty())
+    }
+    if (!spec.gsensor.empty()) {
         ASSERT_EQ(w.WriteGSensorData(spec.gsensor.data(), uint32_t(spec.gsensor.size() * sizeof(GSensorSample)),
                                      &spec.gsHeader),
                   0);
+    }
     ZRAviHeader info{};
     std::memcpy(info.tag, "0400", 4);
     info.resolution = spec.resolution;
@@ -81,8 +83,9 @@ void WriteDiskRecording(const std::string& path, const DiskRecording& spec)
     info.time = spec.time;
     info.group = spec.group;
     info.totalFrames = uint32_t(spec.seconds * spec.fps);
-    if (spec.info && spec.infoBytes >= sizeof info)
+    if (spec.info && spec.infoBytes >= sizeof info) {
         ASSERT_EQ(w.WriteRecordInfo(info), 0);
+    }
     ASSERT_EQ(w.AVIEnc::Close(), 0);
     if (spec.info && spec.infoBytes < sizeof info)
         AppendShortInfo(path, info, spec.infoBytes);
