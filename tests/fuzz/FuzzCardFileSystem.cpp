@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "support/SparseSectors.h"
 #include "platform/DriveTable.h"
 #include "platform/RawDevice.h"
 #include "platform/VirtualClock.h"
@@ -16,7 +17,7 @@ namespace {
 
 constexpr uint64_t kCardSectors = 8388608;  // 4 GiB
 
-using Sector = std::array<uint8_t, 512>;
+using zrtest::Sector;
 
 // A sparse card: sectors not held read as zeros.
 class MemoryCard final : public platform::BlockDevice {
@@ -24,17 +25,7 @@ public:
     explicit MemoryCard(std::map<int64_t, Sector> sectors) : m_sectors(std::move(sectors)) {}
     int64_t ReadAt(void* buffer, int64_t n, int64_t position) override
     {
-        if (position < 0 || position % 512 || n % 512 || position + n > Size())
-            return -EINVAL;
-        auto* out = static_cast<uint8_t*>(buffer);
-        for (int64_t done = 0; done < n; done += 512) {
-            const auto it = m_sectors.find(position + done);
-            if (it == m_sectors.end())
-                std::memset(out + done, 0, 512);
-            else
-                std::memcpy(out + done, it->second.data(), 512);
-        }
-        return n;
+        return zrtest::ReadSparse(m_sectors, buffer, n, position, Size());
     }
     int64_t WriteAt(const void*, int64_t, int64_t) override { return -EROFS; }
     int64_t Size() override { return int64_t(kCardSectors) * 512; }

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "support/SparseSectors.h"
 #include "platform/RawDevice.h"
 #include "storage/SlotRepair.h"
 #include "storage/ZRCardAVICodec.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-using Sector = std::array<uint8_t, 512>;
+using zrtest::Sector;
 constexpr int64_t kSlot = zrfs::kSlotSize;  // the slot lies one slot into the device
 
 class MemorySlots final : public platform::BlockDevice {
@@ -23,17 +24,7 @@ public:
     explicit MemorySlots(std::map<int64_t, Sector>& sectors) : m_sectors(sectors) {}
     int64_t ReadAt(void* buffer, int64_t n, int64_t position) override
     {
-        if (position < 0 || position % 512 || n % 512 || position + n > Size())
-            return -EINVAL;
-        auto* out = static_cast<uint8_t*>(buffer);
-        for (int64_t done = 0; done < n; done += 512) {
-            const auto it = m_sectors.find(position + done);
-            if (it == m_sectors.end())
-                std::memset(out + done, 0, 512);
-            else
-                std::memcpy(out + done, it->second.data(), 512);
-        }
-        return n;
+        return zrtest::ReadSparse(m_sectors, buffer, n, position, Size());
     }
     int64_t WriteAt(const void* buffer, int64_t n, int64_t position) override
     {
