@@ -2,6 +2,7 @@
 
 #include "controls/grid/CGridCtrl.h"
 #include "controls/grid/CGridDefaultCell.h"
+#include "controls/grid/CInPlaceEdit.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -111,13 +112,29 @@ bool CGridCell::Edit(int row, int col, WinRect rect, QPoint /*point*/, uint32_t 
     m_bEditing = true;
     if (EditFactory())
         m_pEditWnd = EditFactory()(m_pGrid, rect, style, id, row, col, GetText(), firstChar);
+    else if (m_pGrid)
+        m_pEditWnd = MakeEditor(rect, style, id, row, col, firstChar);
     return true;
+}
+
+// The editor sits on the grid's client area and reports its end to the grid.
+QWidget* CGridCell::MakeEditor(const WinRect& rect, uint32_t style, uint32_t id, int row, int col,
+                               uint32_t firstChar)
+{
+    QPointer<CGridCtrl> grid(m_pGrid);
+    return new CInPlaceEdit(m_pGrid->viewport(), rect, style, id, row, col, GetText(), firstChar,
+                            [grid](uint32_t from, uint32_t code, const GridItem& item) {
+                                if (grid)
+                                    grid->OnNotify(from, code, item);
+                            });
 }
 
 void CGridCell::EndEdit()
 {
-    if (m_pEditWnd)
-        QMetaObject::invokeMethod(m_pEditWnd.data(), "EndEdit");
+    if (auto* edit = dynamic_cast<CInPlaceEdit*>(m_pEditWnd.data()))
+        edit->EndEdit();
+    else if (m_pEditWnd)
+        m_pEditWnd->clearFocus(); // another editor ends when it loses the focus
 }
 
 void CGridCell::OnEndEdit()

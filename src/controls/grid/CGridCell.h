@@ -14,8 +14,9 @@ namespace controls {
 
 class CGridCell : public CGridCellBase {
 public:
-    // Builds the in-place editor for a cell; returns the editor widget, or
-    // null when none could be made. The editor deletes itself when done.
+    // Builds the in-place editor for a cell instead of the usual CInPlaceEdit;
+    // returns the editor widget, or null when none could be made. The editor
+    // deletes itself when done. An empty factory brings back the usual one.
     using InPlaceEditFactory = std::function<QWidget*(
         CGridCtrl* parent, WinRect rect, uint32_t style, uint32_t id, int row, int col,
         const QString& text, uint32_t firstChar)>;
@@ -59,6 +60,8 @@ public:
     void OnEndEdit() override;
 
 private:
+    QWidget* MakeEditor(const WinRect& rect, uint32_t style, uint32_t id, int row, int col,
+                        uint32_t firstChar);
     uint32_t Resolve(uint32_t own, uint32_t (CGridCell::*get)() const) const;
 
     QString m_strText;

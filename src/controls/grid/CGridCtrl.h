@@ -20,6 +20,9 @@
 #include <QHash>
 #include <QRegion>
 
+class QInputMethodEvent;
+class QMimeData;
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -76,7 +79,7 @@ public:
 
     // ---- switches
     int GetGridLines() const { return m_nGridLines; }
-    void SetEditable(bool on) { m_bEditable = on; }
+    void SetEditable(bool on);
     bool IsEditable() const { return m_bEditable; }
     void EnableDragAndDrop(bool on) { m_bAllowDragAndDrop = on; }
     bool IsDragAndDropEnabled() const { return m_bAllowDragAndDrop; }
@@ -227,15 +230,47 @@ public:
     // What is on the window: painted cells plus any mark drawn since.
     const QImage& ScreenImage() const { return m_Screen.Image(); }
 
+    // ---- editing
+    // Opens the cell's in-place editor (or feeds it the character) when the
+    // cell is editable, can be scrolled into view and the owner agrees.
+    virtual void OnEditCell(int row, int col, QPoint point, uint32_t ch);
     // Ends a running in-place edit of the focus cell; nothing without one.
-    void EndEditing();
+    virtual void EndEditing();
+    virtual bool ValidateEdit(int row, int col, const QString& text);
+    // Stores the edited text unless the cell or the owner refuses it.
+    virtual void OnEndEditCell(int row, int col, const QString& text);
+    // A child's notification; the in-place editor reports its end this way.
+    intptr_t OnNotify(uint32_t id, uint32_t code, const GridItem& item);
+    // What cut, paste and drops write: the same checks as an edit.
+    void ReplaceCellText(int row, int col, const QString& text);
+    static constexpr uint32_t kInPlaceEditId = 8;
+    void OnChar(char16_t ch, uint32_t repeat, uint32_t flags) override;
+
+    // ---- clipboard and edit commands
+    // The selection as tab-separated text, CR LF between rows; null with
+    // nothing selected. The caller owns it until it hands it on.
+    virtual std::unique_ptr<QMimeData> CopySelectionToDataSource();
+    virtual void OnEditCopy();
+    virtual void OnEditCut();
+    virtual void OnEditPaste();
+    virtual void OnEditSelectAll();
+    virtual void ClearSelectedText();
+    // Writes the text's lines and fields into the cells from (row, col) on;
+    // false outside the counts, for a cell that is not editable or without text.
+    virtual bool PasteFromDataObject(int row, int col, const QMimeData* data, bool selectPasted);
+    // ID_EDIT_ commands from a menu or accelerator; false for other ids.
+    bool OnCommand(uint32_t id);
+    // Whether a menu should offer the command now.
+    bool IsCommandEnabled(uint32_t id) const;
+
     void HideTitleTip();
-    // Drag and drop over the grid; without drag and drop enabled nothing is
-    // accepted. The drop target calls these for events over the grid only.
+    // Drag and drop over the grid; without drag and drop enabled no drop is
+    // taken. The drop target calls these for events over the grid only.
     virtual uint32_t OnDragEnter(const QMimeData* data, uint32_t keyState, QPoint point);
     virtual uint32_t OnDragOver(const QMimeData* data, uint32_t keyState, QPoint point);
     virtual bool OnDrop(const QMimeData* data, uint32_t effect, QPoint point);
-    virtual void OnDragLeave() {}
+    virtual void OnDragLeave();
+    CCellID GetLastDragOverCell() const { return m_LastDragOverCell; }
     CGridDropTarget& GetDropTarget() { return m_DropTarget; }
     // The grid's title tip; owned by the grid.
     CTitleTip* GetTitleTip() const { return m_pTitleTip; }
@@ -287,9 +322,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     bool focusNextPrevChild(bool next) override;
-    // Editing and dragging hooks the mouse hands over to; nothing here.
-    virtual void OnEditCell(int /*row*/, int /*col*/, QPoint /*point*/, uint32_t /*ch*/) {}
-    virtual void OnBeginDrag() {}
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    // Drags the selection out once the pointer has moved far enough; only
+    // with drag and drop enabled.
+    virtual void OnBeginDrag();
+    // Runs the drag with the data (taken over) and answers the effect the
+    // drop chose; DROPEFFECT_NONE when it was refused or cancelled.
+    virtual uint32_t DoDragDrop(QMimeData* data);
 
     // Kept for the mouse, keyboard and editing handlers.
     int m_MouseMode = 0;
@@ -352,10 +391,16 @@ private:
     void DragSelection(QPoint point);
     void AutoSizeDivider(QPoint point, const CCellID& cell, bool columns);
     CCellID KeyTarget(uint32_t vk, bool* wrapped, bool* handled);
+    bool OnCtrlKey(uint32_t vk);
     void ScrollToKeyTarget(uint32_t vk, const CCellID& cell, bool wrapped);
     int NextShownRow(int from, int step) const;
     int NextShownCol(int from, int step) const;
     bool MarkRect(const WinRect& rect, COLORREF darken, QImage* dc);
+    void MarkRows(const QRegion& fresh);
+    void CommitCellText(int row, int col, const QString& text);
+    CCellID PasteTarget();
+    void SetDropMark(const CCellID& cell, bool on);
+    void EndPress();
     void PaintPass(QPainter* dc, const WinRect& clip, int rowFrom, int rowTo, int y0,
                    int colFrom, int colTo, int x0, bool clipped);
 
@@ -423,6 +468,7 @@ private:
     int m_nSizingMax = 0;
     bool m_bSizingLine = false; // the inverted line is on the window
     CGridDropTarget m_DropTarget;
+    CCellRange m_LastPasted; // the cells the last paste or drop wrote
 };
 
 } // namespace controls

@@ -147,18 +147,27 @@ void CGridCtrl::paintEvent(QPaintEvent* event)
             p.setClipRegion(fresh);
             OnDraw(&p, clip);
         }
-        // The mark goes only where the cells were painted afresh; elsewhere it
-        // stands already, and a second dotted frame would wipe it out.
-        QImage marked = m_Screen.Image().copy();
-        if (HighlightRow(m_idCurrentCell.row, m_idCurrentCell.col, &marked)) {
-            QPainter p(&m_Screen.Image());
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.setClipRegion(fresh);
-            p.drawImage(0, 0, marked);
-        }
+        MarkRows(fresh);
     }
     QPainter screen(viewport());
     m_Screen.Present(screen);
+}
+
+// The marks go only where the cells were painted afresh; elsewhere they
+// stand already, and a second dotted frame would wipe one out.
+void CGridCtrl::MarkRows(const QRegion& fresh)
+{
+    QImage marked = m_Screen.Image().copy();
+    bool any = HighlightRow(m_idCurrentCell.row, m_idCurrentCell.col, &marked);
+    const CCellID drop = m_LastDragOverCell;
+    if (drop.row != m_idCurrentCell.row && (GetItemState(drop.row, drop.col) & CELL_DROPHILITED))
+        any = HighlightRow(drop.row, drop.col, &marked) || any;
+    if (!any)
+        return;
+    QPainter p(&m_Screen.Image());
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.setClipRegion(fresh);
+    p.drawImage(0, 0, marked);
 }
 
 bool CGridCtrl::viewportEvent(QEvent* event)

@@ -1,4 +1,5 @@
-// The keyboard: moving the focus with the arrow, page, home, end and Tab keys.
+// The keyboard: moving the focus with the arrow, page, home, end and Tab
+// keys, and the editing and clipboard shortcuts.
 #include "controls/grid/CGridCtrl.h"
 
 #include <QGuiApplication>
@@ -17,10 +18,16 @@ void CGridCtrl::keyPressEvent(QKeyEvent* event)
     m_KeyMods = event->modifiers();
     m_bInKey = true;
     // The keypad's plus has no key of its own in Qt's numbering.
-    if (event->key() == Qt::Key_Plus && event->modifiers().testFlag(Qt::KeypadModifier))
-        OnKeyDown(VK_ADD, event->isAutoRepeat() ? 2u : 1u, 0);
-    else
+    const uint32_t repeat = event->isAutoRepeat() ? 2u : 1u;
+    if (event->key() == Qt::Key_Plus && event->modifiers().testFlag(Qt::KeypadModifier)) {
+        OnKeyDown(VK_ADD, repeat, 0);
+    } else {
         WinInputWidget<QAbstractScrollArea>::keyPressEvent(event);
+        // Enter, Backspace and Tab type characters too: they start an edit.
+        const QString text = event->text();
+        if (text.size() == 1 && (text[0] == u'\r' || text[0] == u'\b' || text[0] == u'\t'))
+            OnChar(text[0].unicode(), repeat, 0);
+    }
     m_bInKey = false;
 }
 
@@ -124,6 +131,9 @@ CCellID CGridCtrl::KeyTarget(uint32_t vk, bool* wrapped, bool* handled)
         SendHScroll(SB_RIGHT);
         next.col = step(NextShownCol(m_nCols - 1, -1), focus.col);
         break;
+    case VK_DELETE:
+        ClearSelectedText();
+        break;
     case VK_F2:
         OnEditCell(focus.row, focus.col, QPoint(-1, -1), VK_LBUTTON);
         break;
@@ -134,13 +144,30 @@ CCellID CGridCtrl::KeyTarget(uint32_t vk, bool* wrapped, bool* handled)
     return next;
 }
 
+bool CGridCtrl::OnCtrlKey(uint32_t vk)
+{
+    switch (vk) {
+    case VK_INSERT:
+    case 'C': OnEditCopy(); return true;
+    case 'A': OnEditSelectAll(); return true;
+    case 'V': OnEditPaste(); return true;
+    case 'X': OnEditCut(); return true;
+    case VK_ADD:
+        AutoSizeColumns(0);
+        Refresh();
+        return true;
+    default: return false;
+    }
+}
+
 void CGridCtrl::OnKeyDown(uint32_t vk, uint32_t /*repeat*/, uint32_t /*flags*/)
 {
     if (!IsValid(m_idCurrentCell))
         return;
-    if (KeyHeld(Qt::ControlModifier) && vk == VK_ADD) {
-        AutoSizeColumns(0);
-        Refresh();
+    if (KeyHeld(Qt::ControlModifier) && OnCtrlKey(vk))
+        return;
+    if (KeyHeld(Qt::ShiftModifier) && vk == VK_INSERT) {
+        OnEditPaste();
         return;
     }
     bool wrapped = false;

@@ -32,6 +32,7 @@ CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget* 
     // Dividers and title tips answer the pointer without a button held.
     viewport()->setMouseTracking(true);
     m_pTitleTip = new CTitleTip(this);
+    SetEditable(m_bEditable);
     SetDefaultCellColours();
     SetRowCount(rows);
     SetColumnCount(cols);
@@ -260,6 +261,13 @@ void CGridCtrl::SetModified(bool modified, int row, int col)
         for (int c = 0; c < m_nCols; ++c)
             if (CGridCellBase* cell = GetCell(r, c); cell && cell->IsModified())
                 SetItemState(r, c, cell->GetState() & ~CELL_MODIFIED);
+}
+
+void CGridCtrl::SetEditable(bool on)
+{
+    m_bEditable = on;
+    // Composed characters (dead keys, input methods) start edits too.
+    setAttribute(Qt::WA_InputMethodEnabled, on);
 }
 
 bool CGridCtrl::IsCellEditable(int row, int col) const

@@ -102,8 +102,12 @@ bool CGridDropTarget::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::DragEnter: {
+        // Taken even where no drop is possible, so that the moves keep
+        // coming: a cell further on may take the drop, and the marks follow.
         auto* e = static_cast<QDragEnterEvent*>(event);
-        Answer(e, OnDragEnter(watched, e->mimeData(), KeyState(e), e->position().toPoint()));
+        const uint32_t effect = OnDragEnter(watched, e->mimeData(), KeyState(e), e->position().toPoint());
+        e->setDropAction(ToQt(effect));
+        e->accept();
         return true;
     }
     case QEvent::DragMove: {

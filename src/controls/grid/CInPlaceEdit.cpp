@@ -131,8 +131,13 @@ bool CInPlaceEdit::OnChar(uint32_t ch)
 void CInPlaceEdit::LeaveWith(uint32_t key)
 {
     m_nLastChar = key;
-    if (QWidget* parent = parentWidget())
-        parent->setFocus();
+    // The focus goes back to the control the edit works for: over a grid the
+    // parent is its client area, which takes no focus itself.
+    QWidget* target = parentWidget();
+    while (target && target->focusPolicy() == Qt::NoFocus && target->parentWidget())
+        target = target->parentWidget();
+    if (target)
+        target->setFocus();
     // Giving the focus away ends the edit; without a window system that
     // moves the focus, end it here (a second call does nothing).
     if (isVisible())

@@ -88,6 +88,12 @@ constexpr uint32_t DLGC_WANTARROWS = 0x01;
 constexpr uint32_t DLGC_WANTTAB = 0x02;
 constexpr uint32_t DLGC_WANTCHARS = 0x80;
 
+// Edit commands routed to the grid from menus and accelerators.
+constexpr uint32_t ID_EDIT_COPY = 0xE122;
+constexpr uint32_t ID_EDIT_CUT = 0xE123;
+constexpr uint32_t ID_EDIT_PASTE = 0xE125;
+constexpr uint32_t ID_EDIT_SELECT_ALL = 0xE12A;
+
 // Mouse modes of the grid.
 enum GridMouseMode : int {
     MOUSE_NOTHING = 0, MOUSE_SELECT_ALL = 1, MOUSE_SELECT_COL = 2, MOUSE_SELECT_ROW = 3,

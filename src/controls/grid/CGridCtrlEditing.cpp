@@ -1,0 +1,101 @@
+// In-place editing: starting an edit, taking its result, and the text
+// replacement that cut, paste and drops share with it.
+#include "controls/grid/CGridCtrl.h"
+
+#include <QInputMethodEvent>
+
+namespace controls {
+
+void CGridCtrl::OnEditCell(int row, int col, QPoint point, uint32_t ch)
+{
+    HideTitleTip();
+    if (!IsValid(row, col) || !IsCellEditable(row, col))
+        return;
+    EnsureVisible(row, col);
+    if (!IsCellVisible(row, col))
+        return;
+    WinRect rect;
+    if (!GetCellRect(row, col, &rect) || SendMessageToParent(row, col, LVN_BEGINLABELEDITW) < 0)
+        return;
+    if (CGridCellBase* cell = GetCell(row, col))
+        cell->Edit(row, col, rect, point, kInPlaceEditId, ch);
+}
+
+void CGridCtrl::EndEditing()
+{
+    CGridCellBase* cell = GetCell(m_idCurrentCell.row, m_idCurrentCell.col);
+    if (cell && cell->IsEditing())
+        cell->EndEdit();
+}
+
+bool CGridCtrl::ValidateEdit(int row, int col, const QString& text)
+{
+    CGridCellBase* cell = GetCell(row, col);
+    GRID_CHECK(cell);
+    return !cell || cell->ValidateEdit(text);
+}
+
+// A changed text stays only when the cell and the owner accept it.
+void CGridCtrl::CommitCellText(int row, int col, const QString& text)
+{
+    const QString old = GetItemText(row, col);
+    if (text == old)
+        return;
+    SetItemText(row, col, text);
+    if (ValidateEdit(row, col, text) && SendMessageToParent(row, col, LVN_ENDLABELEDITW) >= 0) {
+        SetModified(true, row, col);
+        InvalidateCell(row, col); // the new text must show
+    } else {
+        SetItemText(row, col, old);
+    }
+}
+
+void CGridCtrl::OnEndEditCell(int row, int col, const QString& text)
+{
+    CommitCellText(row, col, text);
+    if (CGridCellBase* cell = GetCell(row, col))
+        cell->OnEndEdit();
+}
+
+void CGridCtrl::ReplaceCellText(int row, int col, const QString& text)
+{
+    if (!IsCellEditable(row, col) || SendMessageToParent(row, col, LVN_BEGINLABELEDITW) < 0)
+        return;
+    CommitCellText(row, col, text);
+}
+
+intptr_t CGridCtrl::OnNotify(uint32_t id, uint32_t code, const GridItem& item)
+{
+    if (id != kInPlaceEditId || code != LVN_ENDLABELEDITW)
+        return 0;
+    OnEndEditCell(item.row, item.col, item.strText);
+    // A navigation key that ended the edit moves on and edits the next cell.
+    const auto key = static_cast<uint32_t>(item.lParam);
+    if (key == VK_TAB || (key >= VK_PRIOR && key <= VK_DOWN)) {
+        OnKeyDown(key, 1, 0);
+        OnEditCell(m_idCurrentCell.row, m_idCurrentCell.col, QPoint(-1, -1), key);
+    }
+    return 0;
+}
+
+void CGridCtrl::OnChar(char16_t ch, uint32_t /*repeat*/, uint32_t /*flags*/)
+{
+    if (KeyHeld(Qt::ControlModifier) || m_MouseMode != MOUSE_NOTHING || ch == VK_ESCAPE)
+        return;
+    if (ch == VK_TAB && (OnGetDlgCode() & DLGC_WANTTAB))
+        return;
+    OnEditCell(m_idCurrentCell.row, m_idCurrentCell.col, QPoint(-1, -1), ch);
+}
+
+void CGridCtrl::inputMethodEvent(QInputMethodEvent* event)
+{
+    // Composed characters start or feed an edit like typed ones; Tab is no
+    // composition result, so only the other tests apply.
+    for (const QChar ch : event->commitString()) {
+        if (!KeyHeld(Qt::ControlModifier) && m_MouseMode == MOUSE_NOTHING && ch != QChar(VK_ESCAPE))
+            OnEditCell(m_idCurrentCell.row, m_idCurrentCell.col, QPoint(-1, -1), ch.unicode());
+    }
+    event->accept();
+}
+
+} // namespace controls
