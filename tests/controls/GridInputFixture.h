@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include <map>
 #include <ostream>
 
 #include <string>
@@ -41,9 +42,10 @@ protected:
             if (m.msg == WM_NOTIFY) {
                 const auto* n = reinterpret_cast<const GridNotify*>(m.lParam);
                 heard.push_back({m.msg, static_cast<int>(n->code), n->iRow, n->iColumn});
-            } else {
-                heard.push_back({m.msg, 0, -1, -1});
+                const auto answer = answers.find(n->code);
+                return answer != answers.end() ? answer->second : 0;
             }
+            heard.push_back({m.msg, 0, -1, -1});
             return 0;
         });
     }
@@ -90,6 +92,7 @@ protected:
 
     QObject owner;
     std::vector<Heard> heard;
+    std::map<uint32_t, intptr_t> answers; // the owner's answer by notification code; 0 otherwise
     bool bDown = false;
 };
 

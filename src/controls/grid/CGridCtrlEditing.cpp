@@ -35,19 +35,25 @@ bool CGridCtrl::ValidateEdit(int row, int col, const QString& text)
     return !cell || cell->ValidateEdit(text);
 }
 
-// A changed text stays only when the cell and the owner accept it.
+// A changed text stays only when the cell and the owner accept it; a
+// refused one leaves the cell as it was, its modified marks included.
 void CGridCtrl::CommitCellText(int row, int col, const QString& text)
 {
     const QString old = GetItemText(row, col);
     if (text == old)
         return;
+    const bool cellWasModified = GetItemState(row, col) & CELL_MODIFIED;
+    const bool gridWasModified = m_bModified;
     SetItemText(row, col, text);
     if (ValidateEdit(row, col, text) && SendMessageToParent(row, col, LVN_ENDLABELEDITW) >= 0) {
         SetModified(true, row, col);
         InvalidateCell(row, col); // the new text must show
-    } else {
-        SetItemText(row, col, old);
+        return;
     }
+    SetItemText(row, col, old);
+    if (!cellWasModified)
+        SetModified(false, row, col);
+    m_bModified = gridWasModified;
 }
 
 void CGridCtrl::OnEndEditCell(int row, int col, const QString& text)

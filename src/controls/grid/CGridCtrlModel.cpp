@@ -1,5 +1,6 @@
 // Construction, cells, items, sizes and the modified flags.
 #include "controls/grid/CGridCtrl.h"
+#include "controls/grid/CInPlaceEdit.h"
 
 #include "controls/base/SysColors.h"
 #include "controls/grid/CGridCell.h"
@@ -42,6 +43,11 @@ CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget* 
 
 CGridCtrl::~CGridCtrl()
 {
+    // An editor still open would report to a grid that is half gone.
+    for (CInPlaceEdit* edit : viewport()->findChildren<CInPlaceEdit*>()) {
+        edit->ForgetOwner();
+        delete edit;
+    }
     DeleteAllItems();
 }
 

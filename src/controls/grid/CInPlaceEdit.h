@@ -28,6 +28,8 @@ public:
     // Reports the text to the owner and closes the edit; a call while any
     // editor is ending does nothing.
     void EndEdit();
+    // The owner is going: the edit closes without reporting to it.
+    void ForgetOwner() { m_OnEnd = {}; }
     uint32_t GetLastChar() const { return m_nLastChar; }
     const WinRect& GetRect() const { return m_Rect; }
 
