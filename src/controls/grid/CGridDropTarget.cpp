@@ -116,10 +116,11 @@ bool CGridDropTarget::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     case QEvent::Drop: {
+        // The effect the drags over the grid showed: a copy with Ctrl held.
         auto* e = static_cast<QDropEvent*>(event);
-        const uint32_t effect = e->dropAction() == Qt::CopyAction ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
+        const uint32_t effect = (KeyState(e) & MK_CONTROL) ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
         if (OnDrop(watched, e->mimeData(), effect, e->position().toPoint()))
-            e->acceptProposedAction();
+            Answer(e, effect);
         else
             e->ignore();
         return true;
