@@ -130,6 +130,45 @@ TEST_F(GridKeys, TabStaysWithTheGridOnlyWhileItWantsIt)
     EXPECT_TRUE(edit->hasFocus());
 }
 
+TEST_F(GridKeys, ATabWrapScrollsTheNewRowsEndIntoView)
+{
+    Build(30, 9); // wider than the window
+    grid.SetFocusCell(2, 7);
+    Key(Qt::Key_End);
+    ASSERT_EQ(grid.GetFocusCell(), CCellID(2, 8));
+    const int rightmost = grid.GetScrollPosition(SB_HORZ);
+    ASSERT_GT(rightmost, 0);
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(grid.GetFocusCell(), CCellID(3, 0));
+    EXPECT_EQ(grid.GetScrollPosition(SB_HORZ), 0);
+    Key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(grid.GetFocusCell(), CCellID(2, 8));
+    EXPECT_TRUE(grid.IsCellVisible(2, 8));
+    EXPECT_EQ(grid.GetScrollPosition(SB_HORZ), rightmost);
+}
+
+TEST_F(GridKeys, TabCanBeHandedToTheNextControl)
+{
+    class PassingGrid : public CGridCtrl {
+    public:
+        using CGridCtrl::CGridCtrl;
+        void PassTab() { m_bTabToNextControl = 1; }
+    };
+    QWidget dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* grid2 = new PassingGrid(5, 3, 1, 0);
+    auto* edit = new QLineEdit;
+    layout->addWidget(grid2);
+    layout->addWidget(edit);
+    ASSERT_TRUE(ShowAndWait(dialog));
+    grid2->PassTab();
+    grid2->SetFocusCell(1, 0);
+    grid2->setFocus();
+    QTest::keyClick(grid2, Qt::Key_Tab);
+    EXPECT_EQ(grid2->GetFocusCell(), CCellID(1, 0));
+    EXPECT_TRUE(edit->hasFocus());
+}
+
 TEST_F(GridKeys, WithoutAFocusCellKeysDoNothing)
 {
     Key(Qt::Key_Down);
