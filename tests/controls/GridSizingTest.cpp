@@ -115,6 +115,22 @@ TEST_F(GridSizing, DoubleClickOnADividerFitsTheColumnToItsCells)
     EXPECT_EQ(grid.GetColumnWidth(2), 0);
 }
 
+TEST_F(GridSizing, DoubleClickOnARowDividerFitsTheRowAboveIt)
+{
+    grid.SetFixedColumnCount(1);
+    grid.SetRowHeight(4, 0); // hidden: the divider under row 3 is also row 4's
+    grid.ResetScrollBars();
+    int tallest = 0;
+    for (int c = 0; c < grid.GetColumnCount(); ++c)
+        tallest = std::max(tallest, grid.GetCell(3, c)->GetCellExtent().height());
+    ASSERT_NE(tallest, kRowH);
+    DoubleClick(QPoint(10, 4 * kRowH + 1)); // just inside row 5, seen from below
+    EXPECT_EQ(grid.GetRowHeight(3), tallest);
+    EXPECT_EQ(grid.GetRowHeight(4), 0);
+    EXPECT_EQ(grid.GetRowHeight(5), kRowH);
+    EXPECT_TRUE(Take().empty());
+}
+
 TEST_F(GridSizing, AutoSizeRefusesHiddenAndOutsideColumns)
 {
     EXPECT_FALSE(grid.AutoSizeColumn(7));
