@@ -204,6 +204,23 @@ TEST_F(GridClipboard, CutAndDeleteEmptyTheSelectionButNotReadOnlyCells)
     EXPECT_FALSE(grid.PasteFromDataObject(30, 1, Clipboard().mimeData(), true));
 }
 
+TEST_F(GridClipboard, TheOwnerCanRefuseWhatDeleteAndPasteWrite)
+{
+    AllowEditing();
+    for (uint32_t refused : {LVN_BEGINLABELEDITW, LVN_ENDLABELEDITW}) {
+        answers = {{refused, -1}};
+        Select(2, 0, 2, 1);
+        Key(Qt::Key_Delete);
+        Clipboard().setText(QStringLiteral("p\tq"));
+        Select(5, 0, 5, 0);
+        Key(Qt::Key_V, Qt::ControlModifier);
+        for (const CCellID cell : {CCellID(2, 0), CCellID(2, 1), CCellID(5, 0), CCellID(5, 1)})
+            EXPECT_EQ(grid.GetItemText(cell.row, cell.col), Name(cell.row, cell.col))
+                << refused << " at " << cell.row << "," << cell.col;
+        EXPECT_FALSE(grid.GetModified()) << refused;
+    }
+}
+
 TEST_F(GridClipboard, PasteGoesIntoAnOpenEditor)
 {
     AllowEditing();

@@ -213,6 +213,28 @@ TEST_F(GridDragBetween, AMoveWithinOneGridKeepsWhatItWrote)
     EXPECT_EQ(A(4, 2), Name(3, 1));
 }
 
+TEST_F(GridDragBetween, ACancelledDragLeavesTheSource)
+{
+    a.SetFocusCell(2, 0);
+    a.SetSelectedRange(2, 0, 3, 1, false, true);
+    int drags = 0;
+    a.run = [&](const QMimeData* data) {
+        ++drags;
+        EXPECT_EQ(data->text(), QStringLiteral("2:0\t2:1\r\n3:0\t3:1"));
+        return uint32_t{DROPEFFECT_NONE}; // Escape, or a drop nobody took
+    };
+    QTest::mousePress(a.viewport(), Qt::LeftButton, {}, At(3, 1));
+    const QPoint far = At(3, 1) + QPoint(0, QGuiApplication::styleHints()->startDragDistance() + 2);
+    QMouseEvent move(QEvent::MouseMove, far, a.viewport()->mapToGlobal(far), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(a.viewport(), &move);
+    EXPECT_EQ(drags, 1);
+    EXPECT_EQ(A(2, 0), Name(2, 0));
+    EXPECT_EQ(A(3, 1), Name(3, 1));
+    EXPECT_FALSE(a.GetModified());
+    EXPECT_EQ(a.GetMouseMode(), MOUSE_NOTHING);
+}
+
 TEST_F(GridDragBetween, AGridThatTakesNoDropsChangesNothing)
 {
     b.EnableDragAndDrop(false);

@@ -4,7 +4,10 @@
 
 #include "controls/grid/CInPlaceEdit.h"
 
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QPointer>
+#include <QStackedWidget>
 
 using namespace controls;
 using namespace controls::test;
@@ -178,6 +181,88 @@ TEST_F(GridEditing, NavigationKeysCarryTheEditToTheNextCell)
     }
 }
 
+TEST_F(GridEditing, KeysAnEditorHasNoUseForStayWithIt)
+{
+    grid.SetEditable(true);
+    grid.SetFocusCell(3, 1);
+    Key(Qt::Key_F2); // a clicked edit: arrows move in the text
+    CInPlaceEdit* edit = Editor(3, 1);
+    ASSERT_NE(edit, nullptr);
+    Take();
+    for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_F2, Qt::Key_F5})
+        QTest::keyClick(edit, key);
+    EXPECT_EQ(grid.GetFocusCell(), CCellID(3, 1));
+    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(OpenEditors(), 1);
+}
+
+TEST_F(GridEditing, AnEditEndsWhereTheKeyLeadsNowhere)
+{
+    grid.SetEditable(true);
+    grid.SetFocusCell(29, 1); // the last row
+    QTest::keyClick(&grid, Qt::Key_Q);
+    ASSERT_NE(Editor(29, 1), nullptr);
+    QTest::keyClick(Editor(29, 1), Qt::Key_Down);
+    EXPECT_EQ(grid.GetItemText(29, 1), QStringLiteral("q"));
+    EXPECT_EQ(grid.GetFocusCell(), CCellID(29, 1));
+    EXPECT_EQ(OpenEditors(), 0);
+}
+
+TEST_F(GridEditing, ComposedTextAndTheKeypadPlusStartEditsInOrder)
+{
+    grid.SetEditable(true);
+    grid.SetFocusCell(3, 1);
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("\u00e4bc"));
+    QCoreApplication::sendEvent(&grid, &composed);
+    ASSERT_NE(Editor(3, 1), nullptr);
+    EXPECT_EQ(Editor(3, 1)->text(), QStringLiteral("\u00e4bc"));
+    QTest::keyClick(Editor(3, 1), Qt::Key_Escape);
+
+    grid.SetFocusCell(5, 2);
+    QTest::keyClick(&grid, Qt::Key_Plus, Qt::KeypadModifier);
+    ASSERT_NE(Editor(5, 2), nullptr);
+    EXPECT_EQ(Editor(5, 2)->text(), QStringLiteral("+"));
+    QTest::keyClick(Editor(5, 2), Qt::Key_Escape);
+    const int width = grid.GetColumnWidth(0);
+    QTest::keyClick(&grid, Qt::Key_Plus, Qt::KeypadModifier | Qt::ControlModifier);
+    EXPECT_EQ(OpenEditors(), 0); // with Ctrl it sizes the columns instead
+    EXPECT_NE(grid.GetColumnWidth(0), width);
+}
+
+TEST_F(GridEditing, AnEditOnACellScrolledAwayBringsItIntoView)
+{
+    grid.SetEditable(true);
+    grid.SetFocusCell(25, 1);
+    ASSERT_FALSE(grid.IsCellVisible(25, 1));
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Z);
+    EXPECT_TRUE(grid.IsCellVisible(25, 1));
+    ASSERT_NE(Editor(25, 1), nullptr);
+    WinRect rect;
+    ASSERT_TRUE(grid.GetCellRect(25, 1, &rect));
+    EXPECT_EQ(Editor(25, 1)->geometry().topLeft(), QPoint(rect.left, rect.top));
+}
+
+TEST_F(GridEditing, RemovedCellsTakeTheirEditorAlong)
+{
+    grid.SetEditable(true);
+    grid.SetFocusCell(3, 1);
+    QTest::keyClick(&grid, Qt::Key_X);
+    QPointer<CInPlaceEdit> edit = Editor(3, 1);
+    ASSERT_FALSE(edit.isNull());
+    grid.SetRowCount(2);
+    grid.SetRowCount(30);
+    grid.SetItemText(3, 1, QStringLiteral("fresh"));
+    grid.SetModified(false);
+    Take();
+    EXPECT_EQ(OpenEditors(), 0);
+    EXPECT_TRUE(edit.isNull());
+    EXPECT_EQ(grid.GetItemText(3, 1), QStringLiteral("fresh"));
+    EXPECT_FALSE(grid.GetModified());
+    EXPECT_EQ(Count(LVN_ENDLABELEDITW), 0);
+}
+
 TEST_F(GridEditing, EscapeKeepsTheTextAndScrollingEndsAnEdit)
 {
     grid.SetEditable(true);
@@ -200,6 +285,27 @@ TEST_F(GridEditing, EscapeKeepsTheTextAndScrollingEndsAnEdit)
 } // namespace
 
 namespace {
+
+TEST(GridEditingPages, SwitchingToAnotherPageEndsTheEdit)
+{
+    QStackedWidget pages;
+    auto* grid = new CGridCtrl(5, 3, 1, 0);
+    auto* other = new QLineEdit;
+    pages.addWidget(grid);
+    pages.addWidget(other);
+    pages.resize(300, 150);
+    ASSERT_TRUE(ShowAndWait(pages));
+    grid->SetFocusCell(2, 1);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_H);
+    ProcessPosted();
+    ASSERT_TRUE(grid->GetCell(2, 1)->IsEditing());
+    pages.setCurrentWidget(other);
+    other->setFocus();
+    ProcessPosted();
+    EXPECT_EQ(grid->GetItemText(2, 1), QStringLiteral("h"));
+    EXPECT_FALSE(grid->GetCell(2, 1)->IsEditing());
+}
 
 TEST(GridEditingTeardown, AGridGoingWithAnOpenEditorHearsNothingMore)
 {

@@ -237,7 +237,8 @@ public:
     // Ends a running in-place edit of the focus cell; nothing without one.
     virtual void EndEditing();
     virtual bool ValidateEdit(int row, int col, const QString& text);
-    // Stores the edited text unless the cell or the owner refuses it.
+    // Stores the edited text unless the cell or the owner refuses it. An
+    // unchanged text is no edit: nothing is asked, sent or marked modified.
     virtual void OnEndEditCell(int row, int col, const QString& text);
     // A child's notification; the in-place editor reports its end this way.
     intptr_t OnNotify(uint32_t id, uint32_t code, const GridItem& item);

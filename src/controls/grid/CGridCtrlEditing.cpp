@@ -2,6 +2,7 @@
 // replacement that cut, paste and drops share with it.
 #include "controls/grid/CGridCtrl.h"
 
+#include <QCoreApplication>
 #include <QInputMethodEvent>
 
 namespace controls {
@@ -74,12 +75,20 @@ intptr_t CGridCtrl::OnNotify(uint32_t id, uint32_t code, const GridItem& item)
 {
     if (id != kInPlaceEditId || code != LVN_ENDLABELEDITW)
         return 0;
+    // Only the edit the cell still has open may report into it.
+    const CGridCellBase* cell = GetCell(item.row, item.col);
+    if (!cell || !cell->IsEditing())
+        return 0;
     OnEndEditCell(item.row, item.col, item.strText);
-    // A navigation key that ended the edit moves on and edits the next cell.
+    // A navigation key that ended the edit moves on and edits the next cell;
+    // where the key went nowhere (the last row, Tab to the next control) the
+    // edit stays ended rather than opening again on the same cell.
     const auto key = static_cast<uint32_t>(item.lParam);
     if (key == VK_TAB || (key >= VK_PRIOR && key <= VK_DOWN)) {
+        const CCellID edited(item.row, item.col);
         OnKeyDown(key, 1, 0);
-        OnEditCell(m_idCurrentCell.row, m_idCurrentCell.col, QPoint(-1, -1), key);
+        if (m_idCurrentCell != edited)
+            OnEditCell(m_idCurrentCell.row, m_idCurrentCell.col, QPoint(-1, -1), key);
     }
     return 0;
 }
@@ -95,13 +104,21 @@ void CGridCtrl::OnChar(char16_t ch, uint32_t /*repeat*/, uint32_t /*flags*/)
 
 void CGridCtrl::inputMethodEvent(QInputMethodEvent* event)
 {
-    // Composed characters start or feed an edit like typed ones; Tab is no
-    // composition result, so only the other tests apply.
-    for (const QChar ch : event->commitString()) {
-        if (!KeyHeld(Qt::ControlModifier) && m_MouseMode == MOUSE_NOTHING && ch != QChar(VK_ESCAPE))
-            OnEditCell(m_idCurrentCell.row, m_idCurrentCell.col, QPoint(-1, -1), ch.unicode());
-    }
+    // Composed text starts an edit like a typed character (Tab is never
+    // composed, so only the other tests apply). The editor gets its first
+    // character as a posted key, so the rest is posted after it.
     event->accept();
+    const QString text = event->commitString();
+    if (text.isEmpty() || KeyHeld(Qt::ControlModifier) || m_MouseMode != MOUSE_NOTHING
+        || text[0] == QChar(VK_ESCAPE))
+        return;
+    OnEditCell(m_idCurrentCell.row, m_idCurrentCell.col, QPoint(-1, -1), text[0].unicode());
+    const CGridCellBase* cell = GetCell(m_idCurrentCell.row, m_idCurrentCell.col);
+    if (text.size() > 1 && cell && cell->IsEditing() && cell->GetEditWnd()) {
+        auto* rest = new QInputMethodEvent;
+        rest->setCommitString(text.mid(1));
+        QCoreApplication::postEvent(cell->GetEditWnd(), rest);
+    }
 }
 
 } // namespace controls

@@ -21,6 +21,7 @@ void CGridCtrl::keyPressEvent(QKeyEvent* event)
     const uint32_t repeat = event->isAutoRepeat() ? 2u : 1u;
     if (event->key() == Qt::Key_Plus && event->modifiers().testFlag(Qt::KeypadModifier)) {
         OnKeyDown(VK_ADD, repeat, 0);
+        OnChar(u'+', repeat, 0); // without Ctrl it types a plus like the main keyboard's
     } else {
         WinInputWidget<QAbstractScrollArea>::keyPressEvent(event);
         // Enter, Backspace and Tab type characters too: they start an edit.

@@ -111,8 +111,19 @@ CGridCellBase* CGridCtrl::CreateCell(int row, int col)
     return cell.release();
 }
 
+// An editor left open over a cell would later report into whatever cell
+// then stands at its place.
+static void CloseEditorOf(CGridCellBase* cell)
+{
+    if (auto* edit = cell ? dynamic_cast<CInPlaceEdit*>(cell->GetEditWnd()) : nullptr) {
+        edit->ForgetOwner();
+        edit->EndEdit();
+    }
+}
+
 void CGridCtrl::DestroyCell(int row, int col)
 {
+    CloseEditorOf(GetCell(row, col));
     SetItemState(row, col, 0); // leaves the selected-cell map too
     if (GetCell(row, col))
         m_RowData[row][col].reset();

@@ -97,6 +97,9 @@ void CInPlaceEdit::keyPressEvent(QKeyEvent* e)
         return;
     }
     QLineEdit::keyPressEvent(e);
+    // The edit takes every key: one it has no use for (Up in a clicked edit)
+    // must not reach the grid beneath and move its focus.
+    e->accept();
     if (!text.isEmpty())
         GrowToText();
 }
@@ -140,8 +143,7 @@ void CInPlaceEdit::LeaveWith(uint32_t key)
         target->setFocus();
     // Giving the focus away ends the edit; without a window system that
     // moves the focus, end it here (a second call does nothing).
-    if (isVisible())
-        EndEdit();
+    EndEdit();
 }
 
 void CInPlaceEdit::GrowToText()
@@ -162,10 +164,13 @@ void CInPlaceEdit::focusOutEvent(QFocusEvent* e)
 
 void CInPlaceEdit::EndEdit()
 {
+    // Its own flag, not visibility: an edit whose grid is hidden still ends
+    // (and reports) when it then loses the focus.
     static bool ending = false;
-    if (ending || !isVisible())
+    if (ending || m_bEnded)
         return;
     ending = true;
+    m_bEnded = true;
     GridItem item;
     item.row = m_nRow;
     item.col = m_nColumn;

@@ -53,6 +53,7 @@ private:
     WinRect m_Rect;
     uint32_t m_nId;
     EndEditHandler m_OnEnd;
+    bool m_bEnded = false;
 };
 
 } // namespace controls
