@@ -169,6 +169,33 @@ TEST_F(GridKeys, TabCanBeHandedToTheNextControl)
     EXPECT_TRUE(edit->hasFocus());
 }
 
+TEST_F(GridKeys, AltKeysAreTheWindowsAndCtrlTabLeavesTheGrid)
+{
+    QWidget dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* grid2 = new CGridCtrl(5, 3, 1, 0);
+    auto* edit = new QLineEdit;
+    layout->addWidget(grid2);
+    layout->addWidget(edit);
+    ASSERT_TRUE(ShowAndWait(dialog));
+    grid2->SetEditable(true);
+    grid2->SetFocusCell(1, 0);
+    grid2->setFocus();
+    QTest::keyClick(grid2, Qt::Key_Down, Qt::AltModifier);
+    QTest::keyClick(grid2, Qt::Key_E, Qt::AltModifier);
+    EXPECT_EQ(grid2->GetFocusCell(), CCellID(1, 0));
+    EXPECT_FALSE(grid2->GetCell(1, 0)->IsEditing());
+
+    QTest::keyClick(grid2, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(grid2->GetFocusCell(), CCellID(1, 0));
+    EXPECT_TRUE(edit->hasFocus());
+
+    // Hidden, the grid gives the focus on like any widget.
+    grid2->setFocus();
+    grid2->hide();
+    EXPECT_TRUE(edit->hasFocus());
+}
+
 TEST_F(GridKeys, WithoutAFocusCellKeysDoNothing)
 {
     Key(Qt::Key_Down);

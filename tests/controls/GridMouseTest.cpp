@@ -2,6 +2,8 @@
 // right click move, and what the owner hears, in order.
 #include "GridInputFixture.h"
 
+#include <functional>
+
 using namespace controls;
 using namespace controls::test;
 
@@ -41,6 +43,22 @@ TEST_F(GridMouse, ClickOnTheHeadingMovesNothing)
     EXPECT_EQ(SelectedCells(), 0);
     EXPECT_EQ(Take(), (std::vector<Heard>{Note(LVN_ITEMCHANGING, 0, 1),
                                           Note(LVN_ITEMCHANGED, 4, 2), Note(NM_CLICK, 0, 1),
+                                          Command()}));
+}
+
+TEST_F(GridMouse, FromTheHeadingADragIntoTheRowsMovesTheFocusQuietly)
+{
+    grid.SetFocusCell(4, 2);
+    Take();
+    Press(At(0, 1));
+    bDown = true;
+    Move(At(6, 1));
+    Release(At(6, 1));
+    bDown = false;
+    EXPECT_EQ(grid.GetFocusCell(), CCellID(6, 1));
+    EXPECT_EQ(SelectedCells(), 0);
+    EXPECT_EQ(Take(), (std::vector<Heard>{Note(LVN_ITEMCHANGING, 0, 1),
+                                          Note(LVN_ITEMCHANGED, 6, 1), Note(NM_CLICK, 0, 1),
                                           Command()}));
 }
 
@@ -108,6 +126,42 @@ TEST_F(GridMouse, AnotherWindowTakingTheMouseStopsTheTimer)
     EXPECT_FALSE(grid.HasCapture());
 }
 
+TEST_F(GridMouse, APressWhoseReleaseGoesElsewhereEndsWithoutIt)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> lose;
+        std::function<void()> restore;
+    };
+    const Case cases[] = {
+        {"another window took the focus",
+         [&] {
+             QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+             QCoreApplication::sendEvent(&grid, &out);
+         },
+         [] {}},
+        {"the grid was hidden", [&] { grid.hide(); }, [&] { ASSERT_TRUE(ShowAndWait(grid)); }},
+        {"the grid was disabled", [&] { grid.setEnabled(false); }, [&] { grid.setEnabled(true); }},
+        {"a move came without the button", [&] { bDown = false; Move(At(4, 1)); }, [] {}},
+    };
+    for (const Case& c : cases) {
+        grid.SetFocusCell(3, 1);
+        Press(At(3, 1));
+        bDown = true;
+        Move(QPoint(At(3, 1).x(), ClientH() + 15)); // held below: the timer runs
+        ASSERT_TRUE(grid.IsSelectionTimerRunning()) << c.what;
+        c.lose();
+        c.restore();
+        EXPECT_FALSE(grid.IsSelectionTimerRunning()) << c.what;
+        EXPECT_FALSE(grid.HasCapture()) << c.what;
+        EXPECT_EQ(grid.GetMouseMode(), MOUSE_NOTHING) << c.what;
+        const CCellID focus = grid.GetFocusCell();
+        bDown = false;
+        Move(At(8, 2)); // no button held: nothing is dragged any more
+        EXPECT_EQ(grid.GetFocusCell(), focus) << c.what;
+    }
+}
+
 // A grid that selects: dragging a rectangle of cells.
 class GridMouseSelect : public GridInput {
 protected:
@@ -145,6 +199,22 @@ TEST_F(GridMouseSelect, CtrlClickAddsToTheSelectionAndCtrlClickOnASelectedCellTa
     Release(At(2, 0), Qt::ControlModifier);
     EXPECT_FALSE(grid.IsCellSelected(2, 0));
     EXPECT_TRUE(grid.IsCellSelected(4, 1));
+    ExpectConsistent(grid);
+}
+
+TEST_F(GridMouseSelect, ShiftExtendsTheSelectionFromWhereItStarted)
+{
+    Press(At(3, 1));
+    Release(At(3, 1));
+    Press(At(5, 2), Qt::ShiftModifier);
+    Release(At(5, 2), Qt::ShiftModifier);
+    EXPECT_EQ(grid.GetSelectedCellRange(), CCellRange(3, 1, 5, 2));
+    EXPECT_EQ(SelectedCells(), 6);
+    Key(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(grid.GetFocusCell(), CCellID(6, 2));
+    EXPECT_EQ(grid.GetSelectedCellRange(), CCellRange(3, 1, 6, 2));
+    Key(Qt::Key_Down); // without Shift the selection starts afresh
+    EXPECT_EQ(grid.GetSelectedCellRange(), CCellRange(7, 2, 7, 2));
     ExpectConsistent(grid);
 }
 

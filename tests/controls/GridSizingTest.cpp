@@ -2,6 +2,8 @@
 // by a double click on a divider.
 #include "GridInputFixture.h"
 
+#include <algorithm>
+
 using namespace controls;
 using namespace controls::test;
 
@@ -24,12 +26,23 @@ protected:
         Release(to);
         bDown = false;
     }
+    bool HeardDoubleClick()
+    {
+        const std::vector<Heard> all = Take();
+        return std::any_of(all.begin(), all.end(),
+                           [](const Heard& h) { return h.code == static_cast<int>(NM_DBLCLK); });
+    }
+    // What the window system delivers: down, up, double click, up, and no
+    // move in between.
     void DoubleClick(QPoint p)
     {
         Move(p);
+        Press(p);
+        Release(p);
         QMouseEvent dbl(QEvent::MouseButtonDblClick, p, grid.viewport()->mapToGlobal(p),
                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(grid.viewport(), &dbl);
+        Release(p);
     }
 };
 
@@ -70,7 +83,9 @@ TEST_F(GridSizing, DraggingADividerSizesTheColumnLeftOfIt)
         Drag(QPoint(c.pressX, 10), QPoint(c.releaseX, 10));
         EXPECT_EQ(grid.GetColumnWidth(c.col), c.width) << c.what;
         EXPECT_EQ(grid.GetColumnWidth(c.col + 1), kColW) << c.what;
-        EXPECT_EQ(grid.GetMouseMode(), MOUSE_NOTHING) << c.what;
+        // A pointer released on a divider is over it again.
+        const bool onDivider = c.releaseX < ClientW() && grid.MouseOverColumnResizeArea({c.releaseX, 10});
+        EXPECT_EQ(grid.GetMouseMode(), onDivider ? MOUSE_OVER_COL_DIVIDE : MOUSE_NOTHING) << c.what;
         // Sizing is no click on a cell: only the command follows.
         EXPECT_EQ(Take(), (std::vector<Heard>{Command()})) << c.what;
     }
@@ -105,7 +120,7 @@ TEST_F(GridSizing, DoubleClickOnADividerFitsTheColumnToItsCells)
     DoubleClick(QPoint(2 * kColW + 1, 10)); // the divider, seen from column 2
     EXPECT_EQ(grid.GetColumnWidth(1), widest);
     EXPECT_EQ(grid.GetColumnWidth(2), kColW);
-    EXPECT_TRUE(Take().empty()) << "a divider double click is no cell double click";
+    EXPECT_FALSE(HeardDoubleClick()) << "a divider double click is no cell double click";
 
     grid.SetColumnWidth(2, 0); // hidden: the divider belongs to column 1
     grid.ResetScrollBars();
@@ -128,7 +143,7 @@ TEST_F(GridSizing, DoubleClickOnARowDividerFitsTheRowAboveIt)
     EXPECT_EQ(grid.GetRowHeight(3), tallest);
     EXPECT_EQ(grid.GetRowHeight(4), 0);
     EXPECT_EQ(grid.GetRowHeight(5), kRowH);
-    EXPECT_TRUE(Take().empty());
+    EXPECT_FALSE(HeardDoubleClick());
 }
 
 TEST_F(GridSizing, AutoSizeRefusesHiddenAndOutsideColumns)

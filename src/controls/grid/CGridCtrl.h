@@ -313,6 +313,9 @@ protected:
     virtual CGridCellBase* CreateCell(int row, int col);
     virtual void DestroyCell(int row, int col);
     void changeEvent(QEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -322,7 +325,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
-    bool focusNextPrevChild(bool next) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     // Drags the selection out once the pointer has moved far enough; only
     // with drag and drop enabled.
@@ -402,6 +404,8 @@ private:
     CCellID PasteTarget();
     void SetDropMark(const CCellID& cell, bool on);
     void EndPress();
+    void LosePress();
+    bool WantsTab(const QKeyEvent* event);
     void PaintPass(QPainter* dc, const WinRect& clip, int rowFrom, int rowTo, int y0,
                    int colFrom, int colTo, int x0, bool clipped);
 

@@ -77,6 +77,8 @@ void CGridCtrl::changeEvent(QEvent* event)
         OnSetFont(font());
     else if (event->type() == QEvent::PaletteChange)
         OnSysColorChange();
+    else if (event->type() == QEvent::EnabledChange && !isEnabled())
+        LosePress();
 }
 
 } // namespace controls

@@ -15,6 +15,11 @@ bool CGridCtrl::KeyHeld(Qt::KeyboardModifier modifier) const
 
 void CGridCtrl::keyPressEvent(QKeyEvent* event)
 {
+    // Alt combinations are the window's (menus, mnemonics), not the grid's.
+    if (event->modifiers().testFlag(Qt::AltModifier)) {
+        event->ignore();
+        return;
+    }
     m_KeyMods = event->modifiers();
     m_bInKey = true;
     // The keypad's plus has no key of its own in Qt's numbering.
@@ -39,12 +44,31 @@ uint32_t CGridCtrl::OnGetDlgCode() const
     return DLGC_WANTARROWS | DLGC_WANTCHARS;
 }
 
-bool CGridCtrl::focusNextPrevChild(bool next)
+bool CGridCtrl::WantsTab(const QKeyEvent* event)
 {
-    // Tab stays with the grid while it wants the key.
-    if (OnGetDlgCode() & DLGC_WANTTAB)
-        return false;
-    return WinInputWidget<QAbstractScrollArea>::focusNextPrevChild(next);
+    m_KeyMods = event->modifiers();
+    m_bInKey = true;
+    const bool wants = OnGetDlgCode() & DLGC_WANTTAB;
+    m_bInKey = false;
+    return wants;
+}
+
+// Tab stays with the grid while it wants the key; otherwise it moves to the
+// next control, with Ctrl too (Qt itself moves nowhere on Ctrl+Tab).
+bool CGridCtrl::event(QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            && !key->modifiers().testFlag(Qt::AltModifier)) {
+            if (WantsTab(key))
+                keyPressEvent(key);
+            else
+                focusNextPrevChild(key->key() == Qt::Key_Tab && !key->modifiers().testFlag(Qt::ShiftModifier));
+            return true;
+        }
+    }
+    return WinInputWidget<QAbstractScrollArea>::event(e);
 }
 
 int CGridCtrl::NextShownRow(int from, int step) const

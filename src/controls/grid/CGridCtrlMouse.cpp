@@ -94,8 +94,10 @@ void CGridCtrl::OnLButtonDown(uint32_t flags, QPoint point)
     m_LastMousePoint = point;
 }
 
-void CGridCtrl::OnMouseMove(uint32_t /*flags*/, QPoint point)
+void CGridCtrl::OnMouseMove(uint32_t flags, QPoint point)
 {
+    if (m_bLMouseButtonDown && !(flags & MK_LBUTTON) && m_MouseMode != MOUSE_DRAGGING)
+        LosePress(); // the release went to another window
     m_PointerPos = point;
     if (!viewport()->rect().contains(point) && m_MouseMode != MOUSE_DRAGGING)
         return;
@@ -213,6 +215,10 @@ void CGridCtrl::OnLButtonUp(uint32_t /*flags*/, QPoint point)
     }
     m_MouseMode = MOUSE_NOTHING;
     viewport()->setCursor(Qt::ArrowCursor);
+    // Qt sends no move after a release: a pointer left resting on a divider
+    // must find it again, or a double click there would not size the column.
+    if (viewport()->rect().contains(point))
+        HoverOver(point);
     if (IsValid(m_LeftClickDownCell))
         PostClickCommand();
 }
@@ -312,6 +318,34 @@ void CGridCtrl::OnCaptureChanged()
     m_nTimerID = 0;
     if (m_MouseMode == MOUSE_DRAGGING)
         m_MouseMode = MOUSE_NOTHING;
+}
+
+// Qt tells no window that it lost the mouse; these are the signs that a
+// press will get no release here: the focus went to another window or a
+// popup, the grid was hidden or disabled, or a move came without the button.
+void CGridCtrl::LosePress()
+{
+    if (!m_bLMouseButtonDown)
+        return;
+    OnCaptureChanged();
+    if (m_bSizingLine) {
+        m_bSizingLine = false;
+        Refresh(); // the inverted line goes with a fresh paint
+    }
+    EndPress();
+}
+
+void CGridCtrl::focusOutEvent(QFocusEvent* event)
+{
+    WinInputWidget<QAbstractScrollArea>::focusOutEvent(event);
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        LosePress();
+}
+
+void CGridCtrl::hideEvent(QHideEvent* event)
+{
+    LosePress();
+    WinInputWidget<QAbstractScrollArea>::hideEvent(event);
 }
 
 } // namespace controls
