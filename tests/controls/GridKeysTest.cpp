@@ -12,6 +12,20 @@ namespace {
 
 using GridKeys = GridInput;
 
+// A dialog holding a grid above a line edit, for keys that leave the grid.
+template <class Grid = CGridCtrl>
+struct GridAboveEdit {
+    GridAboveEdit()
+    {
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->addWidget(grid);
+        layout->addWidget(edit);
+    }
+    QWidget dialog;
+    Grid* grid = new Grid(5, 3, 1, 0);
+    QLineEdit* edit = new QLineEdit;
+};
+
 TEST_F(GridKeys, ArrowsStepOverRowsOfHeightZeroAndNotifyTheNewCell)
 {
     grid.SetFocusCell(3, 1);
@@ -109,13 +123,10 @@ TEST_F(GridKeys, TabMovesAlongTheRowAndWrapsToTheNextShownRow)
 
 TEST_F(GridKeys, TabStaysWithTheGridOnlyWhileItWantsIt)
 {
-    QWidget dialog;
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* grid2 = new CGridCtrl(5, 3, 1, 0);
-    auto* edit = new QLineEdit;
-    layout->addWidget(grid2);
-    layout->addWidget(edit);
-    ASSERT_TRUE(ShowAndWait(dialog));
+    GridAboveEdit<> d;
+    CGridCtrl* grid2 = d.grid;
+    QLineEdit* edit = d.edit;
+    ASSERT_TRUE(ShowAndWait(d.dialog));
     grid2->SetFocusCell(1, 0);
     grid2->setFocus();
     QTest::keyClick(grid2, Qt::Key_Tab);
@@ -154,13 +165,10 @@ TEST_F(GridKeys, TabCanBeHandedToTheNextControl)
         using CGridCtrl::CGridCtrl;
         void PassTab() { m_bTabToNextControl = 1; }
     };
-    QWidget dialog;
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* grid2 = new PassingGrid(5, 3, 1, 0);
-    auto* edit = new QLineEdit;
-    layout->addWidget(grid2);
-    layout->addWidget(edit);
-    ASSERT_TRUE(ShowAndWait(dialog));
+    GridAboveEdit<PassingGrid> d;
+    PassingGrid* grid2 = d.grid;
+    QLineEdit* edit = d.edit;
+    ASSERT_TRUE(ShowAndWait(d.dialog));
     grid2->PassTab();
     grid2->SetFocusCell(1, 0);
     grid2->setFocus();
@@ -171,13 +179,10 @@ TEST_F(GridKeys, TabCanBeHandedToTheNextControl)
 
 TEST_F(GridKeys, AltKeysAreTheWindowsAndCtrlTabLeavesTheGrid)
 {
-    QWidget dialog;
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* grid2 = new CGridCtrl(5, 3, 1, 0);
-    auto* edit = new QLineEdit;
-    layout->addWidget(grid2);
-    layout->addWidget(edit);
-    ASSERT_TRUE(ShowAndWait(dialog));
+    GridAboveEdit<> d;
+    CGridCtrl* grid2 = d.grid;
+    QLineEdit* edit = d.edit;
+    ASSERT_TRUE(ShowAndWait(d.dialog));
     grid2->SetEditable(true);
     grid2->SetFocusCell(1, 0);
     grid2->setFocus();
