@@ -16,42 +16,67 @@ constexpr int16_t kStepTable[89] = {
 constexpr int8_t kIndexTable[16] = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8};
 
 constexpr int kMaxStepIndex = 88;
+constexpr int kSteps = kMaxStepIndex + 1;
 
-// Predictor and step index of one block; they live only as long as the call.
-struct ImaState {
-    int predictor;
-    int index;
-
-    int16_t Expand(unsigned nibble)
-    {
-        const int step = kStepTable[index];
-        int diff = step >> 3;
-        if (nibble & 1)
-            diff += step >> 2;
-        if (nibble & 2)
-            diff += step >> 1;
-        if (nibble & 4)
-            diff += step;
-        if (nibble & 8)
-            diff = -diff;
-        predictor = std::clamp(predictor + diff, -32768, 32767);
-        index = std::clamp(index + kIndexTable[nibble], 0, kMaxStepIndex);
-        return static_cast<int16_t>(predictor);
-    }
+// Each step index and nibble, worked out once: the signed difference the nibble
+// adds (the shift-and-add sum of the standard decoder, truncation included) and
+// the clamped next index; and per data byte the index after both its nibbles.
+// The decode loop then has no branch on the data, and the step index, which
+// every sample waits for, takes one table load per byte.
+struct ExpandTables {
+    int32_t diff[kSteps][16];
+    uint8_t next[kSteps][16];
+    uint8_t nextAfterByte[kSteps][256];
 };
 
-// Decodes one block, handing each sample in order to `put`.
+constexpr ExpandTables MakeExpandTables()
+{
+    ExpandTables t{};
+    for (int index = 0; index < kSteps; ++index) {
+        const int step = kStepTable[index];
+        for (int nibble = 0; nibble < 16; ++nibble) {
+            int diff = step >> 3;
+            if (nibble & 1)
+                diff += step >> 2;
+            if (nibble & 2)
+                diff += step >> 1;
+            if (nibble & 4)
+                diff += step;
+            t.diff[index][nibble] = nibble & 8 ? -diff : diff;
+            t.next[index][nibble] = static_cast<uint8_t>(std::clamp(index + kIndexTable[nibble], 0, kMaxStepIndex));
+        }
+    }
+    for (int index = 0; index < kSteps; ++index) {
+        for (int byte = 0; byte < 256; ++byte)
+            t.nextAfterByte[index][byte] = t.next[t.next[index][byte & 0x0F]][byte >> 4];
+    }
+    return t;
+}
+
+constexpr ExpandTables kExpand = MakeExpandTables();
+
+int Predict(int predictor, int index, unsigned nibble)
+{
+    return std::clamp(predictor + kExpand.diff[index][nibble], -32768, 32767);
+}
+
+// Decodes one block, handing each sample in order to `put`. Predictor and step
+// index live only as long as the call.
 template <typename Put>
 void DecodeBlock(const uint8_t* block, int32_t blockAlign, Put put)
 {
-    ImaState state;
-    state.predictor = static_cast<int16_t>(block[0] | (block[1] << 8));
+    int predictor = static_cast<int16_t>(block[0] | (block[1] << 8));
     // The camera never writes an index above 88; a damaged block gets the largest step.
-    state.index = std::min<int>(block[2], kMaxStepIndex);
-    put(static_cast<int16_t>(state.predictor));
+    int index = std::min<int>(block[2], kMaxStepIndex);
+    put(static_cast<int16_t>(predictor));
     for (int32_t i = 4; i < blockAlign; ++i) {
-        put(state.Expand(block[i] & 0x0F));
-        put(state.Expand(block[i] >> 4));
+        const unsigned byte = block[i];
+        const unsigned low = byte & 0x0F;
+        predictor = Predict(predictor, index, low);
+        put(static_cast<int16_t>(predictor));
+        predictor = Predict(predictor, kExpand.next[index][low], byte >> 4);
+        put(static_cast<int16_t>(predictor));
+        index = kExpand.nextAfterByte[index][byte];
     }
 }
 

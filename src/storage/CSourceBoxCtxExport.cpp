@@ -460,14 +460,12 @@ bool CSourceBoxCtx::ReadForExport(int64_t position, void* out, int64_t n, int st
         target = bounce.data();
     }
     const int64_t span = lead != 0 ? static_cast<int64_t>(bounce.size()) : n;
-    if (!SetDevicePointer64(aligned)) {
+    const ReadResult read = ReadDeviceAt(aligned, target, span);
+    if (read != ReadResult::kDone) {
         CloseDeviceFromJob();
-        platform::Trace("FATSaveByGroup - !CStoReader::SetDevicePointer64 %d\n", step);
-        return false;
-    }
-    if (!ReadDevice(target, span)) {
-        CloseDeviceFromJob();
-        platform::Trace("FATSaveByGroup - !CStoReader::ReadDevice %d\n", step);
+        platform::Trace(read == ReadResult::kSeekFailed ? "FATSaveByGroup - !CStoReader::SetDevicePointer64 %d\n"
+                                                        : "FATSaveByGroup - !CStoReader::ReadDevice %d\n",
+                        step);
         return false;
     }
     if (lead != 0)
