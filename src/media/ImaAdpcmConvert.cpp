@@ -1,6 +1,8 @@
 #include "media/ImaAdpcmConvert.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace {
 
@@ -60,24 +62,62 @@ int Predict(int predictor, int index, unsigned nibble)
     return std::clamp(predictor + kExpand.diff[index][nibble], -32768, 32767);
 }
 
-// Decodes one block, handing each sample in order to `put`. Predictor and step
-// index live only as long as the call.
-template <typename Put>
-void DecodeBlock(const uint8_t* block, int32_t blockAlign, Put put)
+// One sample at `out`: 16-bit little-endian, or its high byte alone.
+template <int Bytes>
+void Store(uint8_t* out, int sample)
 {
-    int predictor = static_cast<int16_t>(block[0] | (block[1] << 8));
-    // The camera never writes an index above 88; a damaged block gets the largest step.
-    int index = std::min<int>(block[2], kMaxStepIndex);
-    put(static_cast<int16_t>(predictor));
-    for (int32_t i = 4; i < blockAlign; ++i) {
-        const unsigned byte = block[i];
-        const unsigned low = byte & 0x0F;
-        predictor = Predict(predictor, index, low);
-        put(static_cast<int16_t>(predictor));
-        predictor = Predict(predictor, kExpand.next[index][low], byte >> 4);
-        put(static_cast<int16_t>(predictor));
-        index = kExpand.nextAfterByte[index][byte];
+    if constexpr (Bytes == 2 && std::endian::native == std::endian::little) {
+        const auto value = static_cast<uint16_t>(sample);
+        std::memcpy(out, &value, 2);  // one store instead of two
+    } else if constexpr (Bytes == 2) {
+        out[0] = static_cast<uint8_t>(sample & 0xFF);
+        out[1] = static_cast<uint8_t>((sample >> 8) & 0xFF);
+    } else {
+        out[0] = static_cast<uint8_t>((sample >> 8) & 0xFF);
     }
+}
+
+// Decodes `Lanes` consecutive blocks at `in` into their samples at `out`, block
+// after block. Each block's predictor and step index are its own, so the blocks
+// are decoded side by side: their chains of dependent steps then overlap instead
+// of following one another.
+template <int Lanes, int Bytes>
+void DecodeBlocks(const uint8_t* in, int32_t blockAlign, uint8_t* out)
+{
+    const int64_t outStride = int64_t{ImaAdpcmSamplesPerBlock(blockAlign)} * Bytes;
+    int predictor[Lanes];
+    int index[Lanes];
+    for (int l = 0; l < Lanes; ++l) {
+        const uint8_t* block = in + int64_t{l} * blockAlign;
+        predictor[l] = static_cast<int16_t>(block[0] | (block[1] << 8));
+        // The camera never writes an index above 88; a damaged block gets the largest step.
+        index[l] = std::min<int>(block[2], kMaxStepIndex);
+        Store<Bytes>(out + l * outStride, predictor[l]);
+    }
+    for (int32_t i = 4; i < blockAlign; ++i) {
+        uint8_t* at = out + (2 * (i - 4) + 1) * Bytes;
+        for (int l = 0; l < Lanes; ++l) {
+            const unsigned byte = in[int64_t{l} * blockAlign + i];
+            const unsigned low = byte & 0x0F;
+            predictor[l] = Predict(predictor[l], index[l], low);
+            Store<Bytes>(at + l * outStride, predictor[l]);
+            predictor[l] = Predict(predictor[l], kExpand.next[index[l]][low], byte >> 4);
+            Store<Bytes>(at + l * outStride + Bytes, predictor[l]);
+            index[l] = kExpand.nextAfterByte[index[l]][byte];
+        }
+    }
+}
+
+template <int Bytes>
+void DecodeAll(const uint8_t* in, int32_t blocks, int32_t blockAlign, uint8_t* out)
+{
+    constexpr int kLanes = 4;
+    const int64_t outStride = int64_t{ImaAdpcmSamplesPerBlock(blockAlign)} * Bytes;
+    int32_t b = 0;
+    for (; b + kLanes <= blocks; b += kLanes)
+        DecodeBlocks<kLanes, Bytes>(in + int64_t{b} * blockAlign, blockAlign, out + b * outStride);
+    for (; b < blocks; ++b)
+        DecodeBlocks<1, Bytes>(in + int64_t{b} * blockAlign, blockAlign, out + b * outStride);
 }
 
 bool ArgumentsConvertible(const uint8_t* in, const uint8_t* out, int type, int32_t count, int32_t blockAlign,
@@ -100,17 +140,9 @@ int ImaAdpcmConvert(const uint8_t* in, uint8_t* out, int64_t outSize, int type, 
     if (total > outSize || total > INT32_MAX)
         return -1;
 
-    uint8_t* dst = out;
-    for (int32_t b = 0; b < blocks; ++b) {
-        const uint8_t* block = in + int64_t{b} * blockAlign;
-        if (bytesPerSample == 2) {
-            DecodeBlock(block, blockAlign, [&dst](int16_t s) {
-                *dst++ = static_cast<uint8_t>(s & 0xFF);
-                *dst++ = static_cast<uint8_t>((s >> 8) & 0xFF);
-            });
-        } else {
-            DecodeBlock(block, blockAlign, [&dst](int16_t s) { *dst++ = static_cast<uint8_t>((s >> 8) & 0xFF); });
-        }
-    }
+    if (bytesPerSample == 2)
+        DecodeAll<2>(in, blocks, blockAlign, out);
+    else
+        DecodeAll<1>(in, blocks, blockAlign, out);
     return static_cast<int>(total);
 }
