@@ -29,9 +29,8 @@ constexpr int64_t kMovieSizeAt = 504;
 constexpr int64_t kIndexBase = 500;  // the index head lies 8 bytes into the sector read here
 constexpr int64_t kChunkBase = 508;  // index offsets count from the "movi" list type
 constexpr int kMisalignedAllowed = 6;
-// Chunks read at once by a copy export: few reads, and a window small enough to
-// stay in the cache while its chunks are written out.
-constexpr int64_t kReadWindow = 1 << 20;
+// Chunks read at once by a copy export: a recording of a few seconds in one read.
+constexpr int64_t kReadWindow = 2 << 20;
 constexpr uint32_t kSecondOfSound = 32320;  // 16160 16-bit samples
 constexpr int kEncodedCapacity = 0x23FFF8;
 constexpr int kSplitWidth = 1280;
@@ -75,6 +74,8 @@ constexpr uint8_t kJfifHead[20] = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 0x4A, 0x4
                                    0x00, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00};
 
 }  // namespace
+
+static_assert(kReadWindow <= int64_t{CSourceBoxCtx::kWorkBufferSize}, "a read window fits the work buffer");
 
 int64_t CSourceBoxCtx::SlotPosition(const FileEntry& entry) const
 {
