@@ -1,6 +1,8 @@
 #include "media/ImaAdpcmConvert.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace {
 
@@ -16,43 +18,106 @@ constexpr int16_t kStepTable[89] = {
 constexpr int8_t kIndexTable[16] = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8};
 
 constexpr int kMaxStepIndex = 88;
+constexpr int kSteps = kMaxStepIndex + 1;
 
-// Predictor and step index of one block; they live only as long as the call.
-struct ImaState {
-    int predictor;
-    int index;
-
-    int16_t Expand(unsigned nibble)
-    {
-        const int step = kStepTable[index];
-        int diff = step >> 3;
-        if (nibble & 1)
-            diff += step >> 2;
-        if (nibble & 2)
-            diff += step >> 1;
-        if (nibble & 4)
-            diff += step;
-        if (nibble & 8)
-            diff = -diff;
-        predictor = std::clamp(predictor + diff, -32768, 32767);
-        index = std::clamp(index + kIndexTable[nibble], 0, kMaxStepIndex);
-        return static_cast<int16_t>(predictor);
-    }
+// Each step index and nibble, worked out once: the signed difference the nibble
+// adds (the shift-and-add sum of the standard decoder, truncation included) and
+// the clamped next index; and per data byte the index after both its nibbles.
+// The decode loop then has no branch on the data, and the step index, which
+// every sample waits for, takes one table load per byte.
+struct ExpandTables {
+    int32_t diff[kSteps][16];
+    uint8_t next[kSteps][16];
+    uint8_t nextAfterByte[kSteps][256];
 };
 
-// Decodes one block, handing each sample in order to `put`.
-template <typename Put>
-void DecodeBlock(const uint8_t* block, int32_t blockAlign, Put put)
+constexpr ExpandTables MakeExpandTables()
 {
-    ImaState state;
-    state.predictor = static_cast<int16_t>(block[0] | (block[1] << 8));
-    // The camera never writes an index above 88; a damaged block gets the largest step.
-    state.index = std::min<int>(block[2], kMaxStepIndex);
-    put(static_cast<int16_t>(state.predictor));
-    for (int32_t i = 4; i < blockAlign; ++i) {
-        put(state.Expand(block[i] & 0x0F));
-        put(state.Expand(block[i] >> 4));
+    ExpandTables t{};
+    for (int index = 0; index < kSteps; ++index) {
+        const int step = kStepTable[index];
+        for (int nibble = 0; nibble < 16; ++nibble) {
+            int diff = step >> 3;
+            if (nibble & 1)
+                diff += step >> 2;
+            if (nibble & 2)
+                diff += step >> 1;
+            if (nibble & 4)
+                diff += step;
+            t.diff[index][nibble] = nibble & 8 ? -diff : diff;
+            t.next[index][nibble] = static_cast<uint8_t>(std::clamp(index + kIndexTable[nibble], 0, kMaxStepIndex));
+        }
     }
+    for (int index = 0; index < kSteps; ++index) {
+        for (int byte = 0; byte < 256; ++byte)
+            t.nextAfterByte[index][byte] = t.next[t.next[index][byte & 0x0F]][byte >> 4];
+    }
+    return t;
+}
+
+constexpr ExpandTables kExpand = MakeExpandTables();
+
+int Predict(int predictor, int index, unsigned nibble)
+{
+    return std::clamp(predictor + kExpand.diff[index][nibble], -32768, 32767);
+}
+
+// One sample at `out`: 16-bit little-endian, or its high byte alone.
+template <int Bytes>
+void Store(uint8_t* out, int sample)
+{
+    if constexpr (Bytes == 2 && std::endian::native == std::endian::little) {
+        const auto value = static_cast<uint16_t>(sample);
+        std::memcpy(out, &value, 2);  // one store instead of two
+    } else if constexpr (Bytes == 2) {
+        out[0] = static_cast<uint8_t>(sample & 0xFF);
+        out[1] = static_cast<uint8_t>((sample >> 8) & 0xFF);
+    } else {
+        out[0] = static_cast<uint8_t>((sample >> 8) & 0xFF);
+    }
+}
+
+// Decodes `Lanes` consecutive blocks at `in` into their samples at `out`, block
+// after block. Each block's predictor and step index are its own, so the blocks
+// are decoded side by side: their chains of dependent steps then overlap instead
+// of following one another.
+template <int Lanes, int Bytes>
+void DecodeBlocks(const uint8_t* in, int32_t blockAlign, uint8_t* out)
+{
+    const int64_t outStride = int64_t{ImaAdpcmSamplesPerBlock(blockAlign)} * Bytes;
+    int predictor[Lanes];
+    int index[Lanes];
+    for (int l = 0; l < Lanes; ++l) {
+        const uint8_t* block = in + int64_t{l} * blockAlign;
+        predictor[l] = static_cast<int16_t>(block[0] | (block[1] << 8));
+        // The camera never writes an index above 88; a damaged block gets the largest step.
+        index[l] = std::min<int>(block[2], kMaxStepIndex);
+        Store<Bytes>(out + l * outStride, predictor[l]);
+    }
+    for (int32_t i = 4; i < blockAlign; ++i) {
+        uint8_t* at = out + (2 * (i - 4) + 1) * Bytes;
+        for (int l = 0; l < Lanes; ++l) {
+            const unsigned byte = in[int64_t{l} * blockAlign + i];
+            const unsigned low = byte & 0x0F;
+            predictor[l] = Predict(predictor[l], index[l], low);
+            Store<Bytes>(at + l * outStride, predictor[l]);
+            predictor[l] = Predict(predictor[l], kExpand.next[index[l]][low], byte >> 4);
+            Store<Bytes>(at + l * outStride + Bytes, predictor[l]);
+            index[l] = kExpand.nextAfterByte[index[l]][byte];
+        }
+    }
+}
+
+template <int Bytes>
+void DecodeAll(const uint8_t* in, int32_t blocks, int32_t blockAlign, uint8_t* out)
+{
+    constexpr int kLanes = 4;
+    const int64_t outStride = int64_t{ImaAdpcmSamplesPerBlock(blockAlign)} * Bytes;
+    int32_t b = 0;
+    for (; b + kLanes <= blocks; b += kLanes)
+        DecodeBlocks<kLanes, Bytes>(in + int64_t{b} * blockAlign, blockAlign, out + b * outStride);
+    for (; b < blocks; ++b)
+        DecodeBlocks<1, Bytes>(in + int64_t{b} * blockAlign, blockAlign, out + b * outStride);
 }
 
 bool ArgumentsConvertible(const uint8_t* in, const uint8_t* out, int type, int32_t count, int32_t blockAlign,
@@ -75,17 +140,9 @@ int ImaAdpcmConvert(const uint8_t* in, uint8_t* out, int64_t outSize, int type, 
     if (total > outSize || total > INT32_MAX)
         return -1;
 
-    uint8_t* dst = out;
-    for (int32_t b = 0; b < blocks; ++b) {
-        const uint8_t* block = in + int64_t{b} * blockAlign;
-        if (bytesPerSample == 2) {
-            DecodeBlock(block, blockAlign, [&dst](int16_t s) {
-                *dst++ = static_cast<uint8_t>(s & 0xFF);
-                *dst++ = static_cast<uint8_t>((s >> 8) & 0xFF);
-            });
-        } else {
-            DecodeBlock(block, blockAlign, [&dst](int16_t s) { *dst++ = static_cast<uint8_t>((s >> 8) & 0xFF); });
-        }
-    }
+    if (bytesPerSample == 2)
+        DecodeAll<2>(in, blocks, blockAlign, out);
+    else
+        DecodeAll<1>(in, blocks, blockAlign, out);
     return static_cast<int>(total);
 }

@@ -9,7 +9,7 @@ CSourceBoxCtx::CSourceBoxCtx(CSourceOwner* owner) : CSourceCtx(owner) {}
 CSourceBoxCtx::~CSourceBoxCtx()
 {
     Stop(10000);
-    platform::VirtualRelease(m_workBuffer, kWorkBufferSize);
+    delete[] m_workBuffer;
     platform::VirtualRelease(m_directory, kTableBytes);
     ReleaseDetachedDirectories();
     CloseDevice();

@@ -109,10 +109,20 @@ private:
     // 1 collected, 0 the index is unusable (the walk ends), -1 the device failed.
     int CollectIndex(int64_t slot, const uint8_t* header, std::vector<AVIINDEX_ENTRY>& entries);
     bool ExportChunks(AviExportFile& file, int64_t slot, const std::vector<AVIINDEX_ENTRY>& entries);
+    // The card bytes [start, end) that the work buffer holds from its start.
+    struct ChunkWindow {
+        int64_t start = 0;
+        int64_t end = 0;
+    };
     // 1 written, 0 passed, -1 the job fails (already cleaned up).
-    int ExportChunk(AviExportFile& file, int64_t head, int64_t slotEnd, uint32_t entrySize, size_t at, int64_t& previousVideo);
-    bool ExportVideo(AviExportFile& file, uint32_t size);
-    bool ExportAudio(AviExportFile& file, uint32_t size);
+    int ExportChunk(AviExportFile& file, int64_t slot, const std::vector<AVIINDEX_ENTRY>& entries, size_t at,
+                    ChunkWindow& window, int64_t& previousVideo);
+    // Chunk `at` (head on) in the work buffer, or null when it could not be read
+    // (traced, the device closed).
+    uint8_t* ChunkBytes(const AviExportFile& file, int64_t slot, const std::vector<AVIINDEX_ENTRY>& entries,
+                        size_t at, ChunkWindow& window);
+    bool ExportVideo(AviExportFile& file, uint8_t* data, uint32_t size);
+    bool ExportAudio(AviExportFile& file, const uint8_t* data, uint32_t size);
     bool FailExport(AviExportFile& file, const char* line);
     bool FailWrite(AviExportFile& file);
     bool ReadForExport(int64_t position, void* out, int64_t n, int step);

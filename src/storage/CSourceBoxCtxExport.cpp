@@ -1,5 +1,6 @@
 // The group export: chosen groups of card recordings copied into AVI files of up
 // to 14 recordings each, with their side data renumbered to the file's frames.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -28,6 +29,8 @@ constexpr int64_t kMovieSizeAt = 504;
 constexpr int64_t kIndexBase = 500;  // the index head lies 8 bytes into the sector read here
 constexpr int64_t kChunkBase = 508;  // index offsets count from the "movi" list type
 constexpr int kMisalignedAllowed = 6;
+// Chunks read at once by a copy export: a recording of a few seconds in one read.
+constexpr int64_t kReadWindow = 2 << 20;
 constexpr uint32_t kSecondOfSound = 32320;  // 16160 16-bit samples
 constexpr int kEncodedCapacity = 0x23FFF8;
 constexpr int kSplitWidth = 1280;
@@ -42,11 +45,37 @@ uint32_t U32(const uint8_t* p, size_t at)
 
 int64_t RoundUpToSector(int64_t n) { return (n + kSector - 1) / kSector * kSector; }
 
+// Where an index entry's chunk head lies on the card.
+int64_t ChunkHead(int64_t slot, const AVIINDEX_ENTRY& entry) { return slot + kChunkBase + int64_t{entry.offset}; }
+
+// The bytes read for a chunk from its head: whole sectors and one more.
+int64_t ChunkReadSize(const AVIINDEX_ENTRY& entry) { return (int64_t{entry.size} / kSector + 2) * kSector; }
+
+// Where a read window beginning at chunk `at` ends: past the aligned chunks after
+// it that lie ahead of it, inside the slot and within kReadWindow of its head.
+int64_t WindowEnd(int64_t slot, const std::vector<AVIINDEX_ENTRY>& entries, size_t at)
+{
+    const int64_t start = ChunkHead(slot, entries[at]);
+    int64_t end = start + ChunkReadSize(entries[at]);
+    for (size_t j = at + 1; j < entries.size(); ++j) {
+        const int64_t head = ChunkHead(slot, entries[j]);
+        const int64_t chunkEnd = head + ChunkReadSize(entries[j]);
+        if (head % kSector != 0)
+            continue;  // passed over, never read
+        if (head < start || chunkEnd > slot + kSlotBytes || chunkEnd - start > kReadWindow)
+            break;
+        end = std::max(end, chunkEnd);
+    }
+    return end;
+}
+
 // The JPEG start and JFIF head that players look for in the first frame of a file.
 constexpr uint8_t kJfifHead[20] = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 0x4A, 0x46, 0x49, 0x46,
                                    0x00, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00};
 
 }  // namespace
+
+static_assert(kReadWindow <= int64_t{CSourceBoxCtx::kWorkBufferSize}, "a read window fits the work buffer");
 
 int64_t CSourceBoxCtx::SlotPosition(const FileEntry& entry) const
 {
@@ -294,9 +323,9 @@ bool CSourceBoxCtx::ExportChunks(AviExportFile& file, int64_t slot, const std::v
 {
     int misaligned = 0;
     int64_t previousVideo = -1;
+    ChunkWindow window;
     for (size_t i = 0; i < entries.size(); ++i) {
-        const int64_t head = slot + kChunkBase + int64_t{entries[i].offset};
-        if (head % kSector != 0) {
+        if (ChunkHead(slot, entries[i]) % kSector != 0) {
             if (++misaligned > kMisalignedAllowed) {
                 platform::Trace("FATSaveByGroup - offset_error > 5\n");
                 break;
@@ -304,7 +333,7 @@ bool CSourceBoxCtx::ExportChunks(AviExportFile& file, int64_t slot, const std::v
             platform::Trace("FATSaveByGroup - offset_sectbl%%512!=0 \n");
             continue;
         }
-        const int result = ExportChunk(file, head, slot + kSlotBytes, entries[i].size, i, previousVideo);
+        const int result = ExportChunk(file, slot, entries, i, window, previousVideo);
         if (result < 0)
             return false;
         if (!Running()) {
@@ -315,25 +344,27 @@ bool CSourceBoxCtx::ExportChunks(AviExportFile& file, int64_t slot, const std::v
     return true;
 }
 
-int CSourceBoxCtx::ExportChunk(AviExportFile& file, int64_t head, int64_t slotEnd, uint32_t entrySize, size_t at,
-                               int64_t& previousVideo)
+int CSourceBoxCtx::ExportChunk(AviExportFile& file, int64_t slot, const std::vector<AVIINDEX_ENTRY>& entries,
+                               size_t at, ChunkWindow& window, int64_t& previousVideo)
 {
-    const int64_t n = (int64_t{entrySize} / kSector + 2) * kSector;
+    const int64_t head = ChunkHead(slot, entries[at]);
+    const int64_t n = ChunkReadSize(entries[at]);
     if (n > int64_t{kWorkBufferSize}) {
         FailExport(file, "FATSaveByGroup - sectorcount size > m_pSubBlk\n");
         return -1;
     }
-    if (head + n > slotEnd) {
+    if (head + n > slot + kSlotBytes) {
         platform::Trace("FATSaveByGroup -data error index %d \n", int(at));
         return 0;  // an index entry that points past the recording's slot
     }
-    if (!ReadForExport(head, m_workBuffer, n, 5)) {
+    uint8_t* chunk = ChunkBytes(file, slot, entries, at, window);
+    if (!chunk) {
         FailExport(file, nullptr);
         return -1;
     }
     // The index gives the exact payload size; the chunk head's may be rounded up.
-    const uint32_t id = U32(m_workBuffer, 0);
-    const uint32_t size = entrySize;
+    const uint32_t id = U32(chunk, 0);
+    const uint32_t size = entries[at].size;
     if (id == FourCC("00dc")) {
         if (head == previousVideo) {
             if (file.writer.WriteDummyVideo() != 0) {
@@ -345,17 +376,39 @@ int CSourceBoxCtx::ExportChunk(AviExportFile& file, int64_t head, int64_t slotEn
             return 1;
         }
         previousVideo = head;
-        return ExportVideo(file, size) ? 1 : -1;
+        return ExportVideo(file, chunk + 8, size) ? 1 : -1;
     }
     if (id == FourCC("01wb"))
-        return ExportAudio(file, size) ? 1 : -1;
+        return ExportAudio(file, chunk + 8, size) ? 1 : -1;
     platform::Trace("FATSaveByGroup -data error index %d \n", int(at));
     return 0;
 }
 
-bool CSourceBoxCtx::ExportVideo(AviExportFile& file, uint32_t size)
+// A copy export reads the chunks that follow one another in a window of up to
+// kReadWindow bytes at once rather than each alone. A window that cannot be
+// read is read again chunk by chunk, so that a fault ends the job at its own
+// chunk with the trace it always had. The re-encoder writes into the buffer
+// behind each chunk, so a re-encode reads each chunk alone.
+uint8_t* CSourceBoxCtx::ChunkBytes(const AviExportFile& file, int64_t slot,
+                                   const std::vector<AVIINDEX_ENTRY>& entries, size_t at, ChunkWindow& window)
 {
-    uint8_t* data = m_workBuffer + 8;
+    const int64_t head = ChunkHead(slot, entries[at]);
+    const int64_t n = ChunkReadSize(entries[at]);
+    if (head >= window.start && head + n <= window.end)
+        return m_workBuffer + (head - window.start);
+    window = {};
+    if (!file.reencode) {
+        const int64_t end = WindowEnd(slot, entries, at);
+        if (end > head + n && ReadDeviceAt(head, m_workBuffer, end - head) == ReadResult::kDone) {
+            window = {head, end};
+            return m_workBuffer;
+        }
+    }
+    return ReadForExport(head, m_workBuffer, n, 5) ? m_workBuffer : nullptr;
+}
+
+bool CSourceBoxCtx::ExportVideo(AviExportFile& file, uint8_t* data, uint32_t size)
+{
     if (file.reencode) {
         std::memset(data + size, 0, AV_INPUT_BUFFER_PADDING_SIZE);  // the decoder may read past the end
         AVPacket* packet = file.recoder.GetPacket();
@@ -386,10 +439,10 @@ bool CSourceBoxCtx::ExportVideo(AviExportFile& file, uint32_t size)
     return true;
 }
 
-bool CSourceBoxCtx::ExportAudio(AviExportFile& file, uint32_t size)
+bool CSourceBoxCtx::ExportAudio(AviExportFile& file, const uint8_t* data, uint32_t size)
 {
     uint8_t pcm[kSecondOfSound];
-    const int n = ImaAdpcmConvert(m_workBuffer + 8, pcm, sizeof pcm, kImaAdpcmToPcm, static_cast<int32_t>(size),
+    const int n = ImaAdpcmConvert(data, pcm, sizeof pcm, kImaAdpcmToPcm, static_cast<int32_t>(size),
                                   kImaAdpcmBlockAlign, 1, 0, 0, 16160);
     if (n != int(kSecondOfSound)) {
         std::memset(pcm, 0, sizeof pcm);
@@ -460,14 +513,12 @@ bool CSourceBoxCtx::ReadForExport(int64_t position, void* out, int64_t n, int st
         target = bounce.data();
     }
     const int64_t span = lead != 0 ? static_cast<int64_t>(bounce.size()) : n;
-    if (!SetDevicePointer64(aligned)) {
+    const ReadResult read = ReadDeviceAt(aligned, target, span);
+    if (read != ReadResult::kDone) {
         CloseDeviceFromJob();
-        platform::Trace("FATSaveByGroup - !CStoReader::SetDevicePointer64 %d\n", step);
-        return false;
-    }
-    if (!ReadDevice(target, span)) {
-        CloseDeviceFromJob();
-        platform::Trace("FATSaveByGroup - !CStoReader::ReadDevice %d\n", step);
+        platform::Trace(read == ReadResult::kSeekFailed ? "FATSaveByGroup - !CStoReader::SetDevicePointer64 %d\n"
+                                                        : "FATSaveByGroup - !CStoReader::ReadDevice %d\n",
+                        step);
         return false;
     }
     if (lead != 0)

@@ -2,6 +2,7 @@
 // the file table's recordings listed from their header sectors.
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "platform/VirtualMemory.h"
 #include "storage/CSourceBoxCtx.h"
@@ -68,7 +69,7 @@ bool EarlierRecording(const FileEntry* a, const FileEntry* b)
 
 bool CSourceBoxCtx::ReadAt(int64_t position, void* out, int64_t n)
 {
-    return position >= 0 && SetDevicePointer64(position) && ReadDevice(out, n);
+    return position >= 0 && ReadDeviceAt(position, out, n) == ReadResult::kDone;
 }
 
 // Every failed scan leaves the source closed, so that the next Start checks the
@@ -84,7 +85,10 @@ FileEntry* CSourceBoxCtx::ScanCard()
 {
     m_jobList = m_mainList;
     ReleaseDetachedDirectories();  // no list refers to them any more
-    if (!m_workBuffer && !(m_workBuffer = static_cast<uint8_t*>(platform::VirtualCommit(kWorkBufferSize))))
+    // Heap memory, not committed up front: a scan reads sectors and an export only
+    // as much of it as its chunks fill, and a block the heap keeps from a source
+    // before is taken again without the kernel clearing it.
+    if (!m_workBuffer && !(m_workBuffer = new (std::nothrow) uint8_t[kWorkBufferSize]))
         return FailScan();
     if (!m_owner || !m_owner->IsCardSource() || !OpenCardDrive() || !CheckCard())
         return FailScan();

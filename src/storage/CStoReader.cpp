@@ -13,10 +13,15 @@ bool CStoReader::OpenDevice(int number, platform::Access access)
 {
     if (m_device.IsOpen() || number < 0 || number > kMaxDriveNumber)
         return false;
+    m_sizeSeen = -1;
     return m_device.Open(number, access);
 }
 
-void CStoReader::CloseDevice() { m_device.Close(); }
+void CStoReader::CloseDevice()
+{
+    m_device.Close();
+    m_sizeSeen = -1;
+}
 
 bool CStoReader::ReadDevice(void* buffer, int64_t n)
 {
@@ -44,7 +49,7 @@ bool CStoReader::WriteDevice(const void* buffer, int64_t n)
 
 bool CStoReader::SetDevicePointer64(int64_t offset, int method, int64_t* result)
 {
-    const int64_t size = m_device.Size();
+    const int64_t size = DiskSize();
     if (size < 0 || offset < 0 || offset > size)
         return false;
     if (offset % kSector != 0) {
@@ -65,4 +70,20 @@ bool CStoReader::SetDevicePointer(int64_t offset, int method, int64_t* result)
     if (result)
         *result = m_device.Position();
     return true;
+}
+
+CStoReader::ReadResult CStoReader::ReadDeviceAt(int64_t offset, void* buffer, int64_t n)
+{
+    // Within the size seen last an aligned offset passes the size check as it is.
+    const bool known = m_device.IsOpen() && offset >= 0 && offset % kSector == 0 && offset <= m_sizeSeen;
+    if (known ? !m_device.SetPosition(offset) : !SetDevicePointer64(offset))
+        return ReadResult::kSeekFailed;
+    if (ReadDevice(buffer, n))
+        return ReadResult::kDone;
+    if (known) {
+        const int64_t size = DiskSize();
+        if (size < 0 || offset > size)
+            return ReadResult::kSeekFailed;
+    }
+    return ReadResult::kReadFailed;
 }

@@ -29,10 +29,21 @@ public:
     // Moves to `offset` as it is, without the size check or the alignment.
     bool SetDevicePointer(int64_t offset, int method = 0, int64_t* result = nullptr);
 
+    enum class ReadResult { kDone, kSeekFailed, kReadFailed };
+    // SetDevicePointer64(offset) then ReadDevice(buffer, n), answering which of the
+    // two failed, with the same traces and LastError. The size is asked only for
+    // an offset beyond the size seen last, and after a failed read, to learn
+    // whether the position still exists (a pulled card, a shrunk image): the
+    // seek failed then, as it would have with the size asked first.
+    ReadResult ReadDeviceAt(int64_t offset, void* buffer, int64_t n);
+
     platform::DeviceError LastError() const { return m_device.LastError(); }
     // The drive's size in bytes, or -1.
-    int64_t DiskSize() { return m_device.Size(); }
+    int64_t DiskSize() { return m_sizeSeen = m_device.Size(); }
 
 protected:
     platform::RawDevice m_device;
+
+private:
+    int64_t m_sizeSeen = -1;  // the size the device answered last; -1 unknown
 };

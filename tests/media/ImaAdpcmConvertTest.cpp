@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,35 @@ TEST(ImaAdpcmConvert, EightBitOutputIsTheHighByteOfEachSample)
     ASSERT_EQ(ImaAdpcmConvert(in.data(), narrow.data(), 505, kImaAdpcmToPcm, 256, 256, 0, 0, 0, 0), 505);
     for (size_t i = 0; i < narrow.size(); ++i)
         ASSERT_EQ(static_cast<int8_t>(narrow[i]), static_cast<int8_t>(wide[i] >> 8)) << i;
+}
+
+// Blocks are decoded side by side; each must still start from its own header
+// and land in its own place, whatever the number of blocks.
+TEST(ImaAdpcmConvert, EveryBlockDecodesAsIfItWereAlone)
+{
+    std::mt19937 random(7);
+    for (const int32_t blockAlign : {256, 36, 5}) {
+        for (const int bits16 : {1, 0}) {
+            for (int32_t blocks = 1; blocks <= 9; ++blocks) {
+                std::vector<uint8_t> in(static_cast<size_t>(blocks * blockAlign));
+                for (uint8_t& b : in)
+                    b = static_cast<uint8_t>(random());
+                const int64_t blockOut = int64_t{ImaAdpcmSamplesPerBlock(blockAlign)} * (bits16 ? 2 : 1);
+                std::vector<uint8_t> whole(static_cast<size_t>(blocks * blockOut));
+                ASSERT_EQ(ImaAdpcmConvert(in.data(), whole.data(), int64_t(whole.size()), kImaAdpcmToPcm,
+                                          blocks * blockAlign, blockAlign, bits16, 0, 0, 0),
+                          int(whole.size()));
+                std::vector<uint8_t> alone(static_cast<size_t>(blockOut));
+                for (int32_t b = 0; b < blocks; ++b) {
+                    ASSERT_EQ(ImaAdpcmConvert(in.data() + b * blockAlign, alone.data(), blockOut, kImaAdpcmToPcm,
+                                              blockAlign, blockAlign, bits16, 0, 0, 0),
+                              int(blockOut));
+                    ASSERT_TRUE(std::equal(alone.begin(), alone.end(), whole.begin() + b * blockOut))
+                        << "block " << b << " of " << blocks << ", align " << blockAlign << ", bits16 " << bits16;
+                }
+            }
+        }
+    }
 }
 
 // --- limits and damaged input -------------------------------------------------

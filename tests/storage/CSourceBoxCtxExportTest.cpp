@@ -27,6 +27,7 @@
 #include "support/Ffprobe.h"
 #include "support/RecordingNotifier.h"
 #include "support/TestCard.h"
+#include "support/TraceCapture.h"
 
 namespace fs = std::filesystem;
 
@@ -426,6 +427,31 @@ TEST_F(ExportFailure, ACardThatFailsMidJobEndsItAndRemovesTheFileInHand)
         source.Close();
         fs::remove(Out("A-0.avi"));
     }
+}
+
+TEST_F(ExportFailure, AChunkThatCannotBeReadEndsTheJobAfterTheChunksBeforeIt)
+{
+    // The second sound chunk of B's first recording: its first second is exported
+    // and reported, however many chunks the export reads at once.
+    int sound = 0;
+    uint64_t at = 0;
+    for (const zrcam::SlotPiece& piece : m_layouts[1].pieces) {
+        for (size_t k = (512 - piece.offset % 512) % 512; sound < 2 && k + 4 <= piece.bytes.size(); k += 512) {
+            if (std::memcmp(piece.bytes.data() + k, "01wb", 4) == 0 && ++sound == 2)
+                at = piece.offset + k;
+        }
+    }
+    ASSERT_EQ(sound, 2);
+    auto plan = std::make_shared<testsupport::FaultPlan>();
+    testsupport::ScopedFaultDevices faults(plan);
+    plan->failAtPosition = zrfs::SlotStart(m_card.Volume(), 2) + int64_t(at);
+    testsupport::TraceCapture trace;
+    SaveJobRecord groups[] = {Group(0, 1, "A"), Group(1, 15, "B")};
+    ASSERT_EQ(Export(groups, 2), uint32_t(WM_SOURCE_ERROR));
+    EXPECT_EQ(owner.sink.Count(WM_JOB_PROGRESS), 2) << "one second of A, one of B";
+    EXPECT_TRUE(trace.Contains("FATSaveByGroup - !CStoReader::ReadDevice 5"));
+    ExpectFailedWithoutFiles();
+    ExpectFirstFileKept();
 }
 
 TEST_F(ExportFailure, AStoppedJobStillClosesTheFileInHand)

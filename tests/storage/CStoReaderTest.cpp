@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "CardFixture.h"
@@ -71,6 +72,50 @@ TEST_P(StoReader, DeviceErrorsReachTheCaller)
     EXPECT_EQ(reader.LastError(), platform::DeviceError::kIoError);
     EXPECT_FALSE(reader.WriteDevice(sector, 512));
     EXPECT_TRUE(trace.Contains("WriteDevice GetLastError= 5"));
+}
+
+TEST_P(StoReader, ReadsAtAPositionSayWhichStepFailed)
+{
+    using R = CStoReader::ReadResult;
+    uint8_t sector[512];
+    EXPECT_EQ(reader.ReadDeviceAt(0, sector, 512), R::kSeekFailed) << "closed";
+    ASSERT_TRUE(reader.OpenDevice(card->Number(), platform::Access::kRead));
+    const int64_t size = int64_t(4) << 30;
+    ASSERT_EQ(reader.ReadDeviceAt(4096, sector, 512), R::kDone);
+    EXPECT_EQ(std::vector<uint8_t>(sector, sector + 512), card->Bytes(4096, 512));
+    ASSERT_EQ(reader.ReadDeviceAt(1000, sector, 512), R::kDone);
+    EXPECT_TRUE(trace.Contains("repair address = 200"));
+    EXPECT_EQ(std::vector<uint8_t>(sector, sector + 512), card->Bytes(512, 512));
+    EXPECT_EQ(reader.ReadDeviceAt(size + 512, sector, 512), R::kSeekFailed);
+    EXPECT_EQ(reader.ReadDeviceAt(size, sector, 512), R::kReadFailed) << "the size passes, the bytes are not there";
+    EXPECT_EQ(reader.ReadDeviceAt(-512, sector, 512), R::kSeekFailed);
+
+    plan->failAtPosition = 8192;
+    EXPECT_EQ(reader.ReadDeviceAt(8192, sector, 512), R::kReadFailed);
+    EXPECT_EQ(reader.LastError(), platform::DeviceError::kIoError);
+    plan->failAtPosition = -1;
+    // A pulled card fails at the seek, as when the size was asked before the read.
+    plan->vanished = true;
+    EXPECT_EQ(reader.ReadDeviceAt(4096, sector, 512), R::kSeekFailed);
+    EXPECT_EQ(reader.LastError(), platform::DeviceError::kNoDevice);
+    EXPECT_FALSE(reader.SetDevicePointer64(4096));
+    EXPECT_EQ(reader.LastError(), platform::DeviceError::kNoDevice);
+}
+
+TEST_P(StoReader, AnImageThatGrewIsReadBeyondItsFormerEnd)
+{
+    if (GetParam() != testsupport::CardBackend::kImageFile)
+        GTEST_SKIP() << "only an image file grows";
+    ASSERT_TRUE(reader.OpenDevice(card->Number(), platform::Access::kRead));
+    const int64_t size = reader.DiskSize();
+    uint8_t sector[512];
+    ASSERT_EQ(reader.ReadDeviceAt(size - 512, sector, 512), CStoReader::ReadResult::kDone);
+    std::filesystem::resize_file(card->ImagePath(), uintmax_t(size + 4096));
+    EXPECT_EQ(reader.ReadDeviceAt(size + 1024, sector, 512), CStoReader::ReadResult::kDone);
+    EXPECT_EQ(std::vector<uint8_t>(sector, sector + 512), std::vector<uint8_t>(512, 0));
+    std::filesystem::resize_file(card->ImagePath(), uintmax_t(size));
+    EXPECT_EQ(reader.ReadDeviceAt(size + 1024, sector, 512), CStoReader::ReadResult::kSeekFailed)
+        << "and one that shrank fails at the seek again";
 }
 
 ZR_CARD_BACKENDS(StoReader);
