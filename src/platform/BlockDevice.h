@@ -24,6 +24,9 @@ public:
     // Makes the device safe to write behind the system's back (unmounts what is
     // mounted from it); 0 or -errno.
     virtual int PrepareForWrite() = 0;
+    // Puts what was written on the medium itself, past the system's caches;
+    // 0 or -errno (a write the medium refused shows here at the latest).
+    virtual int Sync() { return 0; }
 };
 
 // Opens `path` (a block device or an image file); null with `err` set on failure.

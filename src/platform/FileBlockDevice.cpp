@@ -84,6 +84,11 @@ int64_t FileBlockDevice::WriteAt(const void* buffer, int64_t n, int64_t position
     return done >= 0 && done < n ? -EIO : done;
 }
 
+int FileBlockDevice::Sync()
+{
+    return ::fdatasync(m_fd) == 0 ? 0 : -errno;
+}
+
 int64_t FileBlockDevice::Size()
 {
     if (m_isBlockDevice) {

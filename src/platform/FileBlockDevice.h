@@ -21,6 +21,7 @@ public:
     // Unmounts every file system mounted from the device or its partitions, once
     // per open; nothing for an image file.
     int PrepareForWrite() override;
+    int Sync() override;
 
 private:
     int m_fd;

@@ -110,6 +110,15 @@ bool RawDevice::Transfer(int64_t n, bool write, const std::function<int64_t()>& 
     return true;
 }
 
+bool RawDevice::Flush()
+{
+    if (!m_device)
+        return Fail(EBADF);
+    if (const int synced = m_device->Sync(); synced < 0)
+        return Fail(-synced);
+    return true;
+}
+
 bool RawDevice::SetPosition(int64_t position)
 {
     if (!m_device)

@@ -38,6 +38,10 @@ public:
     // True when exactly n bytes were written at the position, which then advances by n.
     // The first write to a block device unmounts what is mounted from it.
     bool Write(const void* buffer, int64_t n);
+    // Puts every write so far on the medium; false (with the error) when the
+    // device reports that a write did not reach it. A job that wrote calls it
+    // before it reports success.
+    bool Flush();
     // Any position from 0 on; reads and writes beyond the end fail.
     bool SetPosition(int64_t position);
     int64_t Position() const { return m_position; }

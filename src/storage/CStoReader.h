@@ -37,6 +37,9 @@ public:
     // seek failed then, as it would have with the size asked first.
     ReadResult ReadDeviceAt(int64_t offset, void* buffer, int64_t n);
 
+    // Puts every write so far on the card itself; false when one did not reach it.
+    bool FlushDevice() { return m_device.IsOpen() && m_device.Flush(); }
+
     platform::DeviceError LastError() const { return m_device.LastError(); }
     // The drive's size in bytes, or -1.
     int64_t DiskSize() { return m_sizeSeen = m_device.Size(); }
