@@ -103,6 +103,7 @@ bool Export(int first, int count, int32_t channel, const std::string& base)
     owner.channelChoice = channel;
     CSourceBoxCtx source(&owner);
     SaveJobRecord record{};
+    record.entry = first;  // recording k sits at table position k
     record.first = first;
     record.count = count;
     SetOutputBase(record, Card().Dir() + "/" + base);

@@ -1,5 +1,7 @@
 #include "playback/ZRFileInfo.h"
 
+#include "storage/GroupOrder.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -28,19 +30,5 @@ void SortByTime(std::vector<ZRFileInfo>& files)
 
 void GroupRecordings(std::vector<ZRFileInfo>& files)
 {
-    std::vector<ZRFileInfo> grouped;
-    grouped.reserve(files.size());
-    std::vector<bool> taken(files.size(), false);
-    for (size_t i = 0; i < files.size(); ++i) {
-        if (taken[i])
-            continue;
-        const uint16_t key = files[i].group;
-        for (size_t j = i; j < files.size(); ++j) {
-            if (!taken[j] && files[j].group == key) {
-                taken[j] = true;
-                grouped.push_back(std::move(files[j]));
-            }
-        }
-    }
-    files = std::move(grouped);
+    GroupByKey(files, [](const ZRFileInfo& file) { return file.group; });
 }

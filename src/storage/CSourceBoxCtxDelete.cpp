@@ -14,7 +14,7 @@ namespace {
 // bytes cleared. False on failure; a lock map that could not be written back
 // still ends the job towards the owner.
 bool OpenAndUnlock(CardJobVolume& volume, const std::string& path, CSourceOwner* owner, int64_t tablePosition,
-                   const SaveJobRecord* records, int count)
+                   const SaveJobRecord* records, int count, const std::vector<FileEntry*>& list)
 {
     if (!volume.OpenCard(path, owner))
         return false;
@@ -22,7 +22,7 @@ bool OpenAndUnlock(CardJobVolume& volume, const std::string& path, CSourceOwner*
     zrfs::LockMap map;
     if (!volume.ReadAt(at, &map, sizeof map))
         return false;
-    ClearGroupLocks(map, records, count);
+    ClearGroupLocks(map, records, count, list);
     volume.Allow(at, at + int64_t(sizeof map));
     if (volume.WriteAt(at, &map, sizeof map))
         return true;
@@ -37,8 +37,14 @@ bool CSourceBoxCtx::DeleteByGroup()
 {
     if (!WaitForThreadHandle("DeleteByGroup Thread is not IsActive\n"))
         return false;
+    // Nothing is written unless every record names the recordings it was made
+    // for: a header erased is a recording lost.
+    if (!RecordsMatchList(m_groupJobs, m_groupCount, m_jobList)) {
+        platform::Trace("DeleteByGroup: a job record does not match the card's list\n");
+        return false;
+    }
     CardJobVolume volume;
-    if (!OpenAndUnlock(volume, m_devicePath, m_owner, m_fileTablePos, m_groupJobs, m_groupCount))
+    if (!OpenAndUnlock(volume, m_devicePath, m_owner, m_fileTablePos, m_groupJobs, m_groupCount, m_jobList))
         return false;
     static const uint8_t kZeros[zrfs::kSectorSize] = {};
     for (int i = 0; m_groupJobs && i < m_groupCount && Running(); ++i) {
@@ -68,7 +74,7 @@ bool CSourceBoxCtx::UnlockByGroup()
     if (!WaitForThreadHandle("UnlockByGroup Thread is not IsActive\n"))
         return false;
     CardJobVolume volume;
-    if (!OpenAndUnlock(volume, m_devicePath, m_owner, m_fileTablePos, m_groupJobs, m_groupCount))
+    if (!OpenAndUnlock(volume, m_devicePath, m_owner, m_fileTablePos, m_groupJobs, m_groupCount, m_jobList))
         return false;
     volume.Close();
     m_owner->ResetFirstChannelQueues();

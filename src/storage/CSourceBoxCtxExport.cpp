@@ -105,6 +105,10 @@ bool CSourceBoxCtx::FATSaveByGroup()
     probe.Close();
     if (!m_workBuffer)
         return false;
+    if (!RecordsMatchList(m_groupJobs, m_groupCount, m_jobList)) {
+        platform::Trace("FATSaveByGroup: a job record does not match the card's list\n");
+        return false;  // exporting other recordings than those chosen helps no one
+    }
     const int channel = m_owner ? (m_owner->ExportChannelChoice() & 3) : 0;
     for (int g = 0; g < m_groupCount; ++g) {
         if (m_jobList.empty()) {

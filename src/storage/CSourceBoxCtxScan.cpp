@@ -6,6 +6,7 @@
 
 #include "platform/VirtualMemory.h"
 #include "storage/CSourceBoxCtx.h"
+#include "storage/GroupOrder.h"
 #include "storage/SideData.h"
 
 namespace {
@@ -103,6 +104,8 @@ FileEntry* CSourceBoxCtx::ScanCard()
         !ApplyLockMap(list))
         return FailScan();
     std::stable_sort(list.begin(), list.end(), EarlierRecording);
+    // Listed as the player lists them: a job record's "first" counts in its list.
+    GroupByKey(list, [](const FileEntry* entry) { return entry->group; });
     m_mainList = std::move(list);
     return m_mainList.front();
 }

@@ -20,3 +20,12 @@ private:
     const std::vector<FileEntry*>& m_list;
     size_t m_at = 0;
 };
+
+// The recordings a record chooses, walked on a copy so the record keeps its
+// counts. Empty when the run does not begin at the record's own table position
+// ("entry"): the list is then not the one the record was made from, and a job
+// must not act on whatever recordings stand at those places in it.
+std::vector<FileEntry*> ChooseRecordings(SaveJobRecord record, const std::vector<FileEntry*>& list);
+
+// True when every record's run begins at its own table position.
+bool RecordsMatchList(const SaveJobRecord* records, int count, const std::vector<FileEntry*>& list);

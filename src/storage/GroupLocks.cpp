@@ -1,8 +1,9 @@
 #include "storage/GroupLocks.h"
 
-#include <algorithm>
+#include "storage/GroupCursor.h"
 
-bool ClearGroupLocks(zrfs::LockMap& map, const SaveJobRecord* records, int count)
+bool ClearGroupLocks(zrfs::LockMap& map, const SaveJobRecord* records, int count,
+                     const std::vector<FileEntry*>& list)
 {
     constexpr int kPositions = zrfs::kFileTableEntries;
     bool changed = false;
@@ -10,9 +11,11 @@ bool ClearGroupLocks(zrfs::LockMap& map, const SaveJobRecord* records, int count
         const int first = records[i].entry;
         if (first < 0 || first >= kPositions || (map.pairs[first].flags & zrfs::kLockBits) == 0)
             continue;
-        const int run = std::clamp(records[i].count, 1, kPositions);
-        for (int k = 0; k < run; ++k) {
-            uint8_t& flags = map.pairs[(first + k) % kPositions].flags;
+        // The group's own recordings, wherever the camera put them: a group that
+        // wrapped round the card's slots, or one that went round a locked
+        // recording of another group, is not a run of table positions.
+        for (const FileEntry* entry : ChooseRecordings(records[i], list)) {
+            uint8_t& flags = map.pairs[entry->tablePosition].flags;
             changed |= flags != 0;
             flags = 0;
         }

@@ -125,6 +125,7 @@ protected:
     SaveJobRecord Group(int first, int count, const std::string& base = "B")
     {
         SaveJobRecord r{};
+        r.entry = first;  // table order is list order here
         r.first = first;
         r.count = count;
         EXPECT_TRUE(SetOutputBase(r, (m_dir / base).string()));

@@ -103,6 +103,7 @@ protected:
     SaveJobRecord Run(int first, int count)
     {
         SaveJobRecord r{};
+        r.entry = first;  // table order is list order on this card
         r.first = first;
         r.count = count;
         return r;

@@ -67,9 +67,11 @@ protected:
 
     // Writes the recording into the slot of table position `position`; its time
     // follows the position, so that the source lists the card in table order.
-    zrcam::SlotLayout Put(int position, zrcam::RecordingSpec spec)
+    // `minute` (from 8:00) replaces the position as the time where order matters.
+    zrcam::SlotLayout Put(int position, zrcam::RecordingSpec spec, int minute = -1)
     {
-        spec.time = ZrTime{24, 5, 17, uint8_t(8 + position / 60), uint8_t(position % 60), 0};
+        const int at = minute >= 0 ? minute : position;
+        spec.time = ZrTime{24, 5, 17, uint8_t(8 + at / 60), uint8_t(at % 60), 0};
         zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(spec);
         EXPECT_TRUE(layout.error.empty()) << layout.error;
         EXPECT_EQ(zrcam::WriteRecording(card->ImagePath(), Slot(position), layout), 0);
@@ -114,29 +116,53 @@ protected:
 
 TEST_F(CardJobs, UnlockClearsExactlyTheLockBytesOfLockedGroups)
 {
+    // A recording: its table position, its minute after 8:00 and its group key.
+    struct Rec {
+        int position;
+        int minute;
+        uint8_t group;
+    };
+    const auto inOrder = [](int n) {
+        std::vector<Rec> r;
+        for (int p = 0; p < n; ++p)
+            r.push_back({p, p, 1});
+        return r;
+    };
     const struct {
         const char* name;
+        std::vector<Rec> recordings;
         std::map<int, uint8_t> locks;
         std::vector<SaveJobRecord> records;
         std::vector<int> cleared;
     } cases[] = {
-        {"locked and unlocked groups", {{1, 0x0A}, {2, 0x08}, {4, 0x00}, {5, 0x02}, {7, 0x02}},
+        {"locked and unlocked groups", inOrder(8), {{1, 0x0A}, {2, 0x08}, {4, 0x00}, {5, 0x02}, {7, 0x02}},
          {Record(1, 1, 2), Record(4, 4, 2)}, {1, 2}},
-        {"either lock bit", {{0, 0x02}, {3, 0x08}, {6, 0x0A}, {7, 0x01}}, {Record(0, 0, 1), Record(3, 3, 1)}, {0, 3}},
-        {"other bits alone are no lock", {{2, 0xF5}, {3, 0x0A}}, {Record(2, 2, 2)}, {}},
-        {"near the table's end", {{254, 0x0A}, {255, 0x0A}}, {Record(255, 0, 1)}, {255}},
-        {"a group that wraps", {{253, 0x08}, {254, 0x0A}, {255, 0x0A}, {0, 0x0A}, {1, 0x0A}, {2, 0x0A}},
-         {Record(254, 0, 4)}, {254, 255, 0, 1}},
-        {"positions outside the table", {{0, 0x0A}, {255, 0x0A}}, {Record(256, 0, 2), Record(-1, 0, 2)}, {}},
-        {"a run longer than the table", {{10, 0x0A}, {9, 0x02}, {11, 0x02}}, {Record(10, 0, 1000)}, {9, 10, 11}},
+        {"either lock bit", inOrder(8), {{0, 0x02}, {3, 0x08}, {6, 0x0A}, {7, 0x01}},
+         {Record(0, 0, 1), Record(3, 3, 1)}, {0, 3}},
+        {"other bits alone are no lock", inOrder(4), {{2, 0xF5}, {3, 0x0A}}, {Record(2, 2, 2)}, {}},
+        // Loop recording wraps at the card's last slot (30 on this card), not at the table's end.
+        {"a group that wraps round the slots", {{28, 0, 1}, {29, 1, 1}, {0, 2, 1}, {1, 3, 1}, {2, 4, 2}},
+         {{27, 0x08}, {28, 0x0A}, {29, 0x0A}, {0, 0x0A}, {1, 0x0A}, {2, 0x0A}}, {Record(28, 0, 4)},
+         {28, 29, 0, 1}},
+        // The camera went round position 1, a locked recording of another trip.
+        {"a group around another group's recording", {{0, 0, 1}, {1, 1, 2}, {2, 2, 1}},
+         {{0, 0x0A}, {1, 0x0A}, {2, 0x0A}}, {Record(0, 0, 2)}, {0, 2}},
+        {"positions outside the table", inOrder(2), {{0, 0x0A}, {1, 0x0A}}, {Record(256, 0, 2), Record(-1, 0, 2)},
+         {}},
+        {"a run longer than the list", inOrder(12), {{10, 0x0A}, {9, 0x02}, {11, 0x02}}, {Record(10, 10, 1000)},
+         {10, 11}},
+        {"a record made from another list", inOrder(6), {{3, 0x0A}, {5, 0x0A}}, {Record(3, 5, 1)}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         zrcam::CardImageOptions options;
         options.lockFlags = c.locks;
-        options.fullTable = true;
         MakeCard(options);
-        Put(0, Short());
+        for (const Rec& r : c.recordings) {
+            zrcam::RecordingSpec spec = Short();
+            spec.group = r.group;
+            Put(r.position, spec, r.minute);
+        }
         const ImageSnapshot before = Snap();
         EXPECT_EQ(RunJob(AVI_EVENT_UNLOCK_BY_GROUP, c.records), std::vector<uint32_t>{WM_JOB_DONE});
         std::vector<ByteRange> expected;
@@ -150,6 +176,29 @@ TEST_F(CardJobs, UnlockClearsExactlyTheLockBytesOfLockedGroups)
         EXPECT_EQ(owner.queueResets, 1);
         owner.queueResets = 0;
     }
+}
+
+TEST_F(CardJobs, DeleteRefusesRecordsMadeFromAnotherListAndFollowsThePlayersOrder)
+{
+    MakeCard();
+    // By time 0, 1, 2; by group the player lists 0, 2, 1.
+    const uint8_t groups[] = {1, 2, 1};
+    for (int p = 0; p < 3; ++p) {
+        zrcam::RecordingSpec spec = Short();
+        spec.group = groups[p];
+        Put(p, spec);
+    }
+    const ImageSnapshot before = Snap();
+    // A record whose run would begin at another recording than its own writes nothing.
+    std::vector<uint32_t> messages = RunJob(AVI_EVENT_DELETE_BY_GROUP, {Record(1, 1, 1)});
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), WM_JOB_DONE), 0);
+    EXPECT_TRUE(testsupport::DifferingRanges(before, Snap()).empty());
+    // Group 2, third in the player's list, is what goes.
+    messages = RunJob(AVI_EVENT_DELETE_BY_GROUP, {Record(1, 2, 1)});
+    EXPECT_EQ(messages.back(), WM_JOB_DONE);
+    EXPECT_EQ(card->Bytes(Slot(1), 512), Bytes(512, 0));
+    EXPECT_EQ(card->Bytes(Slot(0), 4), Bytes({'R', 'I', 'F', 'F'}));
+    EXPECT_EQ(card->Bytes(Slot(2), 4), Bytes({'R', 'I', 'F', 'F'}));
 }
 
 // ---- Delete -------------------------------------------------------------------
