@@ -34,6 +34,17 @@ void Put(uint8_t* p, size_t offset, T value)
     std::memcpy(p + offset, &value, sizeof value);
 }
 
+void Index(RepairIndex& index, const std::vector<AVIINDEX_ENTRY>& chunks)
+{
+    for (const AVIINDEX_ENTRY& chunk : chunks) {
+        if (chunk.chunkId == avi::kVideoDc)
+            index.AddVideo(chunk.offset, chunk.size);
+        else
+            index.AddAudio(chunk.offset, chunk.size);
+    }
+    index.Finish();
+}
+
 }  // namespace
 
 SlotRepair::SlotRepair(CardJobVolume& volume, int64_t slot, int framesPerSecond, std::function<bool()> keepGoing)
@@ -48,14 +59,17 @@ SlotRepair::Result SlotRepair::Run()
         return Result::kFailed;
     if (Get<uint32_t>(header, 0) != avi::kRiff)
         return Result::kNotARecording;
-    RepairIndex index(m_fps);
-    const int64_t end = Walk(index);
+    std::vector<AVIINDEX_ENTRY> chunks;
+    const int64_t end = Walk(chunks);
     if (m_stopped)
         return Result::kStopped;
     if (end < 0)
         return Result::kFailed;
-    // A walk that filled the slot leaves no room for every entry: keep what fits.
-    index.Truncate(size_t((kDataEnd - end - 8) / 16));
+    // The index is built only once its room is known, so that the padding of a
+    // header's frame rate is never held past what fits before the side data.
+    RepairIndex index(m_fps, size_t((kDataEnd - end - 8) / 16));
+    Index(index, chunks);
+    m_indexPeak = index.PeakHeld();
     m_volume.Allow(m_slot, m_slot + kDataEnd);
     if (!WriteIndex(index, end) || !WriteHeader(header, index, end))
         return Result::kFailed;
@@ -66,8 +80,8 @@ SlotRepair::Result SlotRepair::Run()
 
 // Each chunk head starts a sector. The walk ends at the first sector that holds
 // no video or audio chunk head, or at a chunk that would leave no sector for the
-// index before the side data.
-int64_t SlotRepair::Walk(RepairIndex& index)
+// index before the side data. So `chunks` holds at most one entry a sector.
+int64_t SlotRepair::Walk(std::vector<AVIINDEX_ENTRY>& chunks)
 {
     uint8_t sector[kSector];
     int64_t at = kFirstChunk;
@@ -87,14 +101,9 @@ int64_t SlotRepair::Walk(RepairIndex& index)
         }
         if (stride > kDataEnd - kSector - at)
             break;
-        const auto offset = uint32_t(at - kMoviType);
-        if (id == avi::kVideoDc)
-            index.AddVideo(offset, uint32_t(size));
-        else
-            index.AddAudio(offset, uint32_t(size));
+        chunks.push_back({id, 0, uint32_t(at - kMoviType), uint32_t(size)});
         at += stride;
     }
-    index.Finish();
     return at;
 }
 

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the repair of a recording as the start of its slot
-// (header sector and chunks) and checks that every write stays in the slot and
-// that the rebuilt index fits before the side data.
+// (header sector and chunks) and checks that every write stays in the slot, that
+// the rebuilt index fits before the side data and that no more of it was ever held.
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -61,7 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (repair.Run() == SlotRepair::Result::kRepaired) {
             uint32_t m = 0;
             std::memcpy(&m, sectors[kSlot].data() + 504, 4);
-            if (508 + int64_t(m) + 8 > ZRCardAVICodec::kIqBlock)
+            const int64_t end = 508 + int64_t(m);
+            if (end + 8 > ZRCardAVICodec::kIqBlock)
+                std::abort();
+            // The index held while it was built: its room, and at most the frames
+            // of one second, each a chunk of its own sector.
+            const auto room = size_t((ZRCardAVICodec::kIqBlock - end - 8) / 16);
+            if (repair.IndexPeak() > room + size_t((end - 512) / 512))
                 std::abort();
         }
     }

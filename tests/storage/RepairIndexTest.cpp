@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "storage/RepairIndex.h"
@@ -104,4 +105,46 @@ TEST(RepairIndex, ALastSecondWithoutAudioIsKeptAsWalkedAndTruncateCountsVideo)
     index.Truncate(30);
     EXPECT_EQ(index.Entries().size(), 30u);
     EXPECT_EQ(index.VideoEntries(), 30u);
+}
+
+// ---- Room ---------------------------------------------------------------------
+
+// Every room from none to more than the whole index: a bounded index holds just
+// what the unbounded one keeps when cut to the room afterwards, and never more
+// than the room plus the walked frames of the second in hand.
+TEST(RepairIndex, ABoundedIndexIsTheFullIndexCutToItsRoom)
+{
+    const struct {
+        int fps;
+        std::vector<int> seconds;
+    } cases[] = {
+        {255, {1, 3, 0, 2}},
+        {30, {28, 28, 31}},
+        {30, {29, 15}},
+        {15, {12, 15, 3}},
+        {25, {1}},
+    };
+    for (const auto& c : cases) {
+        const auto build = [&c](RepairIndex& index) {
+            VideoOffsets(index, c.seconds);
+            index.AddVideo(9000, 5);  // a last second without audio
+            index.Finish();
+        };
+        RepairIndex full(c.fps);
+        build(full);
+        const int longest = *std::max_element(c.seconds.begin(), c.seconds.end());
+        for (size_t room = 0; room <= full.Entries().size() + 1; ++room) {
+            RepairIndex bounded(c.fps, room);
+            build(bounded);
+            RepairIndex cut(c.fps);
+            build(cut);
+            cut.Truncate(room);
+            ASSERT_EQ(bounded.Entries().size(), cut.Entries().size()) << c.fps << " fps, room " << room;
+            EXPECT_TRUE(cut.Entries().empty() ||
+                        std::memcmp(bounded.Entries().data(), cut.Entries().data(), cut.Entries().size() * 16) == 0)
+                << c.fps << " fps, room " << room;
+            EXPECT_EQ(bounded.VideoEntries(), cut.VideoEntries()) << c.fps << " fps, room " << room;
+            EXPECT_LE(bounded.PeakHeld(), room + size_t(std::max(longest, 1))) << c.fps << " fps, room " << room;
+        }
+    }
 }
