@@ -12,11 +12,12 @@ bool CardJobVolume::Open(const std::string& path, int number)
         return number >= 0 && m_device.Open(number, platform::Access::kReadWrite);
     // The job's slots come from the scan of drive `number`: written on any other
     // card they would land inside that card's recordings.
-    const std::optional<platform::DriveEntry> drive =
-        number >= 0 ? platform::CurrentDrives().ByNumber(number) : std::nullopt;
-    if (drive && !platform::SameDevice(path, drive->path)) {
-        platform::Trace("CardJobVolume: %s is not the scanned drive %s\n", path.c_str(), drive->path.c_str());
-        return false;
+    if (number >= 0) {
+        const std::optional<platform::DriveEntry> drive = platform::CurrentDrives().ByNumber(number);
+        if (!drive || !platform::SameDevice(path, drive->path)) {
+            platform::Trace("CardJobVolume: %s is not the scanned drive %d\n", path.c_str(), number);
+            return false;
+        }
     }
     return m_device.OpenPath(path, platform::Access::kReadWrite);
 }

@@ -13,7 +13,7 @@
 class CardJobVolume {
 public:
     // Opens `path` when it is set, otherwise drive `number`; false when neither opens,
-    // and false when `path` is not the device of drive `number` (a drive the table lists).
+    // and false when both are given and the table's drive `number` is not `path`'s device.
     bool Open(const std::string& path, int number);
     // Opens the card of `owner`'s source address (or `path` when it is set).
     bool OpenCard(const std::string& path, const CSourceOwner* owner);

@@ -14,6 +14,7 @@
 #include "platform/Clock.h"
 #include "platform/OwnerMessages.h"
 #include "storage/CSourceBoxCtx.h"
+#include "storage/CardJobVolume.h"
 #include "storage/QDiskSystem.h"
 #include "storage/ZRCardAVICodec.h"
 #include "CardImageWriter.h"
@@ -726,5 +727,31 @@ TEST_F(CardJobsReachTheCard, AJobRefusesACardOtherThanTheOneItScanned)
     EXPECT_EQ(RunJob(AVI_EVENT_DELETE_BY_GROUP, {Record(0, 0, 1)}, alias).back(), WM_JOB_DONE);
     EXPECT_EQ(card->Bytes(Slot(0), 512), Bytes(512, 0));
     ::unlink(alias.c_str());
+    ::unlink(other.c_str());
+}
+
+TEST_F(CardJobsReachTheCard, AVolumeOpensAPathOnlyWhenItIsTheNamedDrive)
+{
+    MakeCard();
+    const std::string other = card->ImagePath() + ".other";
+    ASSERT_EQ(zrcam::WriteCardImage(other, {}), 0);
+    const struct {
+        const char* name;
+        std::string path;
+        int number;
+        bool opens;
+    } cases[] = {
+        {"the drive itself", "", card->Number(), true},
+        {"its path with its number", card->ImagePath(), card->Number(), true},
+        {"a path without a number", other, -1, true},
+        {"another card's path", other, card->Number(), false},
+        {"a drive the table does not list", card->ImagePath(), card->Number() + 1, false},
+        {"a path that is gone", card->ImagePath() + ".gone", card->Number(), false},
+    };
+    for (const auto& c : cases) {
+        CardJobVolume volume;
+        EXPECT_EQ(volume.Open(c.path, c.number), c.opens) << c.name;
+        EXPECT_EQ(volume.IsOpen(), c.opens) << c.name;
+    }
     ::unlink(other.c_str());
 }
