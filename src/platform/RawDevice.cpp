@@ -97,6 +97,13 @@ bool RawDevice::Transfer(int64_t n, bool write, const std::function<int64_t()>& 
         return Fail(EINVAL);
     if (write && m_access != Access::kReadWrite)
         return Fail(EBADF);
+    // An image file would grow under a write past its end, and a card has no
+    // such bytes: refuse before anything moves.
+    const int64_t size = m_device->Size();
+    if (size < 0)
+        return Fail(static_cast<int>(-size));
+    if (end > size)
+        return Fail(EINVAL);
     if (write) {
         if (const int prepared = m_device->PrepareForWrite(); prepared < 0)
             return Fail(-prepared);

@@ -34,9 +34,11 @@ public:
     Access OpenAccess() const { return m_access; }
 
     // True when exactly n bytes were read at the position, which then advances by n.
+    // A transfer that would end past Size() moves nothing and fails (kOutOfRange).
     bool Read(void* buffer, int64_t n);
     // True when exactly n bytes were written at the position, which then advances by n.
-    // The first write to a block device unmounts what is mounted from it.
+    // The first write to a block device unmounts what is mounted from it; an image
+    // file never grows (as Read, past the end fails).
     bool Write(const void* buffer, int64_t n);
     // Puts every write so far on the medium; false (with the error) when the
     // device reports that a write did not reach it. A job that wrote calls it

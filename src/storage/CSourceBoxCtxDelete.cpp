@@ -63,6 +63,10 @@ bool CSourceBoxCtx::DeleteByGroup()
             PostToOwner(WM_JOB_PROGRESS, 0);
         }
     }
+    // Done is only said once the card holds the erasures; a flush that fails
+    // ends the job as a failed header write does.
+    if (!volume.Flush())
+        return false;
     volume.Close();
     m_owner->ResetFirstChannelQueues();
     EndJob();
@@ -76,6 +80,12 @@ bool CSourceBoxCtx::UnlockByGroup()
     CardJobVolume volume;
     if (!OpenAndUnlock(volume, m_devicePath, m_owner, m_fileTablePos, m_groupJobs, m_groupCount, m_jobList))
         return false;
+    // The lock map's write is the job's only one: a flush that fails ends it as
+    // that write's failure does.
+    if (!volume.Flush()) {
+        PostToOwner(WM_JOB_DONE, 0);
+        return false;
+    }
     volume.Close();
     m_owner->ResetFirstChannelQueues();
     EndJob();

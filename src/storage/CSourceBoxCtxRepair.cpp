@@ -47,6 +47,10 @@ bool CSourceBoxCtx::RepairByGroup()
         }
         SendToOwner(WM_JOB_PROGRESS, 0);
     }
+    // Stopped or not, what was rewritten must be on the card before the job ends;
+    // a flush that fails is a failed write.
+    if (!volume.Flush())
+        return false;
     volume.Close();
     if (!stopped)
         PostToOwner(WM_REPAIR_DONE, 0);

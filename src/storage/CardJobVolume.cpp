@@ -1,13 +1,33 @@
 #include "storage/CardJobVolume.h"
 
+#include "platform/DriveTable.h"
+#include "platform/SameDevice.h"
+#include "platform/Trace.h"
 #include "storage/ZrfsCardLayout.h"
 
 bool CardJobVolume::Open(const std::string& path, int number)
 {
     Close();
-    if (!path.empty())
-        return m_device.OpenPath(path, platform::Access::kReadWrite);
-    return number >= 0 && m_device.Open(number, platform::Access::kReadWrite);
+    if (path.empty())
+        return number >= 0 && m_device.Open(number, platform::Access::kReadWrite);
+    // The job's slots come from the scan of drive `number`: written on any other
+    // card they would land inside that card's recordings.
+    if (number >= 0) {
+        const std::optional<platform::DriveEntry> drive = platform::CurrentDrives().ByNumber(number);
+        if (!drive || !platform::SameDevice(path, drive->path)) {
+            platform::Trace("CardJobVolume: %s is not the scanned drive %d\n", path.c_str(), number);
+            return false;
+        }
+    }
+    return m_device.OpenPath(path, platform::Access::kReadWrite);
+}
+
+bool CardJobVolume::Flush()
+{
+    if (m_device.Flush())
+        return true;
+    platform::Trace("CardJobVolume: the card did not take the job's writes, errno %d\n", m_device.LastErrno());
+    return false;
 }
 
 bool CardJobVolume::OpenCard(const std::string& path, const CSourceOwner* owner)

@@ -12,7 +12,8 @@
 
 class CardJobVolume {
 public:
-    // Opens `path` when it is set, otherwise drive `number`; false when neither opens.
+    // Opens `path` when it is set, otherwise drive `number`; false when neither opens,
+    // and false when both are given and the table's drive `number` is not `path`'s device.
     bool Open(const std::string& path, int number);
     // Opens the card of `owner`'s source address (or `path` when it is set).
     bool OpenCard(const std::string& path, const CSourceOwner* owner);
@@ -27,6 +28,10 @@ public:
     // True only when exactly n bytes were written at the sector-aligned `position`
     // inside the allowed window; anything else writes nothing.
     bool WriteAt(int64_t position, const void* data, int64_t n);
+
+    // True when every write so far is on the card itself; a job calls it after
+    // its last write and fails when it answers false.
+    bool Flush();
 
     // Card byte of the slot of `entry`, whose file table starts at `tablePosition`;
     // -1 unless its first cluster is a slot's first cluster and the slot lies on the card.

@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <vector>
 
 #include "platform/RawDevice.h"
@@ -53,11 +55,47 @@ TEST_P(RawDeviceOnCard, ExactTransfersAtTheKeptPosition)
     EXPECT_EQ(in, out);
     EXPECT_EQ(card->Bytes(0x7800000, 1024), out);
 
-    ASSERT_TRUE(device.SetPosition(device.Size() - 512));
-    EXPECT_FALSE(device.Read(in.data(), 1024)) << "a short read at the end fails";
-    EXPECT_EQ(device.LastError(), DeviceError::kIoError);
-    EXPECT_EQ(device.Position(), device.Size() - 512);
     EXPECT_FALSE(device.SetPosition(-1));
+}
+
+// The card ends where its size says on either backend: an image file must not
+// grow under a write, and a transfer that ends exactly at the end still works.
+TEST_P(RawDeviceOnCard, TransfersStopAtTheEndOfTheCard)
+{
+    RawDevice device;
+    ASSERT_TRUE(device.Open(card->Number(), Access::kReadWrite));
+    const int64_t size = device.Size();
+    const struct {
+        const char* name;
+        bool write;
+        int64_t position;
+        int64_t n;
+        bool ok;
+    } cases[] = {
+        {"read of the last sector", false, size - 512, 512, true},
+        {"write of the last sector", true, size - 512, 512, true},
+        {"read across the end", false, size - 512, 1024, false},
+        {"write across the end", true, size - 512, 1024, false},
+        {"read at the end", false, size, 512, false},
+        {"write at the end", true, size, 512, false},
+        {"write far past the end", true, size + (int64_t(1) << 30), 512, false},
+        {"empty read at the end", false, size, 0, true},
+    };
+    std::vector<uint8_t> buffer(1024, 0x5A);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(device.SetPosition(c.position));
+        const bool ok = c.write ? device.Write(buffer.data(), c.n) : device.Read(buffer.data(), c.n);
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(device.Position(), c.ok ? c.position + c.n : c.position);
+        if (!c.ok) {
+            EXPECT_EQ(device.LastError(), DeviceError::kOutOfRange);
+        }
+        EXPECT_EQ(device.Size(), size) << "the card grew";
+        std::fill(buffer.begin(), buffer.end(), 0x5A);
+    }
+    EXPECT_EQ(card->Bytes(size - 512, 512), std::vector<uint8_t>(512, 0x5A));
+    EXPECT_EQ(std::filesystem::file_size(card->ImagePath()), uint64_t(size));
 }
 
 TEST_P(RawDeviceOnCard, ReadOnlyOpenDoesNotWrite)

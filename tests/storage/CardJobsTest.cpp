@@ -1,5 +1,8 @@
 // The card-changing jobs on zrcam cards: repair, delete and unlock, each checked
 // against the whole image before and after, byte for byte.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,8 +14,10 @@
 #include "platform/Clock.h"
 #include "platform/OwnerMessages.h"
 #include "storage/CSourceBoxCtx.h"
+#include "storage/CardJobVolume.h"
 #include "storage/QDiskSystem.h"
 #include "storage/ZRCardAVICodec.h"
+#include "CardImageWriter.h"
 #include "support/AviBuilder.h"
 #include "support/FakeSourceOwner.h"
 #include "support/FaultDevice.h"
@@ -49,11 +54,12 @@ zrcam::RecordingSpec Short(int seconds = 1)
 
 class CardJobs : public testing::Test {
 protected:
-    void MakeCard(const zrcam::CardImageOptions& options = {})
+    void MakeCard(const zrcam::CardImageOptions& options = {},
+                  testsupport::CardBackend backend = testsupport::CardBackend::kImageFile)
     {
         theQDiskSystem.CloseAll();
         card.reset();  // its drive leaves the table before the next one joins
-        card = std::make_unique<testsupport::TestCard>(options);
+        card = std::make_unique<testsupport::TestCard>(options, backend);
         ASSERT_TRUE(card->Ready()) << card->Why();
         owner.digit = char('0' + card->Number());
     }
@@ -84,11 +90,13 @@ protected:
     }
     void SetU32(int64_t at, uint32_t value) { card->Patch(at, &value, 4); }
 
-    // Runs one job to its end on a new source; the messages it sent.
-    std::vector<uint32_t> RunJob(int32_t code, std::vector<SaveJobRecord> records)
+    // Runs one job to its end on a new source (writing `devicePath` when set); the
+    // messages it sent.
+    std::vector<uint32_t> RunJob(int32_t code, std::vector<SaveJobRecord> records, const std::string& devicePath = "")
     {
         owner.sink.Clear();
         CSourceBoxCtx source(&owner);
+        source.SetDevicePath(devicePath);
         source.SetGroupJob(records.data(), int(records.size()), code);
         const bool started = source.Start();
         EXPECT_TRUE(started);
@@ -593,4 +601,157 @@ TEST_F(CardRepair, TheWalkStopsWhereTheIndexWouldNoLongerFitBeforeTheSideData)
     const std::vector<ByteRange> allowed = {{Slot(0), Slot(0) + ZRCardAVICodec::kIqBlock},
                                             {Slot(1), Slot(1) + ZRCardAVICodec::kIqBlock}};
     EXPECT_TRUE(Outside(diff, allowed).empty()) << Describe(Outside(diff, allowed));
+}
+
+// ---- Reaching the card ----------------------------------------------------------
+
+namespace {
+
+// Card bytes read from the image file itself, past any cache of a device on it.
+Bytes ImageBytes(const std::string& image, int64_t at, size_t n)
+{
+    Bytes out(n);
+    const int fd = ::open(image.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_GE(fd, 0) << image;
+    EXPECT_EQ(::pread(fd, out.data(), n, at), ssize_t(n));
+    ::close(fd);
+    return out;
+}
+
+}  // namespace
+
+class CardJobsReachTheCard : public CardJobs {
+protected:
+    // Recording 0 to delete, 1 a locked group to unlock, 2 with a wrong frame count to repair.
+    void PutJobRecordings()
+    {
+        for (int p = 0; p < 3; ++p)
+            Put(p, Short(2));
+        SetU32(Slot(2) + 48, 1);
+    }
+    static zrcam::CardImageOptions Locked()
+    {
+        zrcam::CardImageOptions options;
+        options.lockFlags = {{1, 0x0A}};
+        return options;
+    }
+};
+
+TEST_F(CardJobsReachTheCard, AJobWhoseWritesTheCardDoesNotKeepFails)
+{
+    MakeCard(Locked());
+    PutJobRecordings();
+    auto plan = std::make_shared<testsupport::FaultPlan>();
+    testsupport::ScopedFaultDevices faults(plan);
+    plan->failSync = true;
+    const struct {
+        const char* name;
+        int32_t code;
+        SaveJobRecord record;
+        std::vector<uint32_t> ends;  // the last messages
+    } cases[] = {
+        {"unlock", AVI_EVENT_UNLOCK_BY_GROUP, Record(1, 1, 1), {WM_JOB_DONE, WM_SOURCE_ERROR}},
+        {"repair", AVI_EVENT_REPAIR_BY_GROUP, Record(2, 2, 1), {WM_JOB_PROGRESS, WM_SOURCE_ERROR}},
+        {"delete", AVI_EVENT_DELETE_BY_GROUP, Record(0, 0, 1), {WM_JOB_PROGRESS, WM_SOURCE_ERROR}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int64_t syncs = plan->syncs;
+        const auto messages = RunJob(c.code, {c.record});
+        ASSERT_GE(messages.size(), c.ends.size());
+        EXPECT_EQ(std::vector<uint32_t>(messages.end() - long(c.ends.size()), messages.end()), c.ends);
+        EXPECT_EQ(owner.sink.Last().lParam, -9);
+        EXPECT_EQ(owner.sink.Count(WM_REPAIR_DONE), 0);
+        EXPECT_GT(plan->syncs, syncs);
+    }
+}
+
+// The card file system keeps a handle on the card open while the jobs run, so
+// closing the job's own handle does not write the device's cache back.
+TEST_F(CardJobsReachTheCard, WhatAJobReportsDoneIsOnTheCardItself)
+{
+    theQDiskSystem.CloseAll();
+    card = std::make_unique<testsupport::TestCard>(Locked(), testsupport::CardBackend::kLoopDevice);
+    if (!card->Ready())
+        GTEST_SKIP() << card->Why();
+    owner.digit = char('0' + card->Number());
+    PutJobRecordings();
+    const int held = ::open(card->DevicePath().c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    const std::string image = card->ImagePath();
+    const struct {
+        const char* name;
+        int32_t code;
+        SaveJobRecord record;
+        std::function<bool()> done;
+    } cases[] = {
+        {"delete", AVI_EVENT_DELETE_BY_GROUP, Record(0, 0, 1),
+         [&] { return ImageBytes(image, Slot(0), 512) == Bytes(512, 0); }},
+        {"unlock", AVI_EVENT_UNLOCK_BY_GROUP, Record(1, 0, 1),
+         [&] { return ImageBytes(image, LockByte(1), 1)[0] == 0; }},
+        {"repair", AVI_EVENT_REPAIR_BY_GROUP, Record(2, 1, 1),
+         [&] { return zrtest::GetU32(ImageBytes(image, Slot(2) + 48, 4).data()) == 60; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(c.done());
+        const auto messages = RunJob(c.code, {c.record});
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.back(), WM_JOB_DONE);
+        EXPECT_TRUE(c.done()) << "done reported, but the image does not hold the change";
+    }
+    ::close(held);
+}
+
+TEST_F(CardJobsReachTheCard, AJobRefusesACardOtherThanTheOneItScanned)
+{
+    MakeCard();
+    const zrcam::SlotLayout layout = Put(0, Short());
+    const std::string other = card->ImagePath() + ".other";
+    ASSERT_EQ(zrcam::WriteCardImage(other, {}), 0);
+    ASSERT_EQ(zrcam::WriteRecording(other, Slot(0), layout), 0);
+    const ImageSnapshot before = Snap();
+    const ImageSnapshot otherBefore = ImageSnapshot::Take(other);
+    for (int32_t code : {AVI_EVENT_DELETE_BY_GROUP, AVI_EVENT_UNLOCK_BY_GROUP, AVI_EVENT_REPAIR_BY_GROUP}) {
+        const auto messages = RunJob(code, {Record(0, 0, 1)}, other);
+        ASSERT_FALSE(messages.empty()) << code;
+        EXPECT_EQ(messages.back(), WM_SOURCE_ERROR) << code;
+        EXPECT_EQ(owner.sink.Count(WM_JOB_DONE), 0) << code;
+    }
+    EXPECT_TRUE(testsupport::DifferingRanges(otherBefore, ImageSnapshot::Take(other)).empty());
+    EXPECT_TRUE(testsupport::DifferingRanges(before, Snap()).empty());
+
+    // The scanned card under another name is the same card.
+    const std::string alias = card->ImagePath() + ".alias";
+    ASSERT_EQ(::link(card->ImagePath().c_str(), alias.c_str()), 0);
+    EXPECT_EQ(RunJob(AVI_EVENT_DELETE_BY_GROUP, {Record(0, 0, 1)}, alias).back(), WM_JOB_DONE);
+    EXPECT_EQ(card->Bytes(Slot(0), 512), Bytes(512, 0));
+    ::unlink(alias.c_str());
+    ::unlink(other.c_str());
+}
+
+TEST_F(CardJobsReachTheCard, AVolumeOpensAPathOnlyWhenItIsTheNamedDrive)
+{
+    MakeCard();
+    const std::string other = card->ImagePath() + ".other";
+    ASSERT_EQ(zrcam::WriteCardImage(other, {}), 0);
+    const struct {
+        const char* name;
+        std::string path;
+        int number;
+        bool opens;
+    } cases[] = {
+        {"the drive itself", "", card->Number(), true},
+        {"its path with its number", card->ImagePath(), card->Number(), true},
+        {"a path without a number", other, -1, true},
+        {"another card's path", other, card->Number(), false},
+        {"a drive the table does not list", card->ImagePath(), card->Number() + 1, false},
+        {"a path that is gone", card->ImagePath() + ".gone", card->Number(), false},
+    };
+    for (const auto& c : cases) {
+        CardJobVolume volume;
+        EXPECT_EQ(volume.Open(c.path, c.number), c.opens) << c.name;
+        EXPECT_EQ(volume.IsOpen(), c.opens) << c.name;
+    }
+    ::unlink(other.c_str());
 }

@@ -64,6 +64,14 @@ int64_t FaultDevice::SectorSize() { return m_plan->vanished ? -ENOMEDIUM : m_inn
 
 int FaultDevice::PrepareForWrite() { return m_plan->vanished ? -ENOMEDIUM : m_inner->PrepareForWrite(); }
 
+int FaultDevice::Sync()
+{
+    ++m_plan->syncs;
+    if (m_plan->vanished)
+        return -ENOMEDIUM;
+    return m_plan->failSync ? -EIO : m_inner->Sync();
+}
+
 ScopedFaultDevices::ScopedFaultDevices(std::shared_ptr<FaultPlan> plan)
 {
     platform::SetDeviceOpener(

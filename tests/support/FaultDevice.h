@@ -1,7 +1,8 @@
 #pragma once
-// A block device that fails on purpose: at a byte position, after k transfers, or
-// all at once as if the card had been pulled. It wraps the real device of every
-// raw open in the process while a ScopedFaultDevices is alive, and logs each read.
+// A block device that fails on purpose: at a byte position, after k transfers, at
+// a sync, or all at once as if the card had been pulled. It wraps the real device
+// of every raw open in the process while a ScopedFaultDevices is alive, and logs
+// each read.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -16,6 +17,8 @@ struct FaultPlan {
     std::atomic<int64_t> failAtPosition{-1};  // a transfer covering this byte fails (EIO)
     std::atomic<int64_t> failAfterOps{-1};    // transfers allowed before every later one fails (EIO)
     std::atomic<bool> vanished{false};        // opens and transfers fail (ENOMEDIUM)
+    std::atomic<bool> failSync{false};        // a sync fails (EIO), as when the card refused a cached write
+    std::atomic<int64_t> syncs{0};            // syncs asked for, failed ones included
     std::atomic<int64_t> transfers{0};
     std::atomic<int64_t> opens{0};
 
@@ -42,6 +45,7 @@ public:
     int64_t Size() override;
     int64_t SectorSize() override;
     int PrepareForWrite() override;
+    int Sync() override;
 
 private:
     // 0 when the transfer may go ahead, otherwise -errno.
