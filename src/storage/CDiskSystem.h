@@ -62,8 +62,9 @@ public:
     // there already; the hours, -1 when the drive fails, -7 when the card is not in
     // the camera's layout.
     int SetTimeZone(const char* drive, int hours);
-    // Writes the padded `image` of `size` bytes into a firmware slot: 0, -1 (drive),
-    // -5 (checksum, size or slot refused), -6 (no memory), -7 (not in the layout).
+    // Writes the padded `image` of `size` bytes into a firmware slot: 0, -1 (drive, or
+    // the card did not take the writes), -5 (checksum, size or slot refused), -6 (no
+    // memory), -7 (not in the layout).
     int UploadFirmware(const char* drive, const uint8_t* image, int64_t size, uint32_t fileSum, uint32_t bodySum,
                        int slotMiB);
     // 0 when the card has no password or `password` is it; -4 when it is not; -1 or
