@@ -3,7 +3,14 @@
 // layout, the time zone, the card password, the firmware upload and the speed
 // test. Every operation takes the drive as a text whose first character is its
 // letter, opens what it needs and closes it again before it returns.
+//
+// One object serves every caller (the interface thread and the toolbox's worker),
+// so its operations run one at a time: a call from another thread waits for the
+// running one to end. A call made from inside a running operation (from its
+// progress callback) is refused with the operation's failure code and touches
+// nothing. A writing operation answers success only once its writes reached the card.
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "storage/CStoReader.h"
@@ -43,8 +50,8 @@ public:
     // `templ` that is not the 49,152-byte FAT16 area, or a program that cannot be read
     // or does not fit are refused before anything is written.
     bool FormatCard(const char* drive, const uint8_t* templ, int64_t size, Progress progress, void* user, int& code);
-    // Writes the recording volume for a card of `sectors`; false when it has no
-    // geometry or a write failed.
+    // Writes the recording volume for a card of `sectors` through the device the
+    // caller opened; false when it has no geometry or a write failed.
     bool FormatVolume(uint64_t sectors);
     // The offset of the recording volume's data start from card byte 0x8000000, or 0
     // when the volume cannot be used; with `write` it also writes the file table, the
@@ -55,8 +62,9 @@ public:
     // there already; the hours, -1 when the drive fails, -7 when the card is not in
     // the camera's layout.
     int SetTimeZone(const char* drive, int hours);
-    // Writes the padded `image` of `size` bytes into a firmware slot: 0, -1 (drive),
-    // -5 (checksum, size or slot refused), -6 (no memory), -7 (not in the layout).
+    // Writes the padded `image` of `size` bytes into a firmware slot: 0, -1 (drive, or
+    // the card did not take the writes), -5 (checksum, size or slot refused), -6 (no
+    // memory), -7 (not in the layout).
     int UploadFirmware(const char* drive, const uint8_t* image, int64_t size, uint32_t fileSum, uint32_t bodySum,
                        int slotMiB);
     // 0 when the card has no password or `password` is it; -4 when it is not; -1 or
@@ -84,6 +92,53 @@ public:
     int64_t LastWriteRate() const { return m_writeRate; }
 
 private:
+    // Held for the whole of a public operation; Refused() when the call came from
+    // inside an operation already running on this thread.
+    class Exclusive {
+    public:
+        explicit Exclusive(CDiskSystem& disk) : m_lock(disk.m_mutex), m_busy(disk.m_busy), m_first(!disk.m_busy)
+        {
+            m_busy = true;
+        }
+        ~Exclusive()
+        {
+            if (m_first)
+                m_busy = false;
+        }
+        Exclusive(const Exclusive&) = delete;
+        Exclusive& operator=(const Exclusive&) = delete;
+        bool Refused() const { return !m_first; }
+
+    private:
+        std::lock_guard<std::recursive_mutex> m_lock;
+        bool& m_busy;
+        const bool m_first;
+    };
+
+    // The device as one operation holds it: opened by it and closed only by it, so
+    // a refused call never closes a handle that another operation is writing through.
+    class OwnDevice {
+    public:
+        explicit OwnDevice(CStoReader& reader) : m_reader(reader) {}
+        ~OwnDevice()
+        {
+            if (m_opened)
+                m_reader.CloseDevice();
+        }
+        OwnDevice(const OwnDevice&) = delete;
+        OwnDevice& operator=(const OwnDevice&) = delete;
+        // False when the device is open already or could not be opened for writing.
+        bool Open(int number)
+        {
+            m_opened = !m_reader.IsDeviceOpen() && m_reader.OpenDevice(number, platform::Access::kReadWrite);
+            return m_opened;
+        }
+
+    private:
+        CStoReader& m_reader;
+        bool m_opened = false;
+    };
+
     bool ReadAt(int64_t offset, void* buffer, int64_t n);
     bool WriteAt(int64_t offset, const void* buffer, int64_t n);
     struct SettingsSector {
@@ -91,8 +146,15 @@ private:
         int code = kFailed;
         uint8_t bytes[512] = {};
     };
-    // Opens the drive for writing and reads its settings sector; `code` says why not.
-    SettingsSector OpenSettingsSector(const char* drive);
+    // Opens the drive for writing through `device` and reads its settings sector;
+    // `code` says why not.
+    SettingsSector OpenSettingsSector(const char* drive, OwnDevice& device);
+    // kOk when the settings sector that the volume's data start `dataStart` points
+    // to is the camera's: where the card's size puts it, or marked by the info
+    // sector before it; -7 when not, -1 when unreadable.
+    int CheckSettingsPlace(uint64_t sectors, uint32_t dataStart);
+    // SetTimeZone under a lock the caller holds.
+    int WriteTimeZone(const char* drive, int hours);
     // 0 when the first boot sector carries the card's tag, -7 when not, -1 when unreadable.
     int CheckZrfsTag();
     bool WriteFat(const uint8_t* head, uint32_t fatSectors, int64_t at);
@@ -107,4 +169,6 @@ private:
     uint32_t m_dataAreaSector = 0;
     int64_t m_readRate = 0;
     int64_t m_writeRate = 0;
+    std::recursive_mutex m_mutex;  // recursive so a call from a callback is refused, not deadlocked
+    bool m_busy = false;           // an operation is running; read and written under m_mutex
 };

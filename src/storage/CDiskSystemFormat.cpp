@@ -16,11 +16,6 @@ constexpr int64_t kSector = zrfs::kSectorSize;
 constexpr int64_t kChunkSectors = 64;  // FATs go out in 32 KiB writes
 constexpr uint32_t kMaxSlots = zrfs::kFileTableEntries - 1;  // the table keeps a closing zero entry
 
-struct DeviceCloser {
-    CStoReader& reader;
-    ~DeviceCloser() { reader.CloseDevice(); }
-};
-
 uint16_t U16(const uint8_t* p, size_t at) { return uint16_t(p[at] | p[at + 1] << 8); }
 uint32_t U32(const uint8_t* p, size_t at) { return uint32_t(U16(p, at)) | uint32_t(U16(p, at + 2)) << 16; }
 
@@ -69,6 +64,7 @@ bool CDiskSystem::WriteFat(const uint8_t* head, uint32_t fatSectors, int64_t at)
 
 bool CDiskSystem::FormatVolume(uint64_t sectors)
 {
+    const std::lock_guard lock(m_mutex);
     const std::optional<zrfs::ZrfsVolume> volume = zrfs::ComputeVolume(sectors);
     if (!volume)
         return false;
@@ -112,6 +108,7 @@ bool CDiskSystem::FormatVolume(uint64_t sectors)
 
 uint32_t CDiskSystem::LayoutZRFS(uint64_t sectors, uint8_t* bufferA, uint8_t* bufferB, bool write)
 {
+    const std::lock_guard lock(m_mutex);
     uint8_t* a = bufferA;
     if (!ReadAt(zrfs::kVolumeStart, a, kSector)) {
         CloseDevice();
@@ -227,8 +224,9 @@ bool CDiskSystem::FormatCard(const char* drive, const uint8_t* templ, int64_t si
                              int& code)
 {
     code = kFailed;
+    const Exclusive exclusive(*this);
     DriveInfo info;
-    if (!drive || !LookupDrive(drive[0], true, info, code))
+    if (exclusive.Refused() || !drive || !LookupDrive(drive[0], true, info, code))
         return false;
     // Everything that can be known beforehand is checked before the first write.
     if (!zrfs::ComputeVolume(info.sectors) || !templ || size != zrfs::kFat16AreaSize)
@@ -240,9 +238,9 @@ bool CDiskSystem::FormatCard(const char* drive, const uint8_t* templ, int64_t si
         return false;
     if (const int64_t bytes = program.Tell(FileIOInstance::kSize); bytes < 0 || bytes > shape->Capacity())
         return false;
-    if (IsDeviceOpen() || !OpenDevice(info.number, platform::Access::kReadWrite))
+    OwnDevice device(*this);
+    if (!device.Open(info.number))
         return false;
-    DeviceCloser closer {*this};
     if (progress)
         progress(user, 5);
 
@@ -254,7 +252,7 @@ bool CDiskSystem::FormatCard(const char* drive, const uint8_t* templ, int64_t si
     uint8_t a[kSector], b[kSector];
     const uint32_t dataStart = LayoutZRFS(info.sectors, a, b, true);
     if (dataStart == 0 || !ClearSlots(dataStart, info.sectors, progress, user) ||
-        !FinishFormat(dataStart, ProgramName(path), program))
+        !FinishFormat(dataStart, ProgramName(path), program) || !FlushDevice())
         return false;
     if (progress)
         progress(user, 100);

@@ -17,11 +17,6 @@ constexpr int64_t kSlot1Selector = 688632;  // a non-zero word here sends the im
 constexpr int64_t kMiB = 1 << 20;
 constexpr size_t kDigestLength = 32;
 
-struct DeviceCloser {
-    CStoReader& reader;
-    ~DeviceCloser() { reader.CloseDevice(); }
-};
-
 uint32_t WordAt(const uint8_t* p, int64_t at)
 {
     uint32_t v;
@@ -96,14 +91,30 @@ int CDiskSystem::CheckZrfsTag()
     return tagged ? kOk : kNotFormatted;
 }
 
-CDiskSystem::SettingsSector CDiskSystem::OpenSettingsSector(const char* drive)
+int CDiskSystem::CheckSettingsPlace(uint64_t sectors, uint32_t dataStart)
+{
+    const int64_t start = zrfs::kVolumeStart + dataStart;
+    const std::optional<zrfs::ZrfsVolume> layout = zrfs::ComputeVolume(sectors);
+    if (layout && layout->dataStart == start)
+        return kOk;
+    // A volume laid out otherwise is trusted only where its own info sector says
+    // so: one damaged boot-sector field would otherwise aim the write at a recording.
+    zrfs::InfoSector info;
+    if (!ReadAt(start + zrfs::kInfoSectorOffset, &info, kSector))
+        return kFailed;
+    const bool marked = std::memcmp(info.tag, "ZR", 2) == 0 && info.signature[0] == 0xAA &&
+                        info.signature[1] == 0x55 && info.volumeSectors == sectors - zrfs::kVolumeStartSector;
+    return marked ? kOk : kNotFormatted;
+}
+
+CDiskSystem::SettingsSector CDiskSystem::OpenSettingsSector(const char* drive, OwnDevice& device)
 {
     SettingsSector s;
     DriveInfo info;
     if (!drive || !LookupDrive(drive[0], true, info, s.code))
         return s;
-    if (IsDeviceOpen() || !OpenDevice(info.number, platform::Access::kReadWrite)) {
-        s.code = LastError() == platform::DeviceError::kNoAdminRights ? kNoAdminRights : kFailed;
+    if (!device.Open(info.number)) {
+        s.code = !IsDeviceOpen() && LastError() == platform::DeviceError::kNoAdminRights ? kNoAdminRights : kFailed;
         return s;
     }
     // Without the layout there is no settings sector, and the offset computed from
@@ -115,6 +126,8 @@ CDiskSystem::SettingsSector CDiskSystem::OpenSettingsSector(const char* drive)
     const int64_t at = zrfs::kVolumeStart + dataStart + zrfs::kSettingsSectorOffset;
     if (s.code == kOk && !marked)
         s.code = IsDeviceOpen() ? kNotFormatted : kFailed;  // a failed read closes the device
+    if (s.code == kOk)
+        s.code = CheckSettingsPlace(info.sectors, dataStart);
     if (s.code == kOk && !ReadAt(at, s.bytes, kSector))
         s.code = kFailed;
     s.at = s.code == kOk ? at : -1;
@@ -123,8 +136,14 @@ CDiskSystem::SettingsSector CDiskSystem::OpenSettingsSector(const char* drive)
 
 int CDiskSystem::SetTimeZone(const char* drive, int hours)
 {
-    SettingsSector s = OpenSettingsSector(drive);
-    DeviceCloser closer {*this};
+    const Exclusive exclusive(*this);
+    return exclusive.Refused() ? kFailed : WriteTimeZone(drive, hours);
+}
+
+int CDiskSystem::WriteTimeZone(const char* drive, int hours)
+{
+    OwnDevice device(*this);
+    SettingsSector s = OpenSettingsSector(drive, device);
     if (s.at < 0)
         return WriterCode(s.code);
     uint8_t* sector = s.bytes;
@@ -133,13 +152,16 @@ int CDiskSystem::SetTimeZone(const char* drive, int hours)
         return hours;
     sector[40] = 'U';
     sector[41] = zone;
-    return WriteAt(s.at, sector, kSector) ? hours : kFailed;
+    return WriteAt(s.at, sector, kSector) && FlushDevice() ? hours : kFailed;
 }
 
 int CDiskSystem::CheckPassword(const char* drive, const std::u16string& password)
 {
-    SettingsSector s = OpenSettingsSector(drive);
-    DeviceCloser closer {*this};
+    const Exclusive exclusive(*this);
+    if (exclusive.Refused())
+        return kFailed;
+    OwnDevice device(*this);
+    SettingsSector s = OpenSettingsSector(drive, device);
     if (s.at < 0)
         return s.code;
     const uint8_t* sector = s.bytes;
@@ -150,8 +172,11 @@ int CDiskSystem::CheckPassword(const char* drive, const std::u16string& password
 int CDiskSystem::SetPassword(const char* drive, const std::u16string& oldPassword,
                              const std::u16string& newPassword)
 {
-    SettingsSector s = OpenSettingsSector(drive);
-    DeviceCloser closer {*this};
+    const Exclusive exclusive(*this);
+    if (exclusive.Refused())
+        return kFailed;
+    OwnDevice device(*this);
+    SettingsSector s = OpenSettingsSector(drive, device);
     if (s.at < 0)
         return WriterCode(s.code);
     uint8_t* sector = s.bytes;
@@ -165,12 +190,15 @@ int CDiskSystem::SetPassword(const char* drive, const std::u16string& oldPasswor
         const std::string digest = md5.Digest(newPassword);
         std::memcpy(sector, digest.data(), std::min(kDigestLength, digest.size()));
     }
-    return WriteAt(s.at, sector, kSector) ? kOk : kFailed;
+    return WriteAt(s.at, sector, kSector) && FlushDevice() ? kOk : kFailed;
 }
 
 int CDiskSystem::UploadFirmware(const char* drive, const uint8_t* image, int64_t size, uint32_t fileSum,
                                 uint32_t bodySum, int slotMiB)
 {
+    const Exclusive exclusive(*this);
+    if (exclusive.Refused())
+        return kFailed;
     DriveInfo info;
     int code = kFailed;
     if (!drive || !LookupDrive(drive[0], true, info, code))
@@ -187,10 +215,10 @@ int CDiskSystem::UploadFirmware(const char* drive, const uint8_t* image, int64_t
     // An image running past its slot would overwrite the next slot or the recordings.
     if (SlotEnd(start) < 0 || start + kSector + blocks * kFirmwareBlock > SlotEnd(start))
         return kBadFirmware;
-    if (IsDeviceOpen() || !OpenDevice(info.number, platform::Access::kReadWrite))
-        return kFailed;
     {
-        DeviceCloser closer {*this};
+        OwnDevice device(*this);
+        if (!device.Open(info.number))
+            return kFailed;
         if (const int tag = CheckZrfsTag(); tag != kOk)
             return tag;
         std::vector<uint8_t> slot;
@@ -212,7 +240,9 @@ int CDiskSystem::UploadFirmware(const char* drive, const uint8_t* image, int64_t
                 return kFailed;
             at += n;
         }
+        if (!FlushDevice())
+            return kFailed;
     }
-    SetTimeZone(drive, UtcOffsetHours());
+    WriteTimeZone(drive, UtcOffsetHours());
     return kOk;
 }

@@ -25,9 +25,10 @@ int64_t ElapsedMs(uint32_t start) { return std::max<int64_t>(1, uint32_t(platfor
 
 int CDiskSystem::SpeedTest(const char* drive, Progress progress, void* user)
 {
+    const Exclusive exclusive(*this);
     DriveInfo info;
     int code = kFailed;
-    if (!drive || !LookupDrive(drive[0], true, info, code))
+    if (exclusive.Refused() || !drive || !LookupDrive(drive[0], true, info, code))
         return kFailed;
     // The page cache would measure memory instead of the card.
     platform::DirectDevice device;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -14,6 +17,8 @@
 #include "storage/ZrfsCardLayout.h"
 #include "support/BlankCard.h"
 #include "support/FaultDevice.h"
+
+#include "CDiskSystemTestDevice.h"
 
 using testsupport::BlankCard;
 using testsupport::CardBackend;
@@ -51,41 +56,6 @@ protected:
     int64_t settingsAt = 0;
 };
 
-// Counts the writes of every raw device opened while it lives.
-class WriteCounter {
-public:
-    WriteCounter()
-    {
-        platform::SetDeviceOpener([count = m_count](const std::string& path, platform::Access access, int& err) {
-            std::unique_ptr<platform::BlockDevice> inner = platform::OpenFileBlockDevice(path, access, err);
-            return inner ? std::unique_ptr<platform::BlockDevice>(new Counting(std::move(inner), count)) : nullptr;
-        });
-    }
-    ~WriteCounter() { platform::SetDeviceOpener(nullptr); }
-    int Count() const { return *m_count; }
-
-private:
-    class Counting final : public platform::BlockDevice {
-    public:
-        Counting(std::unique_ptr<platform::BlockDevice> inner, std::shared_ptr<int> count)
-            : m_inner(std::move(inner)), m_count(std::move(count)) {}
-        int64_t ReadAt(void* b, int64_t n, int64_t p) override { return m_inner->ReadAt(b, n, p); }
-        int64_t WriteAt(const void* b, int64_t n, int64_t p) override
-        {
-            ++*m_count;
-            return m_inner->WriteAt(b, n, p);
-        }
-        int64_t Size() override { return m_inner->Size(); }
-        int64_t SectorSize() override { return m_inner->SectorSize(); }
-        int PrepareForWrite() override { return m_inner->PrepareForWrite(); }
-
-    private:
-        std::unique_ptr<platform::BlockDevice> m_inner;
-        std::shared_ptr<int> m_count;
-    };
-    std::shared_ptr<int> m_count = std::make_shared<int>(0);
-};
-
 std::string Digest(const std::u16string& text) { return Cmd5Capi().Digest(text); }
 
 // ---- Time zone -----------------------------------------------------------------------
@@ -103,11 +73,11 @@ TEST_P(FormattedCard, TimeZoneIsWrittenAsASignedByteAndAnswered)
 TEST_P(FormattedCard, TimeZoneAlreadyOnTheCardIsNotWrittenAgain)
 {
     ASSERT_EQ(disk.SetTimeZone(Drive(), 7), 7);
-    WriteCounter writes;
+    disktest::ObservedDevices writes;
     EXPECT_EQ(disk.SetTimeZone(Drive(), 7), 7);
-    EXPECT_EQ(writes.Count(), 0);
+    EXPECT_EQ(writes.Writes(), 0);
     EXPECT_EQ(disk.SetTimeZone(Drive(), 6), 6);
-    EXPECT_EQ(writes.Count(), 1);
+    EXPECT_EQ(writes.Writes(), 1);
 }
 
 TEST_P(FormattedCard, UnreadableCardIsAFailureNotAForeignCard)
@@ -324,6 +294,76 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCard {"NoMarker", 4 * kGiB, true, 0x8000000 + 88, -7, -7, -7, 0},
                     RefusedCard {"NoZrfsTag", 4 * kGiB, true, 43, -7, -7, -7, -7}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- A volume whose own fields move the settings sector -------------------------------
+
+// Every byte the image file holds: its data extents with their content (holes read
+// as zeros and are left out, so a write into one shows as a new extent).
+std::vector<std::pair<int64_t, std::vector<uint8_t>>> ImageContent(const std::string& path)
+{
+    std::vector<std::pair<int64_t, std::vector<uint8_t>>> extents;
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    EXPECT_GE(fd, 0) << path;
+    for (off_t at = ::lseek(fd, 0, SEEK_DATA); fd >= 0 && at >= 0; at = ::lseek(fd, at, SEEK_DATA)) {
+        const off_t end = ::lseek(fd, at, SEEK_HOLE);
+        std::vector<uint8_t> bytes(size_t(end - at));
+        EXPECT_EQ(::pread(fd, bytes.data(), bytes.size(), at), ssize_t(bytes.size()));
+        extents.emplace_back(at, std::move(bytes));
+        at = end;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return extents;
+}
+
+struct MovedSettingsCase {
+    const char* name;
+    bool infoSectorAtNewPlace;  // the camera's info sector stands before the moved settings sector
+    int timeZone, check, set;
+};
+
+class MovedSettings : public testing::TestWithParam<MovedSettingsCase> {};
+
+// A second FAT in the boot sector moves the computed data start by a FAT's length,
+// into the first recording slot.
+TEST_P(MovedSettings, AreWrittenOnlyWhereTheCameraKeepsThem)
+{
+    const MovedSettingsCase& c = GetParam();
+    BlankCard card(4 * kGiB);
+    ASSERT_TRUE(card.Ready()) << card.Why();
+    CDiskSystem disk;
+    disk.SetProgramPath(testsupport::WriteProgramFile(card.Dir(), "zrplay", 3000));
+    const std::vector<uint8_t> templ = zrfs::BuildFat16Area(245760);
+    int code = 0;
+    ASSERT_TRUE(disk.FormatCard(card.Drive(), templ.data(), int64_t(templ.size()), nullptr, nullptr, code));
+    const zrfs::ZrfsVolume v = *zrfs::ComputeVolume(card.Sectors());
+    const uint8_t twoFats = 2;
+    card.Patch(zrfs::kVolumeStart + 16, &twoFats, 1);
+    const int64_t moved = v.dataStart + int64_t(v.fatSectors) * 512;
+    ASSERT_GT(moved + zrfs::kSettingsSectorOffset, zrfs::SlotStart(v, 1));
+    if (c.infoSectorAtNewPlace) {
+        const zrfs::InfoSector info = zrfs::BuildInfoSector(v);
+        card.Patch(moved + zrfs::kInfoSectorOffset, &info, sizeof info);
+    }
+    const auto before = ImageContent(card.ImagePath());
+
+    EXPECT_EQ(disk.SetTimeZone(card.Drive(), 4), c.timeZone);
+    EXPECT_EQ(disk.CheckPassword(card.Drive(), u"x"), c.check);
+    EXPECT_EQ(disk.SetPassword(card.Drive(), u"", u"x"), c.set);
+    if (c.timeZone < 0) {
+        EXPECT_TRUE(ImageContent(card.ImagePath()) == before) << "the refused card was written";
+    } else {
+        const std::vector<uint8_t> s = card.Bytes(moved + zrfs::kSettingsSectorOffset, 512);
+        EXPECT_EQ(s[40], 'U');
+        EXPECT_EQ(s[41], 4);
+        EXPECT_EQ(std::string(s.begin(), s.begin() + 32), Cmd5Capi().Digest(u"x"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cards, MovedSettings,
+                         testing::Values(MovedSettingsCase {"Unmarked", false, -7, -7, -7},
+                                         MovedSettingsCase {"MarkedByTheInfoSector", true, 4, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CDiskSystemZone, UtcOffsetIsCutTowardsZero)
 {
