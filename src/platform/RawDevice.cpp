@@ -65,6 +65,7 @@ bool RawDevice::OpenPath(const std::string& path, Access access)
         return false;
     }
     m_device = std::move(device);
+    m_sizeSeen = -1;
     m_access = access;
     m_position = 0;
     m_error = DeviceError::kNone;
@@ -76,6 +77,7 @@ void RawDevice::Close()
 {
     m_device.reset();
     m_position = 0;
+    m_sizeSeen = -1;
 }
 
 bool RawDevice::Read(void* buffer, int64_t n)
@@ -98,12 +100,19 @@ bool RawDevice::Transfer(int64_t n, bool write, const std::function<int64_t()>& 
     if (write && m_access != Access::kReadWrite)
         return Fail(EBADF);
     // An image file would grow under a write past its end, and a card has no
-    // such bytes: refuse before anything moves.
-    const int64_t size = m_device->Size();
-    if (size < 0)
-        return Fail(static_cast<int>(-size));
-    if (end > size)
-        return Fail(EINVAL);
+    // such bytes: refuse before anything moves. The size is asked again only
+    // for a transfer beyond the one seen last (an image may have grown); one
+    // that shrank fails in the transfer itself.
+    if (end > m_sizeSeen) {
+        m_sizeSeen = m_device->Size();
+        if (m_sizeSeen < 0) {
+            const int err = static_cast<int>(-m_sizeSeen);
+            m_sizeSeen = -1;
+            return Fail(err);
+        }
+        if (end > m_sizeSeen)
+            return Fail(EINVAL);
+    }
     if (write) {
         if (const int prepared = m_device->PrepareForWrite(); prepared < 0)
             return Fail(-prepared);

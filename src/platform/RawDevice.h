@@ -61,6 +61,7 @@ private:
     std::unique_ptr<BlockDevice> m_device;
     Access m_access = Access::kRead;
     int64_t m_position = 0;
+    int64_t m_sizeSeen = -1;  // the size the device answered last; -1 not asked
     DeviceError m_error = DeviceError::kNone;
     int m_errno = 0;
 };
