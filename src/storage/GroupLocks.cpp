@@ -1,5 +1,6 @@
 #include "storage/GroupLocks.h"
 
+#include "platform/Trace.h"
 #include "storage/GroupCursor.h"
 
 bool ClearGroupLocks(zrfs::LockMap& map, const SaveJobRecord* records, int count,
@@ -14,7 +15,10 @@ bool ClearGroupLocks(zrfs::LockMap& map, const SaveJobRecord* records, int count
         // The group's own recordings, wherever the camera put them: a group that
         // wrapped round the card's slots, or one that went round a locked
         // recording of another group, is not a run of table positions.
-        for (const FileEntry* entry : ChooseRecordings(records[i], list)) {
+        const std::vector<FileEntry*> run = ChooseRecordings(records[i], list);
+        if (run.empty())
+            platform::Trace("ClearGroupLocks: record %d does not match the card's list\n", i);
+        for (const FileEntry* entry : run) {
             uint8_t& flags = map.pairs[entry->tablePosition].flags;
             changed |= flags != 0;
             flags = 0;
