@@ -100,10 +100,11 @@ bool RawDevice::Transfer(int64_t n, bool write, const std::function<int64_t()>& 
     if (write && m_access != Access::kReadWrite)
         return Fail(EBADF);
     // An image file would grow under a write past its end, and a card has no
-    // such bytes: refuse before anything moves. The size is asked again only
-    // for a transfer beyond the one seen last (an image may have grown); one
-    // that shrank fails in the transfer itself.
-    if (end > m_sizeSeen) {
+    // such bytes: refuse before anything moves. A read asks the size again
+    // only beyond the size seen last (an image may have grown; one that shrank
+    // fails in the read itself); a write asks every time, since a write past a
+    // shrunk image's end would grow it.
+    if (write || end > m_sizeSeen) {
         m_sizeSeen = m_device->Size();
         if (m_sizeSeen < 0) {
             const int err = static_cast<int>(-m_sizeSeen);

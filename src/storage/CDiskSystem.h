@@ -92,13 +92,18 @@ public:
     int64_t LastWriteRate() const { return m_writeRate; }
 
 private:
-    // Held for the whole of a public operation; Refused() when the call came from
-    // inside an operation already running on this thread.
+    // Held for the whole of a public operation. Refused() when another operation
+    // runs, on another thread or (from its callback) on this one: the call then
+    // answers its failure code at once. Waiting instead could deadlock, since
+    // a running operation may wait on the interface thread (its notice box, its
+    // progress) while the interface thread would wait here.
     class Exclusive {
     public:
-        explicit Exclusive(CDiskSystem& disk) : m_lock(disk.m_mutex), m_busy(disk.m_busy), m_first(!disk.m_busy)
+        explicit Exclusive(CDiskSystem& disk)
+            : m_lock(disk.m_mutex, std::try_to_lock), m_busy(disk.m_busy), m_first(m_lock.owns_lock() && !disk.m_busy)
         {
-            m_busy = true;
+            if (m_first)
+                m_busy = true;
         }
         ~Exclusive()
         {
@@ -110,7 +115,7 @@ private:
         bool Refused() const { return !m_first; }
 
     private:
-        std::lock_guard<std::recursive_mutex> m_lock;
+        std::unique_lock<std::recursive_mutex> m_lock;
         bool& m_busy;
         const bool m_first;
     };
@@ -153,6 +158,8 @@ private:
     // to is the camera's: where the card's size puts it, or marked by the info
     // sector before it; -7 when not, -1 when unreadable.
     int CheckSettingsPlace(uint64_t sectors, uint32_t dataStart);
+    // The speed test's measurement, under the lock; kOk or kFailed.
+    int MeasureSpeed(const char* drive, Progress progress, void* user);
     // SetTimeZone under a lock the caller holds.
     int WriteTimeZone(const char* drive, int hours);
     // 0 when the first boot sector carries the card's tag, -7 when not, -1 when unreadable.

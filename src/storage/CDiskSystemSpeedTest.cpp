@@ -25,6 +25,20 @@ int64_t ElapsedMs(uint32_t start) { return std::max<int64_t>(1, uint32_t(platfor
 
 int CDiskSystem::SpeedTest(const char* drive, Progress progress, void* user)
 {
+    // The result box is shown once the card is free again: the box waits on the
+    // interface thread, which may itself be about to call in here.
+    if (MeasureSpeed(drive, progress, user) != kOk)
+        return kFailed;
+    char text[256];
+    std::snprintf(text, sizeof text, "%s%lld kB/sec  %s%lld kB/sec", LoadUiString(kReadSpeedText).c_str(),
+                  static_cast<long long>(m_readRate), LoadUiString(kWriteSpeedText).c_str(),
+                  static_cast<long long>(m_writeRate));
+    platform::ShowNotice(text, "", platform::NoticeIcon::kInformation);
+    return kOk;
+}
+
+int CDiskSystem::MeasureSpeed(const char* drive, Progress progress, void* user)
+{
     const Exclusive exclusive(*this);
     DriveInfo info;
     int code = kFailed;
@@ -59,11 +73,5 @@ int CDiskSystem::SpeedTest(const char* drive, Progress progress, void* user)
         return kFailed;
     m_writeRate = kWrittenBytes / ElapsedMs(start);
     device.Close();
-
-    char text[256];
-    std::snprintf(text, sizeof text, "%s%lld kB/sec  %s%lld kB/sec", LoadUiString(kReadSpeedText).c_str(),
-                  static_cast<long long>(m_readRate), LoadUiString(kWriteSpeedText).c_str(),
-                  static_cast<long long>(m_writeRate));
-    platform::ShowNotice(text, "", platform::NoticeIcon::kInformation);
     return kOk;
 }

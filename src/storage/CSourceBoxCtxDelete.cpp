@@ -77,6 +77,10 @@ bool CSourceBoxCtx::UnlockByGroup()
 {
     if (!WaitForThreadHandle("UnlockByGroup Thread is not IsActive\n"))
         return false;
+    if (!RecordsMatchList(m_groupJobs, m_groupCount, m_jobList)) {
+        platform::Trace("UnlockByGroup: a job record does not match the card's list\n");
+        return false;  // nothing unlocked is no unlock done
+    }
     CardJobVolume volume;
     if (!OpenAndUnlock(volume, m_devicePath, m_owner, m_fileTablePos, m_groupJobs, m_groupCount, m_jobList))
         return false;

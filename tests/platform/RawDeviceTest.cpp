@@ -98,6 +98,24 @@ TEST_P(RawDeviceOnCard, TransfersStopAtTheEndOfTheCard)
     EXPECT_EQ(std::filesystem::file_size(card->ImagePath()), uint64_t(size));
 }
 
+TEST(RawDeviceOnImage, AnImageThatShrankWhileOpenDoesNotGrowUnderAWrite)
+{
+    testsupport::TestCard card(zrcam::CardImageOptions{}, testsupport::CardBackend::kImageFile);
+    ASSERT_TRUE(card.Ready()) << card.Why();
+    RawDevice device;
+    ASSERT_TRUE(device.Open(card.Number(), Access::kReadWrite));
+    const int64_t size = device.Size();
+    std::vector<uint8_t> buffer(512, 0x5A);
+    ASSERT_TRUE(device.SetPosition(size - 512));
+    ASSERT_TRUE(device.Write(buffer.data(), 512)); // the size is known from here on
+    std::filesystem::resize_file(card.ImagePath(), uint64_t(size / 2));
+    ASSERT_TRUE(device.SetPosition(size - 512));
+    EXPECT_FALSE(device.Write(buffer.data(), 512));
+    EXPECT_EQ(device.LastError(), DeviceError::kOutOfRange);
+    EXPECT_EQ(std::filesystem::file_size(card.ImagePath()), uint64_t(size / 2));
+    EXPECT_FALSE(device.Read(buffer.data(), 512)) << "nothing to read there either";
+}
+
 TEST_P(RawDeviceOnCard, ReadOnlyOpenDoesNotWrite)
 {
     RawDevice device;

@@ -67,7 +67,7 @@ protected:
     CDiskSystem disk;
 };
 
-TEST_F(FormatUnderWay, ATimeZoneCallFromAnotherThreadWaitsForIt)
+TEST_F(FormatUnderWay, ATimeZoneCallFromAnotherThreadIsRefusedAtOnce)
 {
     std::mutex mutex;
     std::condition_variable changed;
@@ -103,13 +103,14 @@ TEST_F(FormatUnderWay, ATimeZoneCallFromAnotherThreadWaitsForIt)
     formatter.join();
     zoner.join();
 
-    EXPECT_FALSE(doneWhileHeld) << "the zone call answered " << zone << " in the middle of the format";
+    // It does not wait (a running operation may itself wait on the caller's
+    // thread), and it leaves the format's handle and card alone.
+    EXPECT_TRUE(doneWhileHeld) << "the zone call waited for the format";
+    EXPECT_EQ(zone, -1);
     EXPECT_TRUE(formatted);
-    EXPECT_EQ(zone, 3);
-    const std::vector<uint8_t> s = Settings();
-    EXPECT_EQ(s[40], 'U');
-    EXPECT_EQ(s[41], 3) << "the zone was not written after the format";
     EXPECT_TRUE(Formatted());
+    EXPECT_EQ(disk.SetTimeZone(card->Drive(), 3), 3) << "once the format is done the card takes the zone";
+    EXPECT_EQ(Settings()[41], 3);
 }
 
 struct InnerCall {

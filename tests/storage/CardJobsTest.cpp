@@ -155,11 +155,8 @@ TEST_F(CardJobs, UnlockClearsExactlyTheLockBytesOfLockedGroups)
         // The camera went round position 1, a locked recording of another trip.
         {"a group around another group's recording", {{0, 0, 1}, {1, 1, 2}, {2, 2, 1}},
          {{0, 0x0A}, {1, 0x0A}, {2, 0x0A}}, {Record(0, 0, 2)}, {0, 2}},
-        {"positions outside the table", inOrder(2), {{0, 0x0A}, {1, 0x0A}}, {Record(256, 0, 2), Record(-1, 0, 2)},
-         {}},
         {"a run longer than the list", inOrder(12), {{10, 0x0A}, {9, 0x02}, {11, 0x02}}, {Record(10, 10, 1000)},
          {10, 11}},
-        {"a record made from another list", inOrder(6), {{3, 0x0A}, {5, 0x0A}}, {Record(3, 5, 1)}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,6 +180,24 @@ TEST_F(CardJobs, UnlockClearsExactlyTheLockBytesOfLockedGroups)
             EXPECT_EQ(card->Bytes(LockByte(p), 1)[0], 0) << p;
         EXPECT_EQ(owner.queueResets, 1);
         owner.queueResets = 0;
+    }
+}
+
+TEST_F(CardJobs, UnlockRefusesRecordsThatDoNotNameTheirOwnRun)
+{
+    zrcam::CardImageOptions options;
+    options.lockFlags = {{0, 0x0A}, {1, 0x0A}, {3, 0x0A}, {5, 0x0A}};
+    MakeCard(options);
+    for (int p = 0; p < 6; ++p)
+        Put(p, Short());
+    const std::vector<SaveJobRecord> refused[] = {{Record(3, 5, 1)}, {Record(256, 0, 2)}, {Record(-1, 0, 2)},
+                                                  {Record(0, 0, 1), Record(3, 5, 1)}};
+    for (const auto& records : refused) {
+        const ImageSnapshot before = Snap();
+        const std::vector<uint32_t> messages = RunJob(AVI_EVENT_UNLOCK_BY_GROUP, records);
+        EXPECT_EQ(std::count(messages.begin(), messages.end(), WM_JOB_DONE), 0);
+        EXPECT_EQ(std::count(messages.begin(), messages.end(), WM_SOURCE_ERROR), 1);
+        EXPECT_TRUE(testsupport::DifferingRanges(before, Snap()).empty()) << "records " << records.size();
     }
 }
 
