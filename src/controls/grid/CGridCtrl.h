@@ -271,7 +271,6 @@ public:
     virtual uint32_t OnDragOver(const QMimeData* data, uint32_t keyState, QPoint point);
     virtual bool OnDrop(const QMimeData* data, uint32_t effect, QPoint point);
     virtual void OnDragLeave();
-    CCellID GetLastDragOverCell() const { return m_LastDragOverCell; }
     CGridDropTarget& GetDropTarget() { return m_DropTarget; }
     // The grid's title tip; owned by the grid.
     CTitleTip* GetTitleTip() const { return m_pTitleTip; }
