@@ -12,6 +12,7 @@
 
 #include "platform/DriveTable.h"
 #include "support/Command.h"
+#include "support/TestCard.h"
 
 namespace testsupport {
 
@@ -68,19 +69,13 @@ ReadOnlyDrive::ReadOnlyDrive(const std::string& image, ReadOnlyKind kind) : m_im
     } else {
         m_device = image;
     }
-    ::setenv("ZRPLAY_DRIVES", m_device.c_str(), 1);
-    platform::RefreshDrives();
-    const platform::DriveTable drives = platform::CurrentDrives();
-    for (const platform::DriveEntry& d : drives.Drives()) {
-        if (d.path == m_device) {
-            m_letter = d.letter;
-            m_number = d.number;
-        }
-    }
-    if (m_letter == 0) {
+    const std::optional<platform::DriveEntry> drive = NameDrive(m_device);
+    if (!drive) {
         m_why = "the drive table does not list " + m_device;
         return;
     }
+    m_letter = drive->letter;
+    m_number = drive->number;
     if (kind == ReadOnlyKind::kImageFile && !MakeImageReadOnly())
         return;
     if (!RefusesWrites(m_device)) {
