@@ -1,14 +1,12 @@
 // The mouse: pressing, dragging a selection, releasing, double and right clicks.
 #include "controls/grid/CGridCtrl.h"
+#include "controls/grid/GridTrace.h"
 
 #include <QGuiApplication>
-#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QTimerEvent>
 
 namespace controls {
-
-Q_DECLARE_LOGGING_CATEGORY(lcGrid)
 
 void CGridCtrl::OnLButtonDown(uint32_t flags, QPoint point)
 {
