@@ -103,7 +103,8 @@ void CGridCtrl::OnMouseMove(uint32_t flags, QPoint point)
         if (IsValid(m_LeftClickDownCell))
             DragSelection(point);
     } else {
-        HoverOver(point);
+        TrackDivider(point);
+        ShowTitleTipAt(point);
     }
     m_LastMousePoint = point;
 }
@@ -141,7 +142,7 @@ void CGridCtrl::DragSelection(QPoint point)
     }
 }
 
-void CGridCtrl::HoverOver(QPoint point)
+void CGridCtrl::TrackDivider(QPoint point)
 {
     if (m_bAllowColumnResize && MouseOverColumnResizeArea(point)) {
         if (m_MouseMode != MOUSE_OVER_COL_DIVIDE) {
@@ -157,6 +158,10 @@ void CGridCtrl::HoverOver(QPoint point)
         viewport()->setCursor(Qt::ArrowCursor);
         m_MouseMode = MOUSE_NOTHING;
     }
+}
+
+void CGridCtrl::ShowTitleTipAt(QPoint point)
+{
     if (m_MouseMode != MOUSE_NOTHING || !m_bTitleTips || !m_pTitleTip)
         return;
     const CCellID id = GetCellFromPt(point, true);
@@ -215,8 +220,9 @@ void CGridCtrl::OnLButtonUp(uint32_t /*flags*/, QPoint point)
     viewport()->setCursor(Qt::ArrowCursor);
     // Qt sends no move after a release: a pointer left resting on a divider
     // must find it again, or a double click there would not size the column.
+    // The press took the title tip away; it comes back with the next move.
     if (viewport()->rect().contains(point))
-        HoverOver(point);
+        TrackDivider(point);
     if (IsValid(m_LeftClickDownCell))
         PostClickCommand();
 }
