@@ -14,6 +14,7 @@
 #include "app/dialogs/scaler/ControlId.h"
 #include "app/dialogs/scaler/DialogBuilder.h"
 #include "app/dialogs/templates/DialogTemplates.h"
+#include "app/settings/AppSettings.h"
 #include "platform/Trace.h"
 #include "strings/UiLanguage.h"
 
@@ -52,17 +53,22 @@ std::string ChooseAviFile(QWidget* parent)
 
 }  // namespace
 
-CSourcegetDlg::Services CSourcegetDlg::DefaultServices()
+CSourcegetDlg::Services CSourcegetDlg::DefaultServices(AppSettings& settings)
 {
     Services s;
     s.drives = ScanDrives;
     s.chooseAviFile = ChooseAviFile;
-    s.readFolder = [] { return std::string(); };
-    s.browseFolder = [](QWidget*, SourceSelection&) { return std::optional<std::string>(); };
+    s.readFolder = [&settings] { return settings.File().Read(kFolderPathKey); };
+    s.browseFolder = [&settings]() -> std::optional<std::string> {
+        const FolderChoice choice = settings.ChooseBackupFolder();
+        if (choice.outcome != FolderChoice::Outcome::kStored)
+            return std::nullopt;
+        return choice.folder;
+    };
     return s;
 }
 
-CSourcegetDlg::CSourcegetDlg(SourceSelection& main, ControllerSlots& controllers, QWidget* parent, Services services)
+CSourcegetDlg::CSourcegetDlg(SourceSelection& main, ControllerSlots& controllers, Services services, QWidget* parent)
     : QDialog(parent), m_main(main), m_controllers(controllers), m_services(std::move(services)),
       m_result(main.current)
 {
@@ -159,7 +165,7 @@ void CSourcegetDlg::OnBrowseFile()
 
 void CSourcegetDlg::OnBrowseFolder()
 {
-    if (const std::optional<std::string> folder = m_services.browseFolder(this, m_main))
+    if (const std::optional<std::string> folder = m_services.browseFolder())
         m_folderEdit->setText(QString::fromStdString(*folder));
 }
 

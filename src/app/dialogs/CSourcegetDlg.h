@@ -17,6 +17,10 @@
 #include "app/dialogs/SourceSelection.h"
 #include "platform/DriveTable.h"
 
+namespace app {
+class AppSettings;
+}
+
 class QCloseEvent;
 class QComboBox;
 class QLineEdit;
@@ -47,14 +51,15 @@ public:
         // The backup folder from the settings file, empty when unset.
         std::function<std::string()> readFolder;
         // Lets the user pick the backup folder and stores it; the stored path,
-        // or nothing when cancelled or not stored.
-        std::function<std::optional<std::string>(QWidget* parent, SourceSelection& main)> browseFolder;
+        // or nothing when cancelled or not stored (the failure has been shown).
+        std::function<std::optional<std::string>()> browseFolder;
     };
-    static Services DefaultServices();
+    // The platform's drives, Qt's file dialog, and the main window's settings
+    // (their backup-folder chooser, which also sets the folder-chosen flag).
+    static Services DefaultServices(AppSettings& settings);
 
     // `main` receives the choice, `controllers` the card source it opens.
-    CSourcegetDlg(SourceSelection& main, ControllerSlots& controllers, QWidget* parent = nullptr,
-                  Services services = DefaultServices());
+    CSourcegetDlg(SourceSelection& main, ControllerSlots& controllers, Services services, QWidget* parent = nullptr);
 
     // Set-up, then the modal loop; QDialog::Accepted after Apply.
     int DoModal();

@@ -29,7 +29,6 @@ struct SourceSelection {
     std::string volumePath;            // the card's device (image file or block device)
     std::vector<driver> cardNames;     // opened cards; the first is preselected next time
     bool cardNeedsPassword = false;    // some drive failed the silent password check
-    bool folderChosen = false;         // the backup folder was chosen in a browser
 };
 
 }  // namespace app

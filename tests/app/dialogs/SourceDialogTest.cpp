@@ -23,6 +23,7 @@
 #include "app/dialogs/ModalRun.h"
 #include "app/dialogs/scaler/ControlId.h"
 #include "app/dialogs/templates/DialogIds.h"
+#include "app/settings/AppSettings.h"
 #include "platform/UserNotice.h"
 #include "playback/ZR.h"
 #include "strings/UiLanguage.h"
@@ -95,9 +96,12 @@ protected:
         }
     }
 
-    std::unique_ptr<CSourcegetDlg> MakeDialog(CSourcegetDlg::Services services = CSourcegetDlg::DefaultServices())
+    CSourcegetDlg::Services Services() { return CSourcegetDlg::DefaultServices(m_settings); }
+
+    std::unique_ptr<CSourcegetDlg> MakeDialog() { return MakeDialog(Services()); }
+    std::unique_ptr<CSourcegetDlg> MakeDialog(CSourcegetDlg::Services services)
     {
-        auto dialog = std::make_unique<CSourcegetDlg>(m_main, m_slots, nullptr, std::move(services));
+        auto dialog = std::make_unique<CSourcegetDlg>(m_main, m_slots, std::move(services));
         dialog->OnInitDialog();
         return dialog;
     }
@@ -128,11 +132,25 @@ protected:
         return r == 0 ? ZR_LoadFileList(m_player, nullptr) : r;
     }
 
+    // The settings file beside the card image; folder questions answered from m_folderAnswer.
+    SettingsPrompts Prompts()
+    {
+        SettingsPrompts p;
+        p.notice = [this](const std::string& text, const std::string& caption, platform::NoticeIcon icon) {
+            m_recorder.notices.push_back({text, caption, icon});
+        };
+        p.chooseFolder = [this](const std::string&, const std::string&) { return m_folderAnswer; };
+        return p;
+    }
+    std::string SettingsPath() const { return (fs::path(m_card.ImagePath()).parent_path() / "Default_Folder.ini").string(); }
+
     testsupport::TestCard m_card {Options()};
+    NoticeRecorder m_recorder;
+    std::optional<std::string> m_folderAnswer;
+    AppSettings m_settings {SettingsFile(SettingsPath()), Prompts()};
     SourceSelection m_main;
     ControllerSlots m_slots;
     MediaPlayCtrl* m_player = nullptr;
-    NoticeRecorder m_recorder;
 };
 
 }  // namespace
@@ -278,7 +296,7 @@ TEST_F(SourceDialog, DeviceNumbersPastOneDigitAndMissingDevicesAreRefused)
 
 TEST_F(SourceDialog, NoDriveAsksForOne)
 {
-    CSourcegetDlg::Services services = CSourcegetDlg::DefaultServices();
+    CSourcegetDlg::Services services = Services();
     services.drives = [] { return platform::DriveTable(); };
     auto dialog = MakeDialog(services);
     EXPECT_EQ(Combo(*dialog).count(), 0);
@@ -311,7 +329,7 @@ TEST_F(SourceDialog, NotACameraCardIsSaidSo)
 
 TEST_F(SourceDialog, ChosenFileStillOpensAfterADriveLineIsPicked)
 {
-    CSourcegetDlg::Services services = CSourcegetDlg::DefaultServices();
+    CSourcegetDlg::Services services = Services();
     services.chooseAviFile = [](QWidget*) { return std::string("/rec/F2024-05-17.avi"); };
     auto dialog = MakeDialog(services);
     FindControl<QPushButton>(*dialog, source_id::kFileBrowse)->click();
@@ -329,7 +347,7 @@ TEST_F(SourceDialog, ChosenFileStillOpensAfterADriveLineIsPicked)
 
 TEST_F(SourceDialog, EmptyFileOrFolderKeepsTheDialogOpenWithoutAMessage)
 {
-    CSourcegetDlg::Services services = CSourcegetDlg::DefaultServices();
+    CSourcegetDlg::Services services = Services();
     services.chooseAviFile = [](QWidget*) { return std::string(); };  // cancelled
     services.readFolder = [] { return std::string(); };
     auto dialog = MakeDialog(services);
@@ -352,9 +370,8 @@ TEST_F(SourceDialog, EmptyFileOrFolderKeepsTheDialogOpenWithoutAMessage)
 
 TEST_F(SourceDialog, FolderFromTheSettingsOpensAsAListOfOnePath)
 {
-    CSourcegetDlg::Services services = CSourcegetDlg::DefaultServices();
-    services.readFolder = [] { return std::string("/media/backup/"); };
-    auto dialog = MakeDialog(services);
+    ASSERT_TRUE(m_settings.File().Write(kFolderPathKey, "/media/backup/"));
+    auto dialog = MakeDialog();
     EXPECT_EQ(Edit(*dialog, source_id::kFolderEdit).text(), QStringLiteral("/media/backup/"));
     Radio(*dialog, source_id::kPath).click();
     ClickApply(*dialog);
@@ -362,6 +379,35 @@ TEST_F(SourceDialog, FolderFromTheSettingsOpensAsAListOfOnePath)
     EXPECT_EQ(m_main.kind, 'L');
     EXPECT_EQ(m_main.folderPath, "/media/backup/");
     EXPECT_EQ(m_main.pathList, std::vector<std::string> {"/media/backup/"});
+}
+
+// The folder button asks through the settings' chooser: a choice is stored
+// with its trailing '/', shown, and marks the folder as chosen; a cancel
+// changes nothing; a failed write says so and shows nothing new.
+TEST_F(SourceDialog, BrowsedFolderIsStoredAndShown)
+{
+    const std::string chosen = fs::path(m_card.ImagePath()).parent_path().string();
+    auto dialog = MakeDialog();
+    QPushButton& browse = *FindControl<QPushButton>(*dialog, source_id::kFolderBrowse);
+    m_folderAnswer = chosen;
+    browse.click();
+    EXPECT_EQ(Edit(*dialog, source_id::kFolderEdit).text().toStdString(), chosen + "/");
+    EXPECT_EQ(m_settings.File().Read(kFolderPathKey), chosen + "/");
+    EXPECT_TRUE(m_settings.Values().folderChosen);
+    EXPECT_EQ(dialog->Kind(), 'C');  // the kind stays
+
+    m_folderAnswer.reset();
+    browse.click();
+    EXPECT_EQ(Edit(*dialog, source_id::kFolderEdit).text().toStdString(), chosen + "/");
+
+    // A settings file under a regular file cannot be written.
+    AppSettings blocked(SettingsFile(m_card.ImagePath() + "/Default_Folder.ini"), Prompts());
+    auto other = MakeDialog(CSourcegetDlg::DefaultServices(blocked));
+    m_folderAnswer = "/media";
+    FindControl<QPushButton>(*other, source_id::kFolderBrowse)->click();
+    EXPECT_TRUE(Edit(*other, source_id::kFolderEdit).text().isEmpty());
+    ASSERT_EQ(m_recorder.notices.size(), 1u);
+    EXPECT_EQ(m_recorder.notices[0].text, "Setting failed. Please make sure your SD Card is UNLocked !!");
 }
 
 // ---- ending ------------------------------------------------------------------------
