@@ -8,6 +8,7 @@
 #include "RecordingWriter.h"
 #include "support/TestCard.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -436,4 +437,30 @@ TEST(ModalRun, DialogEndedDuringItsSetUpEndsOnceItsLoopRuns)
     EXPECT_FALSE(dialog.isVisible());
     QDialog refused;
     EXPECT_EQ(RunModal(refused, [] { return false; }), QDialog::Rejected);
+}
+
+// ---- how it looks ---------------------------------------------------------------------
+
+TEST_F(SourceDialog, Screenshot)
+{
+    ASSERT_TRUE(m_settings.File().Write(kFolderPathKey, "/media/backup/"));
+    m_main.cardNeedsPassword = true;
+    auto dialog = MakeDialog();
+    Edit(*dialog, source_id::kPassword).setText(QStringLiteral("secret"));
+    Edit(*dialog, source_id::kFileEdit).setText(QStringLiteral("/media/rec/F2024-05-17-08-30-00.avi"));
+    dialog->show();
+    QApplication::processEvents();
+    const QImage shot = dialog->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    QDir().mkpath(QStringLiteral(ZRPLAY_SHOT_DIR));
+    EXPECT_TRUE(shot.save(QStringLiteral(ZRPLAY_SHOT_DIR "/source-dialog.png")));
+    // Every control lies inside the client area, none over another.
+    const std::vector<QWidget*> controls = ControlChildren(*dialog);
+    for (QWidget* a : controls) {
+        EXPECT_TRUE(dialog->rect().contains(a->geometry())) << *ControlId(a);
+        for (QWidget* b : controls)
+            if (a != b) {
+                EXPECT_FALSE(a->geometry().intersects(b->geometry())) << *ControlId(a) << " and " << *ControlId(b);
+            }
+    }
 }
