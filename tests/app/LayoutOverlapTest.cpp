@@ -52,8 +52,7 @@ TEST_P(LayoutOverlap, NothingOverlapsAndNothingIsCut)
     }
     // The job progress lies over the view's bottom by design, and on nothing else.
     for (const Shown& s : shown) {
-        if (s.name != "view")
-            EXPECT_FALSE(Overlap(r.progress, s.rect)) << "progress overlaps " << s.name;
+        EXPECT_TRUE(s.name == "view" || !Overlap(r.progress, s.rect)) << "progress overlaps " << s.name;
     }
     EXPECT_TRUE(r.progress.left >= r.view.left && r.progress.bottom == r.view.bottom);
 }

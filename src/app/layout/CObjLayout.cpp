@@ -115,9 +115,11 @@ void CObjLayout::Reposition(bool full)
     const LayoutResult r = Compute(Inputs());
     m_last = r;
     bool locked = false;
-    if (r.view.Width() != m_lastViewWidth) {
+    // Moving the view repaints the video: only when it really moves or resizes.
+    if (!(r.view.left == m_lastView.left && r.view.top == m_lastView.top && r.view.right == m_lastView.right &&
+          r.view.bottom == m_lastView.bottom)) {
         Move(kIdView1, r.view);
-        m_lastViewWidth = r.view.Width();
+        m_lastView = r.view;
         m_dialog->setUpdatesEnabled(false);
         locked = true;
     }

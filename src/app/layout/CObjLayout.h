@@ -134,7 +134,7 @@ private:
     int m_repeatMode = 0;
     LayoutResult m_last;
     // Remembered between layouts so that relayouts skip needless work.
-    int m_lastViewWidth = 0;
+    WinRect m_lastView;
     int m_lastGridHeight = -1;
     std::array<int, 2> m_lastSpeedUnitSum{-1, -1}; // mph, km/h
     bool m_gridLaidOut = false;
