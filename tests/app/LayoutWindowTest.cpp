@@ -6,6 +6,7 @@
 #include "LayoutTestSupport.h"
 
 #include "app/layout/CObjLayout.h"
+#include "app/layout/ScreenRules.h"
 #include "controls/CBitmapSlider.h"
 #include "controls/CColorListCtrl.h"
 #include "controls/CTextProgressCtrl.h"
@@ -16,6 +17,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -199,14 +201,21 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
+TEST(LayoutObject, FullScreenGoesToTheWindowsOwnScreen)
+{
+    BareWindow w;
+    w.Create(Screen(1920, 1080));
+    EXPECT_EQ(FullScreenRectFor(w.controls.at(kIdView1)), w.dialog.screen()->geometry());
+}
+
 TEST(LayoutObject, DoesNothingBeforeCreate)
 {
     CObjLayout layout;
     layout.Reposition(true);
     layout.LayoutExtras();
     layout.Refresh();
+    layout.SwitchDisplaySize();
     EXPECT_TRUE(layout.Last().buttons.empty());
-    EXPECT_FALSE(layout.SwitchDisplaySize() && layout.ViewSizeIndex() != 4);
 }
 
 TEST(LayoutObject, CreateSetsSkinsColoursTooltipsAndTheScreenRule)

@@ -71,4 +71,12 @@ QRect ScreenGeometryOf(const QWidget* widget)
     return s ? s->geometry() : QRect();
 }
 
+QRect FullScreenRectFor(const QWidget* widget)
+{
+    const QWidget* window = widget ? widget->window() : nullptr;
+    if (!window)
+        return ScreenGeometryOf(nullptr);
+    return FullScreenRect(ScreenGeometries(), window->frameGeometry());
+}
+
 } // namespace app

@@ -50,5 +50,8 @@ QRect FullScreenRect(const std::vector<QRect>& screens, const QRect& window);
 std::vector<QRect> ScreenGeometries();
 // The geometry of the screen a widget's window is on (the primary one when unknown).
 QRect ScreenGeometryOf(const QWidget* widget);
+// Where full screen puts a view of this window: FullScreenRect over the
+// screens, from the window's place on them.
+QRect FullScreenRectFor(const QWidget* widget);
 
 } // namespace app
