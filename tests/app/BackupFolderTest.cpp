@@ -113,8 +113,9 @@ TEST_F(SettingsFixture, GetFolderPathAsksOnlyWhenTheStoredFolderIsNoFolder)
         EXPECT_EQ(Shown(), c.shown) << c.stored;
         EXPECT_EQ(questions.size(), c.shown.empty() ? 0u : 1u) << c.stored;
         EXPECT_EQ(settings.Values().folderChosen, c.answer.has_value() && !c.shown.empty()) << c.stored;
-        if (c.expected == 1)
+        if (c.expected == 1) {
             EXPECT_EQ(app::SettingsFile(path).Read(app::kFolderPathKey), c.folder);
+        }
     }
     EXPECT_EQ(boxes.back().icon, platform::NoticeIcon::kWarning);
 }

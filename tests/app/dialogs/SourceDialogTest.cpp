@@ -3,7 +3,6 @@
 // functions; files, folders, a missing drive and device numbers past one digit.
 #include <gtest/gtest.h>
 
-// Before Qt: the card layout has a field that Qt's "slots" keyword would eat.
 #include "RecordingSlot.h"
 #include "RecordingWriter.h"
 #include "support/TestCard.h"
@@ -118,7 +117,7 @@ protected:
         const int line = Combo(d).findText(QString::fromStdString(Root(letter)));
         ASSERT_GE(line, 0) << letter;
         Combo(d).setCurrentIndex(line);
-        emit Combo(d).activated(line);
+        Q_EMIT Combo(d).activated(line);
     }
 
     // What the main window does with a card choice: the password check with
