@@ -188,9 +188,11 @@ bool CSourceBoxCtx::ExportRecording(AviExportFile& file, const FileEntry& entry,
     if (collected < 0)
         return FailExport(file, nullptr);
     const int32_t rate = RecordingSoundRate(header, kSector);
-    if (file.open && !file.Takes(rate, VideoEntries(entries))) {
-        platform::Trace("FATSaveByGroup - a new file for sound at %d Hz or %llu more frames\n", int(rate),
-                        static_cast<unsigned long long>(VideoEntries(entries)));
+    // A recording that brings no chunks fits any file.
+    const uint64_t frames = VideoEntries(entries);
+    if (file.open && collected != 0 && !file.Takes(rate, frames)) {
+        platform::Trace("FATSaveByGroup - a new file: sound at %d Hz, %llu frames after %u\n", int(rate),
+                        static_cast<unsigned long long>(frames), file.frames);
         if (!StartNextFile(file))
             return false;
     }
