@@ -221,42 +221,38 @@ protected:
             n += m_layouts[k].videoEntries;
         return n;
     }
-    // The video frames of recording k as the card holds them.
-    std::vector<Bytes> CardFrames(int k)
+    // What `read` answers of recording k, opened straight from the card.
+    template <typename Read>
+    auto ReadCard(int k, Read read)
     {
         EXPECT_EQ(theQDiskSystem.Init(m_card.Letter()), QDiskSystem::kOpened);
         ZRCardAVICodec card;
-        EXPECT_EQ(card.AVIDec::Open(CardName(k).c_str(), 1), 0);
-        std::vector<Bytes> frames = VideoFrames(card);
-        card.AVIDec::Close();
-        theQDiskSystem.CloseAll();
-        return frames;
-    }
-    static std::string CardName(int k)
-    {
         char name[16];
         std::snprintf(name, sizeof name, "PICT%04d", k + 1);
-        return name;
+        EXPECT_EQ(card.AVIDec::Open(name, 1), 0) << name;
+        auto result = read(card);
+        card.AVIDec::Close();
+        theQDiskSystem.CloseAll();
+        return result;
     }
+    // The video frames of recording k as the card holds them.
+    std::vector<Bytes> CardFrames(int k) { return ReadCard(k, VideoFrames); }
     // Each audio chunk of recording k as our decoder turns it into 16-bit PCM.
     std::vector<Bytes> CardSound(int k)
     {
-        std::vector<Bytes> out;
-        EXPECT_EQ(theQDiskSystem.Init(m_card.Letter()), QDiskSystem::kOpened);
-        ZRCardAVICodec card;
-        EXPECT_EQ(card.AVIDec::Open(CardName(k).c_str(), 1), 0);
-        MediaPacket* packet = nullptr;
-        while (card.ReadAudio(&packet)) {
-            Bytes pcm(size_t{4} * packet->payloadSize);
-            const int n = ImaAdpcmConvert(packet->payload, pcm.data(), int64_t(pcm.size()), kImaAdpcmToPcm,
-                                          int32_t(packet->payloadSize), kImaAdpcmBlockAlign, 1, 0, 0, 0);
-            pcm.resize(size_t(std::max(n, 0)));
-            out.push_back(pcm);
-        }
-        card.FreePacket(packet);
-        card.AVIDec::Close();
-        theQDiskSystem.CloseAll();
-        return out;
+        return ReadCard(k, [](ZRCardAVICodec& card) {
+            std::vector<Bytes> out;
+            MediaPacket* packet = nullptr;
+            while (card.ReadAudio(&packet)) {
+                Bytes pcm(size_t{4} * packet->payloadSize);
+                const int n = ImaAdpcmConvert(packet->payload, pcm.data(), int64_t(pcm.size()), kImaAdpcmToPcm,
+                                              int32_t(packet->payloadSize), kImaAdpcmBlockAlign, 1, 0, 0, 0);
+                pcm.resize(size_t(std::max(n, 0)));
+                out.push_back(pcm);
+            }
+            card.FreePacket(packet);
+            return out;
+        });
     }
     Bytes CardState()
     {
