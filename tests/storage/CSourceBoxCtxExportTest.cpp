@@ -406,32 +406,42 @@ TEST_F(GroupExport, KeepsEachRecordingsSoundAtItsOwnRateAndStartsAFileWhereTheRa
 TEST_F(GroupExport, StartsANewFileBeforeARecordingWouldCarryTheFramesPast65535)
 {
     // Tiny pictures, thousands to a second: the first two recordings fill a file
-    // to exactly 65,535 frames, the third's single frame would pass it.
-    const std::vector<std::vector<int>> seconds = {std::vector<int>(15, 2000), std::vector<int>(15, 2369), {1}, {2}};
-    for (int k = 0; k < 4; ++k) {
+    // to exactly 65,535 frames. The third's index calls its one picture sound,
+    // so it joins the file and its picture is left out; the fourth's single
+    // frame would pass the limit and starts the next file.
+    const std::vector<std::vector<int>> seconds = {std::vector<int>(15, 2000), std::vector<int>(15, 2369), {1}, {1},
+                                                   {2}};
+    for (int k = 0; k < 5; ++k) {
         zrcam::RecordingSpec spec = Short(seconds[size_t(k)]);
         spec.width = 16;
         spec.height = 16;
         Record(k, spec);
     }
     ASSERT_EQ(Frames(0, 2), 65535u);
-    SaveJobRecord groups[] = {Group(0, 4)};
+    const zrcam::SlotPiece& index = m_layouts[2].pieces.at(2);
+    ASSERT_EQ(std::memcmp(index.bytes.data(), "idx1", 4), 0);
+    m_card.Patch(zrfs::SlotStart(m_card.Volume(), 3) + int64_t(index.offset) + 8, "01wb", 4);
+    SaveJobRecord groups[] = {Group(0, 5)};
     ASSERT_EQ(Export(groups, 1), uint32_t(WM_JOB_DONE));
     EXPECT_FALSE(fs::exists(Out("B-2.avi")));
 
-    const int ranges[][2] = {{0, 2}, {2, 4}};
+    struct File {
+        int from, to;
+        uint32_t frames;
+    };
     for (int f = 0; f < 2; ++f) {
+        const File file = std::vector<File>{{0, 3, 65535}, {3, 5, Frames(3, 5)}}[size_t(f)];
+        const auto [from, to, frames] = file;
         const std::string path = Out("B-" + std::to_string(f) + ".avi");
         SCOPED_TRACE(path);
-        const auto [from, to] = ranges[f];
         int64_t pictures = 0;
         for (const auto& p : zrtest::ProbePackets(path))
             pictures += p.stream == 0;
-        EXPECT_EQ(pictures, int64_t{Frames(from, to)}) << "ffprobe reads every frame";
-        EXPECT_EQ(zrtest::ProbeStream(path, 0, "nb_frames"), std::to_string(Frames(from, to)));
+        EXPECT_EQ(pictures, int64_t{frames}) << "ffprobe reads every frame";
+        EXPECT_EQ(zrtest::ProbeStream(path, 0, "nb_frames"), std::to_string(frames));
 
         const SideData side = ReadBack(path);
-        EXPECT_EQ(uint32_t{side.info.totalFrames}, Frames(from, to));
+        EXPECT_EQ(uint32_t{side.info.totalFrames}, frames);
         const auto gps = ExpectedGps(from, to);
         EXPECT_EQ(AsBytes(side.gps.data(), side.gps.size() * sizeof(GpsRecord)),
                   AsBytes(gps.data(), gps.size() * sizeof(GpsRecord)));
