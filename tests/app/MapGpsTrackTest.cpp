@@ -2,6 +2,8 @@
 // without a fix removed, neighbours across recordings.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "app/map/MapGpsTrack.h"
 #include "map/MapTestHost.h"
 
@@ -15,7 +17,7 @@ std::vector<uint32_t> Indices(const MapGpsTrack& track)
     std::vector<uint32_t> out;
     for (const MapGpsTrack::Slot& slot : track.Filtered())
         for (const _GpsValEntry& point : slot.points)
-            out.push_back(point.index);
+            out.push_back(uint32_t{point.index});  // a copy: the packed field is not aligned
     return out;
 }
 
@@ -24,6 +26,12 @@ struct FilterCase {
     std::vector<std::vector<_GpsValEntry>> recordings;  // 1,800 frames each
     std::vector<uint32_t> kept;
 };
+
+// The row's name, so that the test names stay the same from one run to the next.
+void PrintTo(const FilterCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
 
 class MapGpsTrackFilter : public testing::TestWithParam<FilterCase> {};
 
