@@ -49,6 +49,13 @@ TEST(MapRequestFilter, DefaultServicesReachTheirOwnScriptHosts)
         EXPECT_TRUE(service.key.isEmpty());
         EXPECT_TRUE(service.MissingText().contains(service.keySettingName));
     }
+    app::MapServiceConfig service = app::MapServiceConfig::Defaults(app::kMapProviderWorld);
+    service.key = "k";
+    EXPECT_EQ(service.MissingText(), "");
+    for (const char* address : {"", "file:///tmp/map.js", "javascript:alert(1)", "ftp://example.com/map.js"}) {
+        service.scriptUrl = QUrl(address);
+        EXPECT_TRUE(service.MissingText().contains("http or https address")) << address;
+    }
 }
 
 TEST(MapExternal, AnswersNothingOffOurPages)

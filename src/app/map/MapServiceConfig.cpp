@@ -25,8 +25,10 @@ MapServiceConfig MapServiceConfig::Defaults(int provider)
 
 QString MapServiceConfig::MissingText() const
 {
-    if (!scriptUrl.isValid() || scriptUrl.host().isEmpty())
-        return QStringLiteral("The map cannot load: no address is set for the map service's script.");
+    const QString scheme = scriptUrl.scheme();
+    if (!scriptUrl.isValid() || scriptUrl.host().isEmpty() ||
+        (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
+        return QStringLiteral("The map cannot load: the map service's script needs an http or https address.");
     if (key.isEmpty())
         return QStringLiteral("The map cannot load: the map service needs a key. Set it as %1 in "
                               "Default_Folder.ini.")
