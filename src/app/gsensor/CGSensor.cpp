@@ -131,7 +131,7 @@ void CGSensor::DrawGraph(QPainter& dc)
 {
     if (m_redrawText) {
         m_redrawText = false;
-        DrawValueText(m_values);
+        PutValueText(dc);
     }
     const controls::WinRect below{0, kValueRowHeight, m_bitmap.width(), m_bitmap.height()};
     controls::FillRectExact(dc, below, m_bkColour);
@@ -165,9 +165,15 @@ void CGSensor::DrawValueText(const GSensorValues& values)
     if (m_bitmap.isNull())
         return;  // drawn with the first paint
     QPainter dc(&m_bitmap);
+    PutValueText(dc);
+}
+
+void CGSensor::PutValueText(QPainter& dc) const
+{
     controls::FillRectExact(dc, {0, 0, m_bitmap.width(), kValueRowHeight}, m_bkColour);
+    dc.save();
     dc.setFont(m_font);
-    const std::array<ValueText, 3> texts = ValueTexts(values);
+    const std::array<ValueText, 3> texts = ValueTexts(m_values);
     for (size_t a = 0; a < texts.size(); ++a) {
         dc.setPen(controls::ToQColor(kAxisColours[a]));
         const ValueText& t = texts[a];
@@ -179,6 +185,7 @@ void CGSensor::DrawValueText(const GSensorValues& values)
         put(t.x + kSignOffset, t.sign);
         put(t.x + kMagnitudeOffset, t.magnitude);
     }
+    dc.restore();
 }
 
 }  // namespace app

@@ -76,6 +76,7 @@ private:
     void DrawRuler(QPainter& dc) const;
     void DrawCurves(QPainter& dc);
     void DrawValueText(const GSensorValues& values);
+    void PutValueText(QPainter& dc) const;
 
     platform::OwnerSink* m_owner;
     GSensorSeries m_series;
