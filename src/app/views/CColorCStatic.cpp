@@ -1,5 +1,6 @@
 #include "app/views/CColorCStatic.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMetaObject>
@@ -89,6 +90,17 @@ void CColorCStatic::keyPressEvent(QKeyEvent* event)
         ToggleFullScreen();
     else
         QtVideoWindow::keyPressEvent(event);
+}
+
+void CColorCStatic::closeEvent(QCloseEvent* event)
+{
+    // Closing the full-screen window (Alt+F4) must not lose the view.
+    if (m_fullScreen) {
+        event->ignore();
+        ToggleFullScreen();
+        return;
+    }
+    QtVideoWindow::closeEvent(event);
 }
 
 void CColorCStatic::ToggleFullScreen()
