@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QMenu>
 #include <QScreen>
 #include <QTest>
@@ -299,4 +302,54 @@ TEST_F(VideoViewWidget, OnlyOneViewGoesFullScreen)
     second.ToggleFullScreen();
     EXPECT_FALSE(second.IsShownFullScreen());
     EXPECT_EQ(second.parentWidget(), &m_main);
+}
+
+// The suite runs on one offscreen screen: this test runs itself once more in a
+// process of its own on two.
+void RunOnTwoScreens(const char* testName)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile config(dir.filePath("screens.json"));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(R"({"screens": [
+        {"name": "left", "x": 0, "y": 0, "width": 800, "height": 600, "logicalDpi": 96},
+        {"name": "right", "x": 800, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96}]})");
+    config.close();
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ZRPLAY_TWO_SCREENS", "1");
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(),
+              {"-platform", "offscreen:configfile=" + config.fileName(),
+               QString("--gtest_filter=VideoViewWidget.") + testName});
+    ASSERT_TRUE(run.waitForFinished(60000));
+    const QString output = QString::fromLocal8Bit(run.readAll());
+    EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QString("[       OK ] VideoViewWidget.") + testName)) << output.toStdString();
+}
+
+TEST_F(VideoViewWidget, FullScreenGoesToTheScreenTheWindowIsOn)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() < 2) {
+        ASSERT_FALSE(qEnvironmentVariableIsSet("ZRPLAY_TWO_SCREENS")) << "the second screen is missing";
+        RunOnTwoScreens("FullScreenGoesToTheScreenTheWindowIsOn");
+        return;
+    }
+    QScreen* second = screens[1];
+    m_main.hide();
+    m_main.setScreen(second);
+    m_main.move(second->geometry().topLeft() + QPoint(30, 30));
+    m_main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_main));
+    ASSERT_EQ(m_view->screen(), second);
+    DoubleClick();
+    ASSERT_TRUE(m_view->IsShownFullScreen());
+    EXPECT_EQ(m_view->screen(), second);
+    EXPECT_EQ(m_view->geometry(), second->geometry());
+    DoubleClick();
+    EXPECT_EQ(m_view->screen(), second);
+    EXPECT_EQ(m_view->geometry(), kViewRect);
 }
