@@ -81,12 +81,12 @@ std::string MakeCard()
     zrcam::CardImageOptions options;
     if (zrcam::WriteCardImage(image, options) != 0)
         return {};
-    zrcam::RecordingSpec spec;
-    spec.width = 1280;
-    spec.height = 480;
-    spec.twoCameras = true;
-    spec.seconds = kSeconds;
-    const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(spec);
+    zrcam::RecordingPlan plan;
+    plan.width = 1280;
+    plan.height = 480;
+    plan.twoCameras = true;
+    plan.seconds = kSeconds;
+    const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(plan);
     const auto volume = zrfs::ComputeVolume(options.bytes / zrfs::kSectorSize);
     if (!layout.error.empty() || !volume || zrcam::WriteRecording(image, zrfs::SlotStart(*volume, 1), layout) != 0)
         return {};

@@ -79,7 +79,7 @@ static_assert(kReadWindow <= int64_t{CSourceBoxCtx::kWorkBufferSize}, "a read wi
 
 int64_t CSourceBoxCtx::SlotPosition(const FileEntry& entry) const
 {
-    return m_fileTablePos + (int64_t{FirstCluster(entry)} - 2) * kClusterBytes;
+    return m_dataStart + (int64_t{FirstCluster(entry)} - 2) * kClusterBytes;
 }
 
 void CSourceBoxCtx::ShowMessage(uint32_t stringId, const char* fallback)

@@ -74,7 +74,7 @@ struct DiskRecording {
     std::vector<GSensorSample> gsensor;
     GSensorHeader gsHeader{};
 };
-void WriteDiskRecording(const std::string& path, const DiskRecording& spec);
+void WriteDiskRecording(const std::string& path, const DiskRecording& plan);
 
 // A GPS record with a fix in degrees and minutes ('A': speed in knots).
 GpsRecord FixRecord(uint16_t frame, uint16_t latInt, uint16_t latFrac, uint16_t lonInt, uint16_t lonFrac,

@@ -112,10 +112,10 @@ protected:
     }
 
     // Records recording k (from 0) into slot k + 1; table order is time order.
-    void Record(int k, zrcam::RecordingSpec spec)
+    void Record(int k, zrcam::RecordingPlan plan)
     {
-        spec.time = ZrTime{24, 5, 17, 8, uint8_t(k), 0};
-        const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(spec);
+        plan.time = ZrTime{24, 5, 17, 8, uint8_t(k), 0};
+        const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(plan);
         ASSERT_TRUE(layout.error.empty()) << layout.error;
         ASSERT_EQ(zrcam::WriteRecording(m_card.ImagePath(), zrfs::SlotStart(m_card.Volume(), k + 1), layout), 0);
         if (m_layouts.size() <= size_t(k))
@@ -195,23 +195,23 @@ protected:
     uint16_t m_language = 0;
 };
 
-zrcam::RecordingSpec Short(std::vector<int> framesPerSecond = {3})
+zrcam::RecordingPlan Short(std::vector<int> framesPerSecond = {3})
 {
-    zrcam::RecordingSpec spec;
-    spec.framesPerSecond = std::move(framesPerSecond);
-    return spec;
+    zrcam::RecordingPlan plan;
+    plan.framesPerSecond = std::move(framesPerSecond);
+    return plan;
 }
 
 TEST_F(GroupExport, SplitsAGroupIntoFilesOf14RecordingsWithTheirSideDataRenumbered)
 {
     for (int k = 0; k < 30; ++k) {
-        zrcam::RecordingSpec spec = Short();
-        spec.latitude += 0.01 * k;  // each recording its own track
+        zrcam::RecordingPlan plan = Short();
+        plan.latitude += 0.01 * k;  // each recording its own track
         if (k == 0)
-            spec.repeatedFrames = {1};  // an index-only frame counts towards the next offsets
+            plan.repeatedFrames = {1};  // an index-only frame counts towards the next offsets
         if (k == 29)
-            spec.audioRate = 8080;  // half a second of sound: not what the export can copy
-        Record(k, spec);
+            plan.audioRate = 8080;  // half a second of sound: not what the export can copy
+        Record(k, plan);
     }
     const Bytes before = CardState();
     SaveJobRecord groups[] = {Group(0, 30)};
@@ -282,13 +282,13 @@ protected:
     void SetUp() override
     {
         GroupExport::SetUp();
-        zrcam::RecordingSpec spec = Short({5});
-        spec.width = 1280;
-        spec.height = 480;
-        spec.twoCameras = true;
-        spec.repeatedFrames = {2};
-        Record(0, spec);
-        Record(1, spec);
+        zrcam::RecordingPlan plan = Short({5});
+        plan.width = 1280;
+        plan.height = 480;
+        plan.twoCameras = true;
+        plan.repeatedFrames = {2};
+        Record(0, plan);
+        Record(1, plan);
     }
 };
 
