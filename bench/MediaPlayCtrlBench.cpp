@@ -43,7 +43,7 @@ public:
     CVBuffer2* Channel1VideoQueue() override { return &videoQueue; }
     CABuffer2* Channel1AudioQueue() override { return &audioQueue; }
     platform::VideoWindow* Channel1Window() override { return &window; }
-    int32_t SpeedLabel() override { return speed_label.load(); }
+    int32_t SpeedLabel() override { return DisplaySpeed(); }
     void ClearOsdMessage() override {}
     void PostToOwner(uint32_t msg, intptr_t, std::vector<uint8_t>) override
     {
@@ -119,7 +119,7 @@ void BM_CardTwoCamerasFastest(benchmark::State& state)
         state.SkipWithError("the recording is not listed");
         return;
     }
-    host.speed_label = 5;
+    host.SetDisplaySpeed(5);
     double seconds = 0;
     for (auto _ : state) {
         host.ended = false;

@@ -159,7 +159,7 @@ bool CVideoCtx::NeedsNewScaler(int32_t width, int32_t height) const
 bool CVideoCtx::ProcMJPEGVop2(const _frame_t& f, int32_t* width, int32_t* height)
 {
     PostGps(f);
-    rotate = owner->turned.load();
+    rotate = owner->Rotate180();
     if (!window || !Decode(f.fdata, f.fsize))
         return false;
     const int32_t dw = m_frame->width, dh = m_frame->height;

@@ -213,7 +213,7 @@ TEST_F(MediaPlayTest, FastSpeedShowsFramesWithItsLabelAndNoSound)
     a.seconds = 4;
     WriteDiskRecording(m_dir + "/a.avi", a);
     ASSERT_EQ(m_player->LoadFile((m_dir + "/a.avi").c_str()), 1);
-    m_host.speed_label = 5;
+    m_host.SetDisplaySpeed(5);
     m_player->SetSpeed(8);
     ASSERT_EQ(m_player->Play(), 0);
     ASSERT_TRUE(WaitForEnd());

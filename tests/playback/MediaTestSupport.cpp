@@ -14,7 +14,7 @@ namespace zrtest {
 
 FakeMediaHost::FakeMediaHost()
 {
-    owner_sink = &sink;
+    SetOwner(&sink);
     videoQueue.Init(CVBuffer2::kAreaSize, CVBuffer2::kReserve, 0);
     audioQueue.Init(CABuffer2::kAreaSize, CABuffer2::kReserve, 0);
     channel1_video_queue = &videoQueue;

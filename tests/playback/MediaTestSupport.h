@@ -37,7 +37,7 @@ public:
     CVBuffer2* Channel1VideoQueue() override { return &videoQueue; }
     CABuffer2* Channel1AudioQueue() override { return &audioQueue; }
     platform::VideoWindow* Channel1Window() override { return &window; }
-    int32_t SpeedLabel() override { return speed_label.load(); }
+    int32_t SpeedLabel() override { return DisplaySpeed(); }
     void ClearOsdMessage() override { ++osdClears; }
     void PostToOwner(uint32_t msg, intptr_t lParam, std::vector<uint8_t> payload) override
     {

@@ -251,7 +251,7 @@ TEST_F(GroupExport, SplitsAGroupIntoFilesOf14RecordingsWithTheirSideDataRenumber
         EXPECT_EQ(size_t{side.gsHeader.size}, side.gsensor.size() * sizeof(GSensorSample));
         EXPECT_EQ(std::string(side.info.tag, 4), "0400");
         EXPECT_EQ(uint32_t{side.info.totalFrames}, Frames(from, to));
-        EXPECT_EQ(side.info.zero16, 0);
+        EXPECT_EQ(side.info.tablePosition, 0);
     }
     // The second recording of the first file starts at frame 4: 3 pictures and a repeat.
     const SideData first = ReadBack(Out("B-0.avi"));
