@@ -126,10 +126,12 @@ TEST(QtOwnerSink, AGoneTargetRefusesMessages)
     auto receiver = std::make_unique<Receiver>();
     platform::QtOwnerSink sink(receiver.get());
     const auto start = std::chrono::steady_clock::now();
+    const int waitingBefore = platform::OwnerMessageEvent::WaitingSenders();
     std::thread waiting([&] { EXPECT_EQ(sink.Send(Message(WM_JOB_PROGRESS, 0)), 0); });
-    // Give the worker time to queue its event; dropping the receiver then drops
-    // the event, which releases the sender long before its time-out.
-    std::this_thread::sleep_for(50ms);
+    // Once the worker's event is queued, dropping the receiver drops the event,
+    // which releases the sender long before its time-out.
+    while (platform::OwnerMessageEvent::WaitingSenders() == waitingBefore)
+        std::this_thread::yield();
     receiver.reset();
     waiting.join();
     EXPECT_LT(std::chrono::steady_clock::now() - start, platform::QtOwnerSink::kDefaultSendTimeout);

@@ -100,8 +100,12 @@ TEST(ZRFlat, ForeignPlayersAndOutOfRangeValuesAreRefused)
     EXPECT_EQ(e.ctrl->DisplaySpeed(), label);
     ZR_SetSpeed(e.player, 0);
     EXPECT_EQ(e.ctrl->DisplaySpeed(), 9) << "speed index 0 shows X1/5";
-    ZR_SetChannelMode(7);
     ZR_SetChannelMode(2);
+    EXPECT_EQ(e.ctrl->ChannelMode(), 2);
+    ZR_SetChannelMode(7);
+    EXPECT_EQ(e.ctrl->ChannelMode(), 2) << "a mode past 2 is refused";
+    ZR_SetChannelMode(-1);
+    EXPECT_EQ(e.ctrl->ChannelMode(), 2);
 }
 
 TEST(ZRFlat, OpenCardWithAWrongPasswordLeavesTheCardFileSystemAlone)
