@@ -22,8 +22,6 @@ constexpr size_t kNameLength = 8;
 // An unreadable lock map must not let a delete job treat a locked recording as free.
 constexpr uint8_t kLockedWhenUnknown = 0x02;
 
-bool Signed(const std::array<uint8_t, 512>& sector) { return zrfs::HasBootSignature(sector.data()); }
-
 bool TextAt(const std::array<uint8_t, 512>& sector, size_t offset, const char* text)
 {
     return std::memcmp(sector.data() + offset, text, std::strlen(text)) == 0;
@@ -147,7 +145,7 @@ bool QDiskSystem::LoadMBR()
         CloseDevice();
         return false;
     }
-    if (!Signed(m_mbr)) {
+    if (!zrfs::HasBootSignature(m_mbr.data())) {
         ZR_TRACE_AT("QDiskSystem::LoadMBR() - Signature !=0xAA55 \n");
         return false;
     }
@@ -156,7 +154,7 @@ bool QDiskSystem::LoadMBR()
 
 bool QDiskSystem::LoadVBR()
 {
-    if (!Signed(m_mbr) || !ReadSectorAt(0, m_firstBoot.data()) || !Signed(m_firstBoot))
+    if (!zrfs::HasBootSignature(m_mbr.data()) || !ReadSectorAt(0, m_firstBoot.data()) || !zrfs::HasBootSignature(m_firstBoot.data()))
         return false;
     if (le::Read<zrfs::Fat16BootSector>(m_firstBoot.data(), 0).totalSectors32 == 0 && !ReadSectorAt(zrfs::kSectorSize, m_firstBoot.data()))
         return false;
@@ -175,7 +173,7 @@ bool QDiskSystem::LoadVBR()
         ZR_TRACE_AT("QDiskSystem::LoadVBR() - Unknown File System Type 2\n");
         return false;
     }
-    return Signed(m_volumeBoot);
+    return zrfs::HasBootSignature(m_volumeBoot.data());
 }
 
 bool QDiskSystem::IsZRDisk() const
