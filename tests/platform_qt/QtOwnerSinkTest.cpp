@@ -126,11 +126,10 @@ TEST(QtOwnerSink, AGoneTargetRefusesMessages)
     auto receiver = std::make_unique<Receiver>();
     platform::QtOwnerSink sink(receiver.get());
     const auto start = std::chrono::steady_clock::now();
-    const int waitingBefore = platform::OwnerMessageEvent::WaitingSenders();
     std::thread waiting([&] { EXPECT_EQ(sink.Send(Message(WM_JOB_PROGRESS, 0)), 0); });
     // Once the worker's event is queued, dropping the receiver drops the event,
     // which releases the sender long before its time-out.
-    while (platform::OwnerMessageEvent::WaitingSenders() == waitingBefore)
+    while (sink.QueuedSends() == 0)
         std::this_thread::yield();
     receiver.reset();
     waiting.join();

@@ -11,15 +11,12 @@ QEvent::Type OwnerMessageEvent::EventType()
 OwnerMessageEvent::OwnerMessageEvent(OwnerEvent message, std::shared_ptr<Reply> reply)
     : QEvent(EventType()), m_message(std::move(message)), m_reply(std::move(reply))
 {
-    if (m_reply)
-        ++s_waitingSenders;
 }
 
 OwnerMessageEvent::~OwnerMessageEvent()
 {
     if (!m_reply)
         return;
-    --s_waitingSenders;
     std::lock_guard lock(m_reply->mutex);
     m_reply->handled = true;
     m_reply->answer = m_answer;

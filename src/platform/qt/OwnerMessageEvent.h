@@ -5,7 +5,6 @@
 // when Qt drops it with its receiver).
 #include <QEvent>
 
-#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -29,9 +28,6 @@ public:
     explicit OwnerMessageEvent(OwnerEvent message, std::shared_ptr<Reply> reply = {});
     ~OwnerMessageEvent() override;
 
-    // Events alive whose sender waits for them: queued, or being handled.
-    static int WaitingSenders() { return s_waitingSenders.load(); }
-
     const OwnerEvent& Message() const { return m_message; }
     void SetAnswer(intptr_t answer) { m_answer = answer; }
     intptr_t Answer() const { return m_answer; }
@@ -40,7 +36,6 @@ private:
     OwnerEvent m_message;
     std::shared_ptr<Reply> m_reply;
     intptr_t m_answer = 0;
-    static inline std::atomic<int> s_waitingSenders{0};
 };
 
 }  // namespace platform
