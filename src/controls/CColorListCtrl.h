@@ -6,6 +6,7 @@
 #pragma once
 
 #include "controls/CColorHeaderCtrl.h"
+#include "controls/base/NotifyCodes.h"
 #include "controls/base/OwnerLink.h"
 
 #include <QIcon>
@@ -13,10 +14,6 @@
 #include <QVector>
 
 namespace controls {
-
-constexpr uint32_t NM_CLICK = static_cast<uint32_t>(-2);
-constexpr uint32_t NM_DBLCLK = static_cast<uint32_t>(-3);
-constexpr uint32_t LVN_ITEMCHANGED = static_cast<uint32_t>(-101);
 
 constexpr uint32_t LVS_EX_SUBITEMIMAGES = 0x002;
 constexpr uint32_t LVS_EX_CHECKBOXES = 0x004;

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <system_error>
 
+#include "platform/UserNotice.h"
+
 namespace platform {
 
 Thread::~Thread() { Join(); }
@@ -32,20 +34,42 @@ bool Thread::Start(std::function<int()> body)
 
 bool Thread::WaitFor(uint32_t ms)
 {
+    using Clock = std::chrono::steady_clock;
+    // Short enough that a worker's box appears without a noticeable delay.
+    constexpr auto kServeSlice = std::chrono::milliseconds(10);
     if (!m_thread.joinable())
         return true;
+    const bool forever = ms == kWaitForever;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(forever ? 0 : ms);
+    const auto ended = [&] { return m_done; };
     std::unique_lock lock(m_mutex);
-    if (ms == kWaitForever) {
-        m_ended.wait(lock, [&] { return m_done; });
-        return true;
+    bool serving = true;  // until ServeNotices says this thread shows no boxes
+    while (!m_done) {
+        const Clock::time_point now = Clock::now();
+        if (!forever && now >= deadline)
+            return false;
+        if (forever && !serving) {
+            m_ended.wait(lock, ended);
+            break;
+        }
+        const Clock::time_point until = serving && (forever || now + kServeSlice < deadline) ? now + kServeSlice
+                                                                                           : deadline;
+        if (m_ended.wait_until(lock, until, ended) || !serving)
+            continue;
+        // Unlocked: the body must be able to finish while a box is shown.
+        lock.unlock();
+        serving = ServeNotices();
+        lock.lock();
     }
-    return m_ended.wait_for(lock, std::chrono::milliseconds(ms), [&] { return m_done; });
+    return true;
 }
 
 void Thread::Join()
 {
-    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
+    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) {
+        WaitFor(kWaitForever);
         m_thread.join();
+    }
     else if (m_thread.joinable())
         m_thread.detach();  // a thread that releases itself cannot join itself
 }

@@ -23,9 +23,12 @@ public:
     bool Start(std::function<int()> body);
     // True when a thread was started and not yet joined.
     bool Started() const { return m_thread.joinable(); }
-    // Waits up to `ms` milliseconds (kWaitForever: no limit); true when the body has returned.
+    // Waits up to `ms` milliseconds (kWaitForever: no limit); true when the body has
+    // returned. On the interface thread the wait keeps showing the message boxes
+    // that workers ask for (ServeNotices), so the body may show one meanwhile.
     bool WaitFor(uint32_t ms);
-    // Waits for the body without limit and releases the thread. No-op when none is held.
+    // Waits for the body without limit (as WaitFor does) and releases the thread.
+    // No-op when none is held.
     void Join();
     // The body's result once it has returned.
     int ExitCode();

@@ -20,6 +20,12 @@ NoticeHandler& Handler()
     return handler;
 }
 
+NoticeServer& Server()
+{
+    static NoticeServer server;
+    return server;
+}
+
 }  // namespace
 
 void SetNoticeHandler(NoticeHandler handler)
@@ -40,6 +46,22 @@ void ShowNotice(const std::string& text, const std::string& caption, NoticeIcon 
         handler(text, caption, icon);
     else
         Trace("%s: %s\n", caption.c_str(), text.c_str());
+}
+
+void SetNoticeServer(NoticeServer server)
+{
+    std::lock_guard lock(HandlerMutex());
+    Server() = std::move(server);
+}
+
+bool ServeNotices()
+{
+    NoticeServer server;
+    {
+        std::lock_guard lock(HandlerMutex());
+        server = Server();
+    }
+    return server && server();
 }
 
 }  // namespace platform

@@ -110,7 +110,7 @@ int ZR_UploadFirmware(ZRCtrl* ctrl, const char* drive, const uint8_t* image, int
 int ZR_SetTimeZone(ZRCtrl* ctrl, const char* drive, int hours)
 {
     const std::string copy = drive ? drive : "";
-    return ctrl ? ctrl->DiskSystem().SetTimeZone(copy.c_str(), hours) : -1;
+    return ctrl ? ctrl->DiskSystem().SetTimeZone(copy.c_str(), hours) : CDiskSystem::kZoneFailed;
 }
 
 int ZR_SpeedTest(ZRCtrl* ctrl, const char* drive, CDiskSystem::Progress progress, void* user)

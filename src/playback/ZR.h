@@ -43,7 +43,8 @@ int ZR_SetPassword(ZRCtrl* ctrl, const char* drive, const std::u16string& oldPas
 int ZR_CheckPassword(ZRCtrl* ctrl, const char* drive, const std::u16string& password);
 int ZR_UploadFirmware(ZRCtrl* ctrl, const char* drive, const uint8_t* image, int64_t size, uint32_t fileSum,
                       uint32_t bodySum, int slotMiB);
-// The hours written as a signed number, or -1.
+// The hours written as a signed number (-12..14), or a failure outside that range:
+// CDiskSystem::kZoneFailed (also without a controller) or kZoneNotFormatted.
 int ZR_SetTimeZone(ZRCtrl* ctrl, const char* drive, int hours);
 int ZR_SpeedTest(ZRCtrl* ctrl, const char* drive, CDiskSystem::Progress progress, void* user);
 

@@ -14,12 +14,24 @@ ZRAviHeader AviExportFile::RecordInfo() const
     return info;
 }
 
-void AviExportFile::Reset()
+bool AviExportFile::Takes(int32_t rate, uint64_t recordingFrames) const
 {
+    return rate == soundRate && (frames == 0 || frames + recordingFrames <= kMaxFrames);
+}
+
+std::string AviExportFile::FileName() const
+{
+    return base + "-" + std::to_string(number) + ".avi";
+}
+
+void AviExportFile::Next()
+{
+    ++number;
     reencode = false;
     cropLeft = 0;
     open = false;
     name.clear();
+    soundRate = kCardSoundRate;
     recordings = 0;
     frames = 0;
     firstEntry = {};

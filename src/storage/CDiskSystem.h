@@ -5,10 +5,11 @@
 // letter, opens what it needs and closes it again before it returns.
 //
 // One object serves every caller (the interface thread and the toolbox's worker),
-// so its operations run one at a time: a call from another thread waits for the
-// running one to end. A call made from inside a running operation (from its
-// progress callback) is refused with the operation's failure code and touches
-// nothing. A writing operation answers success only once its writes reached the card.
+// so its operations run one at a time: a call made while another runs, from
+// another thread or from inside it (its progress callback), is refused at once
+// with the operation's failure code and touches nothing. A writing operation
+// answers success only once its writes reached the card. The password check only
+// reads, so it works on a write-protected card.
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -33,6 +34,14 @@ public:
         kCardTooSmall = -8,
         kNoAdminRights = -13,
     };
+    // SetTimeZone's failures lie outside every zone it takes, so an answer from
+    // kMinZone to kMaxZone is always the zone written.
+    enum : int {
+        kZoneFailed = -101,        // the drive failed, the call was refused, or no such zone
+        kZoneNotFormatted = -107,  // the card is not in the camera's layout
+    };
+    static constexpr int kMinZone = -12;
+    static constexpr int kMaxZone = 14;
 
     // The drive behind a letter, as the lookup finds it.
     struct DriveInfo {
@@ -59,8 +68,9 @@ public:
     uint32_t LayoutZRFS(uint64_t sectors, uint8_t* bufferA, uint8_t* bufferB, bool write);
 
     // Writes `hours` (as 'U' and a signed byte) into the settings sector unless it is
-    // there already; the hours, -1 when the drive fails, -7 when the card is not in
-    // the camera's layout.
+    // there already; the hours, kZoneFailed when the drive fails or `hours` lies
+    // outside kMinZone..kMaxZone, kZoneNotFormatted when the card is not in the
+    // camera's layout or its settings sector is not where the card's size puts it.
     int SetTimeZone(const char* drive, int hours);
     // Writes the padded `image` of `size` bytes into a firmware slot: 0, -1 (drive, or
     // the card did not take the writes), -5 (checksum, size or slot refused), -6 (no
@@ -69,11 +79,14 @@ public:
                        int slotMiB);
     // 0 when the card has no password or `password` is it; -4 when it is not; -1 or
     // -8 from the lookup; -13 when opening the drive is refused; -7 when the card is
-    // not in the camera's layout.
+    // not in the camera's layout. It opens the drive for reading only and reads the
+    // settings sector where the volume's boot sector puts it, as the card file
+    // system finds the file table, so a card on a device of another size still opens.
     int CheckPassword(const char* drive, const std::u16string& password);
     // Replaces the card's password (an empty `newPassword` removes it): 0; -2 when the
     // card has a password and `oldPassword` is empty; -3 when `oldPassword` is wrong;
-    // -1 when the drive fails; -7 when the card is not in the camera's layout.
+    // -1 when the drive fails; -7 when the card is not in the camera's layout or its
+    // settings sector is not where the card's size puts it.
     int SetPassword(const char* drive, const std::u16string& oldPassword, const std::u16string& newPassword);
     // Times reads and rewrites of the card's last 128 MiB past the page cache, shows
     // the rates in a message box and leaves the content as it was: 0, or -1.
@@ -132,10 +145,10 @@ private:
         }
         OwnDevice(const OwnDevice&) = delete;
         OwnDevice& operator=(const OwnDevice&) = delete;
-        // False when the device is open already or could not be opened for writing.
-        bool Open(int number)
+        // False when the device is open already or could not be opened with `access`.
+        bool Open(int number, platform::Access access = platform::Access::kReadWrite)
         {
-            m_opened = !m_reader.IsDeviceOpen() && m_reader.OpenDevice(number, platform::Access::kReadWrite);
+            m_opened = !m_reader.IsDeviceOpen() && m_reader.OpenDevice(number, access);
             return m_opened;
         }
 
@@ -151,9 +164,12 @@ private:
         int code = kFailed;
         uint8_t bytes[512] = {};
     };
-    // Opens the drive for writing through `device` and reads its settings sector;
-    // `code` says why not.
-    SettingsSector OpenSettingsSector(const char* drive, OwnDevice& device);
+    enum class SettingsUse { kRead, kWrite };
+    // Opens the drive through `device` and reads its settings sector; `code` says why
+    // not. For kRead the drive opens read-only and the sector is taken where the
+    // volume's boot sector puts it; for kWrite it opens for writing and the sector
+    // must also be where CheckSettingsPlace trusts it.
+    SettingsSector OpenSettingsSector(const char* drive, OwnDevice& device, SettingsUse use);
     // kOk when the settings sector that the data start `dataOffset` (from the volume's start) points
     // to is the camera's: where the card's size puts it, or marked by the info
     // sector before it; -7 when not, -1 when unreadable.

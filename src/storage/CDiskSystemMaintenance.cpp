@@ -44,6 +44,12 @@ int64_t SlotEnd(int64_t start)
 // What the writing operations answer for a settings sector that could not be had.
 int WriterCode(int code) { return code == CDiskSystem::kNotFormatted ? code : CDiskSystem::kFailed; }
 
+// SetTimeZone's answer for a maintenance code other than success.
+int ZoneCode(int code)
+{
+    return code == CDiskSystem::kNotFormatted ? CDiskSystem::kZoneNotFormatted : CDiskSystem::kZoneFailed;
+}
+
 }  // namespace
 
 int CDiskSystem::UtcOffsetHours()
@@ -103,13 +109,14 @@ int CDiskSystem::CheckSettingsPlace(uint64_t sectors, uint32_t dataOffset)
     return marked ? kOk : kNotFormatted;
 }
 
-CDiskSystem::SettingsSector CDiskSystem::OpenSettingsSector(const char* drive, OwnDevice& device)
+CDiskSystem::SettingsSector CDiskSystem::OpenSettingsSector(const char* drive, OwnDevice& device, SettingsUse use)
 {
     SettingsSector s;
     DriveInfo info;
     if (!drive || !LookupDrive(drive[0], true, info, s.code))
         return s;
-    if (!device.Open(info.number)) {
+    const bool write = use == SettingsUse::kWrite;
+    if (!device.Open(info.number, write ? platform::Access::kReadWrite : platform::Access::kRead)) {
         s.code = !IsDeviceOpen() && LastError() == platform::DeviceError::kNoAdminRights ? kNoAdminRights : kFailed;
         return s;
     }
@@ -122,7 +129,10 @@ CDiskSystem::SettingsSector CDiskSystem::OpenSettingsSector(const char* drive, O
     const int64_t at = zrfs::kVolumeStart + dataOffset + zrfs::kSettingsSectorOffset;
     if (s.code == kOk && !marked)
         s.code = IsDeviceOpen() ? kNotFormatted : kFailed;  // a failed read closes the device
-    if (s.code == kOk)
+    // Reading follows the volume's own boot sector, as the card file system does, so a
+    // card restored onto a larger device or cut short still opens; a write must also
+    // land where the card's size or its info sector puts the sector.
+    if (s.code == kOk && write)
         s.code = CheckSettingsPlace(info.sectors, dataOffset);
     if (s.code == kOk && !ReadAt(at, s.bytes, kSector))
         s.code = kFailed;
@@ -133,22 +143,25 @@ CDiskSystem::SettingsSector CDiskSystem::OpenSettingsSector(const char* drive, O
 int CDiskSystem::SetTimeZone(const char* drive, int hours)
 {
     const Exclusive exclusive(*this);
-    return exclusive.Refused() ? kFailed : WriteTimeZone(drive, hours);
+    return exclusive.Refused() ? kZoneFailed : WriteTimeZone(drive, hours);
 }
 
 int CDiskSystem::WriteTimeZone(const char* drive, int hours)
 {
+    // A zone outside the range could not be told from a failure by its answer.
+    if (hours < kMinZone || hours > kMaxZone)
+        return kZoneFailed;
     OwnDevice device(*this);
-    SettingsSector s = OpenSettingsSector(drive, device);
+    SettingsSector s = OpenSettingsSector(drive, device, SettingsUse::kWrite);
     if (s.at < 0)
-        return WriterCode(s.code);
+        return ZoneCode(s.code);
     uint8_t* sector = s.bytes;
     const auto zone = static_cast<uint8_t>(hours);
     if (sector[40] == 'U' && sector[41] == zone)
         return hours;
     sector[40] = 'U';
     sector[41] = zone;
-    return WriteAt(s.at, sector, kSector) && FlushDevice() ? hours : kFailed;
+    return WriteAt(s.at, sector, kSector) && FlushDevice() ? hours : kZoneFailed;
 }
 
 int CDiskSystem::CheckPassword(const char* drive, const std::u16string& password)
@@ -157,7 +170,7 @@ int CDiskSystem::CheckPassword(const char* drive, const std::u16string& password
     if (exclusive.Refused())
         return kFailed;
     OwnDevice device(*this);
-    SettingsSector s = OpenSettingsSector(drive, device);
+    SettingsSector s = OpenSettingsSector(drive, device, SettingsUse::kRead);
     if (s.at < 0)
         return s.code;
     const uint8_t* sector = s.bytes;
@@ -172,7 +185,7 @@ int CDiskSystem::SetPassword(const char* drive, const std::u16string& oldPasswor
     if (exclusive.Refused())
         return kFailed;
     OwnDevice device(*this);
-    SettingsSector s = OpenSettingsSector(drive, device);
+    SettingsSector s = OpenSettingsSector(drive, device, SettingsUse::kWrite);
     if (s.at < 0)
         return WriterCode(s.code);
     uint8_t* sector = s.bytes;

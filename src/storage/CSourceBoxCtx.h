@@ -99,7 +99,10 @@ private:
     // The group export, a step each; false where the job fails.
     bool ExportGroup(SaveJobRecord& record, int channel);
     bool ExportRecording(AviExportFile& file, const FileEntry& entry, int channel, bool& walkOn);
-    bool OpenExportFile(AviExportFile& file, const FileEntry& entry, const uint8_t* header, int channel);
+    bool OpenExportFile(AviExportFile& file, const FileEntry& entry, const uint8_t* header, int channel,
+                        int32_t soundRate);
+    // Closes the file in hand and makes ready for the next one.
+    bool StartNextFile(AviExportFile& file);
     bool PrepareRecoder(AviExportFile& file, int channel);
     bool CloseExportFile(AviExportFile& file);
     void GatherSideData(AviExportFile& file, int64_t slot, const uint8_t* header);

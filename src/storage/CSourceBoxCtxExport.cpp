@@ -14,6 +14,7 @@
 #include "storage/CSourceBoxCtx.h"
 #include "storage/GroupCursor.h"
 #include "storage/LittleEndian.h"
+#include "storage/RecordingSound.h"
 #include "storage/ZrfsCardLayout.h"
 #include "strings/UiLanguage.h"
 
@@ -23,7 +24,7 @@ constexpr int64_t kSector = zrfs::kSectorSize;
 constexpr int kMisalignedAllowed = 6;
 // Chunks read at once by a copy export: a recording of a few seconds in one read.
 constexpr int64_t kReadWindow = 2 << 20;
-constexpr uint32_t kSecondOfSound = 32320;  // 16160 16-bit samples
+constexpr uint32_t kMaxSecondOfSound = kCardSoundRate * 2;  // 16-bit samples
 constexpr int kEncodedCapacity = 0x23FFF8;
 constexpr int kSplitWidth = 1280;
 constexpr int kSplitHeight = 480;
@@ -57,6 +58,22 @@ int64_t WindowEnd(int64_t slot, const std::vector<AVIINDEX_ENTRY>& entries, size
 // The JPEG start and JFIF head that players look for in the first frame of a file.
 constexpr uint8_t kJfifHead[20] = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 0x4A, 0x46, 0x49, 0x46,
                                    0x00, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00};
+
+// Whether the frame begins with the JPEG start and an APP0 segment of the JFIF
+// head's own length (the camera's "AVI1" one), which the head then replaces
+// whole; any other first segment would be overwritten in part.
+bool HasShortApp0(const uint8_t* data, uint32_t size)
+{
+    return size >= sizeof kJfifHead && std::memcmp(data, kJfifHead, 6) == 0;
+}
+
+// The video frames a recording's index lists, repeats included: what it adds to
+// a file's frame count at most.
+uint64_t VideoEntries(const std::vector<AVIINDEX_ENTRY>& entries)
+{
+    return uint64_t(std::count_if(entries.begin(), entries.end(),
+                                  [](const AVIINDEX_ENTRY& e) { return e.chunkId == avi::kVideoDc; }));
+}
 
 }  // namespace
 
@@ -116,7 +133,7 @@ bool CSourceBoxCtx::FATSaveByGroup()
 bool CSourceBoxCtx::ExportGroup(SaveJobRecord& record, int channel)
 {
     auto file = std::make_unique<AviExportFile>();
-    const std::string base = OutputBase(record);
+    file->base = OutputBase(record);
     GroupCursor cursor(record, m_jobList);
     while (FileEntry* entry = cursor.Next()) {
         platform::Trace("CSourceBoxCtx: record thread start...\n");
@@ -124,8 +141,6 @@ bool CSourceBoxCtx::ExportGroup(SaveJobRecord& record, int channel)
             platform::Trace("FATSaveByGroup - !m_running 1\n");
             break;
         }
-        if (!file->open)
-            file->name = base + "-" + std::to_string(file->number) + ".avi";
         bool walkOn = true;
         if (!ExportRecording(*file, *entry, channel, walkOn))
             return false;
@@ -151,15 +166,25 @@ bool CSourceBoxCtx::ExportRecording(AviExportFile& file, const FileEntry& entry,
         walkOn = false;
         return true;
     }
-    if (!file.open && !OpenExportFile(file, entry, header, channel))
-        return FailExport(file, nullptr);
-    platform::Trace("FATSaveByGroup - Check AVI ... \n");
-    GatherSideData(file, slot, header);
-
+    // The index comes first: how many frames the recording brings decides
+    // whether it still fits the file in hand.
     std::vector<AVIINDEX_ENTRY> entries;
     const int collected = CollectIndex(slot, header, entries);
     if (collected < 0)
         return FailExport(file, nullptr);
+    const int32_t rate = RecordingSoundRate(header, kSector);
+    // A recording that brings no chunks fits any file.
+    const uint64_t frames = VideoEntries(entries);
+    if (file.open && collected != 0 && !file.Takes(rate, frames)) {
+        platform::Trace("FATSaveByGroup - a new file: sound at %d Hz, %llu frames after %u\n", int(rate),
+                        static_cast<unsigned long long>(frames), file.frames);
+        if (!StartNextFile(file))
+            return false;
+    }
+    if (!file.open && !OpenExportFile(file, entry, header, channel, rate))
+        return FailExport(file, nullptr);
+    platform::Trace("FATSaveByGroup - Check AVI ... \n");
+    GatherSideData(file, slot, header);
     if (collected == 0 || !Running()) {
         if (collected != 0)
             platform::Trace("FATSaveByGroup - !m_running 2\n");
@@ -168,18 +193,23 @@ bool CSourceBoxCtx::ExportRecording(AviExportFile& file, const FileEntry& entry,
     }
     if (!ExportChunks(file, slot, entries))
         return false;
-    if (++file.recordings == AviExportFile::kRecordingsPerFile) {
-        if (!CloseExportFile(file))
-            return false;
-        const int next = file.number + 1;
-        file.Reset();
-        file.number = next;
-    }
+    if (++file.recordings == AviExportFile::kRecordingsPerFile)
+        return StartNextFile(file);
     return true;
 }
 
-bool CSourceBoxCtx::OpenExportFile(AviExportFile& file, const FileEntry& entry, const uint8_t* header, int channel)
+bool CSourceBoxCtx::StartNextFile(AviExportFile& file)
 {
+    if (!CloseExportFile(file))
+        return false;
+    file.Next();
+    return true;
+}
+
+bool CSourceBoxCtx::OpenExportFile(AviExportFile& file, const FileEntry& entry, const uint8_t* header, int channel,
+                                  int32_t soundRate)
+{
+    file.name = file.FileName();
     int width = static_cast<int>(le::Read<uint32_t>(header, zrfs::kHeaderWidth));
     const int height = static_cast<int>(le::Read<uint32_t>(header, zrfs::kHeaderHeight));
     if (width == kSplitWidth && height == kSplitHeight && (channel == 1 || channel == 2)) {
@@ -189,12 +219,13 @@ bool CSourceBoxCtx::OpenExportFile(AviExportFile& file, const FileEntry& entry, 
     }
     const MediaVideoFormat video{kCodecMjpeg, width, height, 0};
     const AviStreamDesc desc{avi::kMjpg, avi::kMjpg, 3};
-    const MediaAudioFormat audio{3, 16160};
+    const MediaAudioFormat audio{3, soundRate};
     if (file.writer.AVIEnc::Open(file.name.c_str(), &video, &desc, entry.fps, &audio) != 0) {
         platform::Trace("CSourceBoxCtx: AVIFileOpen %s Failed \n", file.name.c_str());
         return false;
     }
     file.open = true;
+    file.soundRate = soundRate;
     file.firstEntry = entry;
     file.frames = 0;
     file.recordings = 0;
@@ -231,6 +262,8 @@ bool CSourceBoxCtx::PrepareRecoder(AviExportFile& file, int channel)
 
 void CSourceBoxCtx::GatherSideData(AviExportFile& file, int64_t slot, const uint8_t* header)
 {
+    // A recording follows others in a file only while the frames stay within
+    // kMaxFrames (AviExportFile::Takes), so the offset fits the indexes.
     const auto d = static_cast<uint16_t>(file.frames);
     ReadSideBlock(slot + zrfs::kGpsBlock, zrfs::kGpsMagic, 8, sizeof(GpsRecord), d, file.gps);
     ReadSideBlock(slot + zrfs::kGSensorBlock, zrfs::kGSensorMagic, 8, sizeof(GSensorSample), d, file.gsensor);
@@ -354,6 +387,11 @@ int CSourceBoxCtx::ExportChunk(AviExportFile& file, int64_t slot, const std::vec
     const uint32_t id = le::Read<uint32_t>(chunk, 0);
     const uint32_t size = entries[at].size;
     if (id == avi::kVideoDc) {
+        if (file.recordings > 0 && file.frames >= AviExportFile::kMaxFrames) {
+            // Only an index whose ids disagree with its chunks' gets here.
+            platform::Trace("FATSaveByGroup - frame past %u in one file passed\n", AviExportFile::kMaxFrames);
+            return 0;
+        }
         if (head == previousVideo) {
             if (file.writer.WriteDummyVideo() != 0) {
                 FailWrite(file);
@@ -412,8 +450,14 @@ bool CSourceBoxCtx::ExportVideo(AviExportFile& file, uint8_t* data, uint32_t siz
         if (encoded < 0)
             return FailExport(file, "FATSaveByGroup - ffcodec.DecodeVideo failed \n");
         size = static_cast<uint32_t>(encoded);
-        if (file.frames == 0 && size >= sizeof kJfifHead)
-            std::memcpy(data, kJfifHead, sizeof kJfifHead);
+    }
+    // The first frame is written from a copy: the chunk stays as the card has it
+    // in the read window, should the index list it again.
+    std::vector<uint8_t> first;
+    if (file.frames == 0 && HasShortApp0(data, size)) {
+        first.assign(data, data + size);
+        std::memcpy(first.data(), kJfifHead, sizeof kJfifHead);
+        data = first.data();
     }
     MediaFrame frame{};
     frame.codec = kCodecMjpeg;
@@ -429,19 +473,22 @@ bool CSourceBoxCtx::ExportVideo(AviExportFile& file, uint8_t* data, uint32_t siz
 
 bool CSourceBoxCtx::ExportAudio(AviExportFile& file, const uint8_t* data, uint32_t size)
 {
-    uint8_t pcm[kSecondOfSound];
+    // A second of the file's rate, or silence when the chunk is not one.
+    const uint32_t second = uint32_t(file.soundRate) * 2;
+    uint8_t pcm[kMaxSecondOfSound];
     const int n = ImaAdpcmConvert(data, pcm, sizeof pcm, kImaAdpcmToPcm, static_cast<int32_t>(size),
-                                  kImaAdpcmBlockAlign, 1, 0, 0, 16160);
-    if (n != int(kSecondOfSound)) {
-        std::memset(pcm, 0, sizeof pcm);
-        platform::Trace("FATSaveByGroup -audio size != 16160 at frame index %d \n", int(file.frames));
+                                  kImaAdpcmBlockAlign, 1, 0, 0, file.soundRate);
+    if (n != int(second)) {
+        std::memset(pcm, 0, second);
+        platform::Trace("FATSaveByGroup -audio size != %d at frame index %d \n", int(file.soundRate),
+                        int(file.frames));
     }
     MediaPacket packet{};
     packet.audioType = 3;
-    packet.sampleRate = 16160;
-    packet.payloadSize = kSecondOfSound;
+    packet.sampleRate = file.soundRate;
+    packet.payloadSize = second;
     packet.payload = pcm;
-    packet.capacity = kSecondOfSound;
+    packet.capacity = second;
     if (file.writer.WriteAudio(&packet) != 0)
         return FailWrite(file);
     PostToOwner(WM_JOB_PROGRESS, 0);

@@ -222,17 +222,19 @@ TEST_F(GridMouseSelect, ShiftExtendsTheSelectionFromWhereItStarted)
 
 namespace {
 
-TEST_F(GridMouse, HoverOverACellTooNarrowForItsTextShowsTheTitleTip)
+TEST_F(GridMouse, HoverOverACellTooNarrowForItsTextShowsTheTitleTipUnlessTipsAreOff)
 {
     grid.EnableTitleTips(true);
     grid.SetItemText(2, 1, QStringLiteral("a clip name far too long for its column.avi"));
     grid.setFocus();
     grid.activateWindow();
     Move(At(2, 1));
+    ASSERT_TRUE(grid.GetTitleTip()->isVisible());
     EXPECT_TRUE(grid.GetTitleTip()->ShownText().contains(QStringLiteral("far too long")));
-    grid.HideTitleTip();
+    Move(At(3, 1));
+    EXPECT_FALSE(grid.GetTitleTip()->isVisible());
     grid.EnableTitleTips(false);
-    Move(At(2, 1) + QPoint(1, 0));
+    Move(At(2, 1));
     EXPECT_FALSE(grid.GetTitleTip()->isVisible());
 }
 

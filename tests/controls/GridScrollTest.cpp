@@ -199,12 +199,19 @@ TEST_F(GridTimeline, HorizontalLinesAndPagesKeepTheFixedColumns)
     EXPECT_EQ(grid.GetScrollPosition(SB_HORZ), 0);
 }
 
-TEST_F(GridTimeline, ScrollingHidesTheTitleTip)
+TEST_F(GridTimeline, AWheelTurnOverTheTitleTipScrollsItAway)
 {
+    const QPoint cell(kColW + kColW / 2, 2 * kRowH + kRowH / 2);
+    grid.SetItemText(2, 1, QStringLiteral("2026-12-21 19:53:00 front camera.avi"));
     grid.setFocus();
-    grid.GetTitleTip()->Show({0, kRowH, 10, 2 * kRowH}, QStringLiteral("a text far too long"), 0);
+    HoverOutside();
+    Hover(cell);
     ASSERT_TRUE(grid.GetTitleTip()->isVisible());
-    grid.OnVScroll(SB_LINEDOWN);
+    QWheelEvent wheel(cell, grid.viewport()->mapToGlobal(QPointF(cell)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid.viewport(), &wheel);
+    ProcessPosted();
+    EXPECT_EQ(VPos(), 3 * kRowH);
     EXPECT_FALSE(grid.GetTitleTip()->isVisible());
 }
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <vector>
 
 namespace controls::test {
@@ -78,6 +80,12 @@ protected:
         grid.viewport()->repaint();
         return grid.ScreenImage();
     }
+    // Moves the pointer to the point (viewport coordinates) through the
+    // platform, as the user's mouse does: the windows under it get their
+    // moves, enters and leaves.
+    void Hover(QPoint p) { QTest::mouseMove(grid.viewport(), p); }
+    // Somewhere beside the grid's window.
+    void HoverOutside() { Hover({grid.width() + 40, 10}); }
     int ClientH() const { return grid.viewport()->height(); }
     int ClientW() const { return grid.viewport()->width(); }
     int VPos() const { return grid.GetScrollPosition(SB_VERT); }

@@ -106,7 +106,7 @@ TEST_F(FormatUnderWay, ATimeZoneCallFromAnotherThreadIsRefusedAtOnce)
     // It does not wait (a running operation may itself wait on the caller's
     // thread), and it leaves the format's handle and card alone.
     EXPECT_TRUE(doneWhileHeld) << "the zone call waited for the format";
-    EXPECT_EQ(zone, -1);
+    EXPECT_EQ(zone, CDiskSystem::kZoneFailed);
     EXPECT_TRUE(formatted);
     EXPECT_TRUE(Formatted());
     EXPECT_EQ(disk.SetTimeZone(card->Drive(), 3), 3) << "once the format is done the card takes the zone";
@@ -116,6 +116,7 @@ TEST_F(FormatUnderWay, ATimeZoneCallFromAnotherThreadIsRefusedAtOnce)
 struct InnerCall {
     const char* name;
     int (*run)(CDiskSystem& disk, const char* drive);
+    int refused = -1;  // the operation's failure code
 };
 
 class CallsFromTheFormatsCallback : public FormatUnderWay, public testing::WithParamInterface<InnerCall> {};
@@ -128,7 +129,7 @@ TEST_P(CallsFromTheFormatsCallback, AreRefusedAndLeaveTheFormatWhole)
     FormatStop stop {[&] { answer = GetParam().run(disk, card->Drive()); }};
     EXPECT_TRUE(Format(stop));
     EXPECT_TRUE(stop.reached);
-    EXPECT_EQ(answer, -1);
+    EXPECT_EQ(answer, GetParam().refused);
     EXPECT_TRUE(Formatted());
     EXPECT_EQ(Settings()[41], static_cast<uint8_t>(CDiskSystem::UtcOffsetHours()));
 }
@@ -136,7 +137,8 @@ TEST_P(CallsFromTheFormatsCallback, AreRefusedAndLeaveTheFormatWhole)
 INSTANTIATE_TEST_SUITE_P(
     Operations, CallsFromTheFormatsCallback,
     testing::Values(
-        InnerCall {"TimeZone", [](CDiskSystem& d, const char* drive) { return d.SetTimeZone(drive, 3); }},
+        InnerCall {"TimeZone", [](CDiskSystem& d, const char* drive) { return d.SetTimeZone(drive, 3); },
+                   CDiskSystem::kZoneFailed},
         InnerCall {"CheckPassword", [](CDiskSystem& d, const char* drive) { return d.CheckPassword(drive, u"x"); }},
         InnerCall {"SetPassword", [](CDiskSystem& d, const char* drive) { return d.SetPassword(drive, u"", u"x"); }},
         InnerCall {"Firmware",

@@ -26,6 +26,8 @@ using testsupport::CardBackend;
 namespace {
 
 constexpr uint64_t kGiB = 1ull << 30;
+constexpr int kZoneFailed = CDiskSystem::kZoneFailed;
+constexpr int kZoneNotFormatted = CDiskSystem::kZoneNotFormatted;
 
 // A 4 GiB card given the camera's layout by a full format.
 class FormattedCard : public testing::TestWithParam<CardBackend> {
@@ -62,12 +64,26 @@ std::string Digest(const std::u16string& text) { return Cmd5Capi().Digest(text);
 
 TEST_P(FormattedCard, TimeZoneIsWrittenAsASignedByteAndAnswered)
 {
-    for (int hours : {3, -5, 12, -12, 0, -1}) {
+    for (int hours : {3, -5, 12, -12, 14, 0, -1}) {
         EXPECT_EQ(disk.SetTimeZone(Drive(), hours), hours);
         const std::vector<uint8_t> s = Settings();
         EXPECT_EQ(s[40], 'U');
         EXPECT_EQ(static_cast<int8_t>(s[41]), hours);
     }
+}
+
+// The zone answered is always the zone written: a failure lies outside the zones.
+TEST_P(FormattedCard, NoZoneOutsideTheRangeIsWrittenOrAnswered)
+{
+    ASSERT_EQ(disk.SetTimeZone(Drive(), 2), 2);
+    const std::vector<uint8_t> before = Settings();
+    disktest::ObservedDevices writes;
+    for (int hours : {-13, 15, kZoneFailed, kZoneNotFormatted, 200})
+        EXPECT_EQ(disk.SetTimeZone(Drive(), hours), kZoneFailed) << hours;
+    EXPECT_EQ(writes.Writes(), 0);
+    EXPECT_EQ(Settings(), before);
+    EXPECT_LT(kZoneFailed, CDiskSystem::kMinZone);
+    EXPECT_LT(kZoneNotFormatted, CDiskSystem::kMinZone);
 }
 
 TEST_P(FormattedCard, TimeZoneAlreadyOnTheCardIsNotWrittenAgain)
@@ -86,7 +102,7 @@ TEST_P(FormattedCard, UnreadableCardIsAFailureNotAForeignCard)
     testsupport::ScopedFaultDevices faults(plan);
     for (int64_t at : {int64_t(0), zrfs::kVolumeStart, settingsAt}) {
         plan->failAtPosition = at;
-        EXPECT_EQ(disk.SetTimeZone(Drive(), 2), -1) << at;
+        EXPECT_EQ(disk.SetTimeZone(Drive(), 2), kZoneFailed) << at;
         EXPECT_EQ(disk.CheckPassword(Drive(), u"x"), -1) << at;
         EXPECT_EQ(disk.SetPassword(Drive(), u"", u"x"), -1) << at;
     }
@@ -152,6 +168,7 @@ TEST_P(FormattedCard, DigestOfTheEmptyTextCountsAsNoPassword)
 
 TEST_P(FormattedCard, RefusedDriveOpenIsToldApart)
 {
+    // Writing refused: the check only reads and still answers.
     platform::SetDeviceOpener([](const std::string& path, platform::Access access, int& err) {
         if (access == platform::Access::kReadWrite) {
             err = EACCES;
@@ -159,9 +176,19 @@ TEST_P(FormattedCard, RefusedDriveOpenIsToldApart)
         }
         return platform::OpenFileBlockDevice(path, access, err);
     });
-    EXPECT_EQ(disk.CheckPassword(Drive(), u"x"), -13);
+    EXPECT_EQ(disk.CheckPassword(Drive(), u"x"), 0);
     EXPECT_EQ(disk.SetPassword(Drive(), u"", u"x"), -1);
-    EXPECT_EQ(disk.SetTimeZone(Drive(), 2), -1);
+    EXPECT_EQ(disk.SetTimeZone(Drive(), 2), kZoneFailed);
+    // Every open after the drive's lookup refused: the check says it lacks the rights.
+    int opens = 0;
+    platform::SetDeviceOpener([&opens](const std::string& path, platform::Access access, int& err) {
+        if (++opens > 1) {
+            err = EACCES;
+            return std::unique_ptr<platform::BlockDevice>();
+        }
+        return platform::OpenFileBlockDevice(path, access, err);
+    });
+    EXPECT_EQ(disk.CheckPassword(Drive(), u"x"), -13);
     platform::SetDeviceOpener(nullptr);
 }
 
@@ -288,11 +315,11 @@ TEST_P(RefusedCards, AnswerTheirCodesAndWriteNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Cards, RefusedCards,
-    testing::Values(RefusedCard {"Exactly2GiB", 2 * kGiB, false, -1, -1, -8, -1, -1},
-                    RefusedCard {"Blank", 4 * kGiB, false, -1, -7, -7, -7, -7},
+    testing::Values(RefusedCard {"Exactly2GiB", 2 * kGiB, false, -1, kZoneFailed, -8, -1, -1},
+                    RefusedCard {"Blank", 4 * kGiB, false, -1, kZoneNotFormatted, -7, -7, -7},
                     // The volume lost its format marker: it is not taken for the camera's.
-                    RefusedCard {"NoMarker", 4 * kGiB, true, 0x8000000 + 88, -7, -7, -7, 0},
-                    RefusedCard {"NoZrfsTag", 4 * kGiB, true, 43, -7, -7, -7, -7}),
+                    RefusedCard {"NoMarker", 4 * kGiB, true, 0x8000000 + 88, kZoneNotFormatted, -7, -7, 0},
+                    RefusedCard {"NoZrfsTag", 4 * kGiB, true, 43, kZoneNotFormatted, -7, -7, -7}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- A volume whose own fields move the settings sector -------------------------------
@@ -325,7 +352,8 @@ struct MovedSettingsCase {
 class MovedSettings : public testing::TestWithParam<MovedSettingsCase> {};
 
 // A second FAT in the boot sector moves the computed data start by a FAT's length,
-// into the first recording slot.
+// into the first recording slot. The password check only reads, and reads where the
+// card file system will list from; the writes go only where the camera keeps the sector.
 TEST_P(MovedSettings, AreWrittenOnlyWhereTheCameraKeepsThem)
 {
     const MovedSettingsCase& c = GetParam();
@@ -350,7 +378,7 @@ TEST_P(MovedSettings, AreWrittenOnlyWhereTheCameraKeepsThem)
     EXPECT_EQ(disk.SetTimeZone(card.Drive(), 4), c.timeZone);
     EXPECT_EQ(disk.CheckPassword(card.Drive(), u"x"), c.check);
     EXPECT_EQ(disk.SetPassword(card.Drive(), u"", u"x"), c.set);
-    if (c.timeZone < 0) {
+    if (c.set != 0) {
         EXPECT_TRUE(ImageContent(card.ImagePath()) == before) << "the refused card was written";
     } else {
         const std::vector<uint8_t> s = card.Bytes(moved + zrfs::kSettingsSectorOffset, 512);
@@ -361,7 +389,7 @@ TEST_P(MovedSettings, AreWrittenOnlyWhereTheCameraKeepsThem)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cards, MovedSettings,
-                         testing::Values(MovedSettingsCase {"Unmarked", false, -7, -7, -7},
+                         testing::Values(MovedSettingsCase {"Unmarked", false, kZoneNotFormatted, 0, -7},
                                          MovedSettingsCase {"MarkedByTheInfoSector", true, 4, 0, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -381,16 +409,16 @@ TEST(CDiskSystemZone, UtcOffsetIsCutTowardsZero)
     ::tzset();
 }
 
-TEST(CDiskSystemDrives, UnknownDriveAnswersMinusOne)
+TEST(CDiskSystemDrives, UnknownDriveAnswersTheFailureCodes)
 {
     CDiskSystem disk;
     const uint8_t image[512] = {'Z', 'R', 'B', 'O', 'O', 'T'};
-    EXPECT_EQ(disk.SetTimeZone("Q:\\", 1), -1);
+    EXPECT_EQ(disk.SetTimeZone("Q:\\", 1), kZoneFailed);
     EXPECT_EQ(disk.CheckPassword("Q:\\", u""), -1);
     EXPECT_EQ(disk.SetPassword("Q:\\", u"", u"a"), -1);
     EXPECT_EQ(disk.UploadFirmware("Q:\\", image, 512, 0, 0, 0), -1);
     EXPECT_EQ(disk.SpeedTest("Q:\\", nullptr, nullptr), -1);
-    EXPECT_EQ(disk.SetTimeZone(nullptr, 1), -1);
+    EXPECT_EQ(disk.SetTimeZone(nullptr, 1), kZoneFailed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, FormattedCard,

@@ -15,8 +15,10 @@
 
 #include "RecordingSlot.h"
 #include "RecordingWriter.h"
+#include "media/ImaAdpcmConvert.h"
 #include "platform/Clock.h"
 #include "platform/OwnerMessages.h"
+#include "storage/AviWriteState.h"
 #include "storage/CSourceBoxCtx.h"
 #include "storage/QDiskSystem.h"
 #include "storage/ZRAVICodec.h"
@@ -40,6 +42,49 @@ Bytes AsBytes(const T* data, size_t n)
 {
     const auto* p = reinterpret_cast<const uint8_t*>(data);
     return p ? Bytes(p, p + n) : Bytes{};
+}
+
+// The sound packets of an exported file as our reader finds them.
+std::vector<Bytes> FileSound(const std::string& path)
+{
+    std::vector<Bytes> sound;
+    ZRAVICodec file;
+    if (file.AVIDec::Open(path.c_str(), 1) != 0)
+        return sound;
+    MediaPacket* packet = nullptr;
+    while (file.ReadAudio(&packet))
+        sound.push_back(AsBytes(packet->payload, packet->payloadSize));
+    file.FreePacket(packet);
+    return sound;
+}
+
+// The video frames of an open reader, each as its chunk holds it.
+std::vector<Bytes> VideoFrames(MediaDecoderInstance& reader)
+{
+    std::vector<Bytes> frames;
+    MediaFrame* frame = nullptr;
+    while (reader.ReadNextVideo(&frame))
+        frames.push_back(AsBytes(frame->data, frame->dataSize));
+    reader.ReleaseFrame(frame);
+    return frames;
+}
+
+std::vector<Bytes> FileFrames(const std::string& path)
+{
+    ZRAVICodec file;
+    return file.AVIDec::Open(path.c_str(), 1) == 0 ? VideoFrames(file) : std::vector<Bytes>{};
+}
+
+// The JPEG start and JFIF head of an exported file's first frame.
+const Bytes kJfifHead = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 0x4A, 0x46, 0x49, 0x46,
+                         0x00, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00};
+
+Bytes Joined(const std::vector<Bytes>& parts)
+{
+    Bytes out;
+    for (const Bytes& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
 }
 
 int64_t StreamBytes(const std::string& path, int stream)
@@ -176,6 +221,39 @@ protected:
             n += m_layouts[k].videoEntries;
         return n;
     }
+    // What `read` answers of recording k, opened straight from the card.
+    template <typename Read>
+    auto ReadCard(int k, Read read)
+    {
+        EXPECT_EQ(theQDiskSystem.Init(m_card.Letter()), QDiskSystem::kOpened);
+        ZRCardAVICodec card;
+        char name[16];
+        std::snprintf(name, sizeof name, "PICT%04d", k + 1);
+        EXPECT_EQ(card.AVIDec::Open(name, 1), 0) << name;
+        auto result = read(card);
+        card.AVIDec::Close();
+        theQDiskSystem.CloseAll();
+        return result;
+    }
+    // The video frames of recording k as the card holds them.
+    std::vector<Bytes> CardFrames(int k) { return ReadCard(k, VideoFrames); }
+    // Each audio chunk of recording k as our decoder turns it into 16-bit PCM.
+    std::vector<Bytes> CardSound(int k)
+    {
+        return ReadCard(k, [](ZRCardAVICodec& card) {
+            std::vector<Bytes> out;
+            MediaPacket* packet = nullptr;
+            while (card.ReadAudio(&packet)) {
+                Bytes pcm(size_t{4} * packet->payloadSize);
+                const int n = ImaAdpcmConvert(packet->payload, pcm.data(), int64_t(pcm.size()), kImaAdpcmToPcm,
+                                              int32_t(packet->payloadSize), kImaAdpcmBlockAlign, 1, 0, 0, 0);
+                pcm.resize(size_t(std::max(n, 0)));
+                out.push_back(pcm);
+            }
+            card.FreePacket(packet);
+            return out;
+        });
+    }
     Bytes CardState()
     {
         Bytes state = m_card.Bytes(0, 4 << 20);
@@ -210,7 +288,7 @@ TEST_F(GroupExport, SplitsAGroupIntoFilesOf14RecordingsWithTheirSideDataRenumber
         if (k == 0)
             plan.repeatedFrames = {1};  // an index-only frame counts towards the next offsets
         if (k == 29)
-            plan.audioRate = 8080;  // half a second of sound: not what the export can copy
+            plan.audioRate = 8080;  // another sound format: a file of its own
         Record(k, plan);
     }
     const Bytes before = CardState();
@@ -219,19 +297,20 @@ TEST_F(GroupExport, SplitsAGroupIntoFilesOf14RecordingsWithTheirSideDataRenumber
     EXPECT_EQ(owner.sink.Count(WM_JOB_STARTED), 1);
     EXPECT_EQ(owner.sink.Count(WM_JOB_PROGRESS), 30) << "one per second of sound";
     EXPECT_EQ(owner.queueResets, 1);
-    EXPECT_FALSE(fs::exists(Out("B-3.avi")));
+    EXPECT_FALSE(fs::exists(Out("B-4.avi")));
 
-    const int ranges[][2] = {{0, 14}, {14, 28}, {28, 30}};
-    for (int f = 0; f < 3; ++f) {
+    const int ranges[][3] = {{0, 14, 16160}, {14, 28, 16160}, {28, 29, 16160}, {29, 30, 8080}};
+    for (int f = 0; f < 4; ++f) {
         const std::string path = Out("B-" + std::to_string(f) + ".avi");
         SCOPED_TRACE(path);
-        const auto [from, to] = ranges[f];
+        ASSERT_TRUE(fs::exists(path));
+        const auto [from, to, rate] = ranges[f];
         EXPECT_EQ(zrtest::ProbeStream(path, 0, "codec_name"), "mjpeg");
         EXPECT_EQ(zrtest::ProbeStream(path, 0, "width"), "640");
         EXPECT_EQ(zrtest::ProbeStream(path, 1, "codec_name"), "pcm_s16le");
-        EXPECT_EQ(zrtest::ProbeStream(path, 1, "sample_rate"), "16160");
+        EXPECT_EQ(zrtest::ProbeStream(path, 1, "sample_rate"), std::to_string(rate));
         EXPECT_EQ(zrtest::ProbeStream(path, 0, "nb_frames"), std::to_string(Frames(from, to)));
-        EXPECT_EQ(StreamBytes(path, 1), int64_t{32320} * (to - from)) << "a second of sound per recording";
+        EXPECT_EQ(StreamBytes(path, 1), int64_t{2} * rate * (to - from)) << "a second of sound per recording";
         const double seconds = std::stod(zrtest::ProbeStream(path, 0, "duration"));
         EXPECT_NEAR(seconds, Frames(from, to) / 30.0, 0.001);
 
@@ -258,23 +337,171 @@ TEST_F(GroupExport, SplitsAGroupIntoFilesOf14RecordingsWithTheirSideDataRenumber
     ASSERT_GT(first.gsensor.size(), m_layouts[0].gsensor.size());
     EXPECT_EQ(int{first.gsensor[m_layouts[0].gsensor.size()].index}, int{m_layouts[1].gsensor[0].index} + 4);
 
-    // The last recording's sound did not decode to a second: it is written as silence.
-    ZRAVICodec last;
-    ASSERT_EQ(last.AVIDec::Open(Out("B-2.avi").c_str(), 1), 0);
-    std::vector<Bytes> sound;
-    MediaPacket* packet = nullptr;
-    while (last.ReadAudio(&packet)) {
-        sound.push_back(AsBytes(packet->payload, packet->payloadSize));
-        last.FreePacket(packet);
-        packet = nullptr;
+    // Each file's sound is the card's, decoded at its recording's own rate.
+    for (const int k : {28, 29}) {
+        const std::vector<Bytes> sound = FileSound(Out("B-" + std::to_string(k - 26) + ".avi"));
+        ASSERT_EQ(sound.size(), 1u) << k;
+        EXPECT_NE(sound[0], Bytes(sound[0].size(), 0)) << k;
+        EXPECT_EQ(sound, CardSound(k)) << k;
     }
-    ASSERT_EQ(sound.size(), 2u);
-    EXPECT_EQ(sound[0].size(), 32320u);
-    EXPECT_NE(sound[0], Bytes(32320, 0)) << "a full second is converted";
-    EXPECT_EQ(sound[1], Bytes(32320, 0));
 
     EXPECT_EQ(CardState(), before) << "an export never writes to the card";
     EXPECT_TRUE(notifier.Boxes().empty());
+}
+
+TEST_F(GroupExport, KeepsEachRecordingsSoundAtItsOwnRateAndStartsAFileWhereTheRateChanges)
+{
+    // 8080, 8080, 16160, a recording whose header claims 16160 over chunks of
+    // half a second, 8080.
+    const int rates[] = {8080, 8080, 16160, 8080, 8080};
+    for (int k = 0; k < 5; ++k) {
+        zrcam::RecordingPlan plan = Short({3, 2});
+        plan.audioRate = rates[k];
+        Record(k, plan);
+    }
+    const int32_t claimed = 16160;
+    const int64_t rateAt = sizeof(AviFileHead) + sizeof(AviVideoStreamList) + offsetof(AviAudioStreamList, strf) +
+                           offsetof(WaveFormat, samplesPerSec);
+    m_card.Patch(zrfs::SlotStart(m_card.Volume(), 4) + rateAt, &claimed, sizeof claimed);
+
+    SaveJobRecord groups[] = {Group(0, 5)};
+    ASSERT_EQ(Export(groups, 1), uint32_t(WM_JOB_DONE));
+    EXPECT_FALSE(fs::exists(Out("B-3.avi")));
+    struct File {
+        int from, to, rate;
+    };
+    for (int f = 0; f < 3; ++f) {
+        const File file = std::vector<File>{{0, 2, 8080}, {2, 4, 16160}, {4, 5, 8080}}[f];
+        const std::string path = Out("B-" + std::to_string(f) + ".avi");
+        SCOPED_TRACE(path);
+        EXPECT_EQ(zrtest::ProbeStream(path, 0, "nb_frames"), std::to_string(Frames(file.from, file.to)));
+        EXPECT_EQ(zrtest::ProbeStream(path, 1, "codec_name"), "pcm_s16le");
+        EXPECT_EQ(zrtest::ProbeStream(path, 1, "sample_rate"), std::to_string(file.rate));
+        EXPECT_EQ(zrtest::ProbeStream(path, 1, "channels"), "1");
+        EXPECT_EQ(uint32_t{ReadBack(path).info.totalFrames}, Frames(file.from, file.to));
+
+        // What ffmpeg decodes is what our decoder makes of the card's chunks.
+        std::vector<Bytes> expected;
+        for (int k = file.from; k < file.to; ++k) {
+            for (Bytes second : CardSound(k)) {
+                if (second.size() != size_t(2 * file.rate))
+                    second.assign(size_t(2 * file.rate), 0);  // not a second at the file's rate
+                expected.push_back(second);
+            }
+        }
+        const std::string decoded = zrtest::RunCommand("ffmpeg -v error -i '" + path + "' -map 0:a -f s16le -");
+        EXPECT_EQ(Bytes(decoded.begin(), decoded.end()), Joined(expected));
+        EXPECT_EQ(FileSound(path), expected);
+        const Bytes sound = Joined(expected);
+        EXPECT_GT(std::count_if(sound.begin(), sound.end(), [](uint8_t b) { return b != 0; }), 2 * file.rate)
+            << "a tone, not silence";
+    }
+    // The recording whose chunks are not a second at its stated rate is silent.
+    const std::vector<Bytes> withClaim = FileSound(Out("B-1.avi"));
+    ASSERT_EQ(withClaim.size(), 4u);
+    EXPECT_EQ(withClaim[2], Bytes(32320, 0));
+    EXPECT_EQ(withClaim[3], Bytes(32320, 0));
+}
+
+TEST_F(GroupExport, StartsANewFileBeforeARecordingWouldCarryTheFramesPast65535)
+{
+    // Tiny pictures, thousands to a second: the first two recordings fill a file
+    // to exactly 65,535 frames. The third's index calls its one picture sound,
+    // so it joins the file and its picture is left out; the fourth's single
+    // frame would pass the limit and starts the next file.
+    const std::vector<std::vector<int>> seconds = {std::vector<int>(15, 2000), std::vector<int>(15, 2369), {1}, {1},
+                                                   {2}};
+    for (int k = 0; k < 5; ++k) {
+        zrcam::RecordingPlan plan = Short(seconds[size_t(k)]);
+        plan.width = 16;
+        plan.height = 16;
+        Record(k, plan);
+    }
+    ASSERT_EQ(Frames(0, 2), 65535u);
+    const zrcam::SlotPiece& index = m_layouts[2].pieces.at(2);
+    ASSERT_EQ(std::memcmp(index.bytes.data(), "idx1", 4), 0);
+    m_card.Patch(zrfs::SlotStart(m_card.Volume(), 3) + int64_t(index.offset) + 8, "01wb", 4);
+    SaveJobRecord groups[] = {Group(0, 5)};
+    ASSERT_EQ(Export(groups, 1), uint32_t(WM_JOB_DONE));
+    EXPECT_FALSE(fs::exists(Out("B-2.avi")));
+
+    struct File {
+        int from, to;
+        uint32_t frames;
+    };
+    for (int f = 0; f < 2; ++f) {
+        const File file = std::vector<File>{{0, 3, 65535}, {3, 5, Frames(3, 5)}}[size_t(f)];
+        const auto [from, to, frames] = file;
+        const std::string path = Out("B-" + std::to_string(f) + ".avi");
+        SCOPED_TRACE(path);
+        int64_t pictures = 0;
+        for (const auto& p : zrtest::ProbePackets(path))
+            pictures += p.stream == 0;
+        EXPECT_EQ(pictures, int64_t{frames}) << "ffprobe reads every frame";
+        EXPECT_EQ(zrtest::ProbeStream(path, 0, "nb_frames"), std::to_string(frames));
+
+        const SideData side = ReadBack(path);
+        EXPECT_EQ(uint32_t{side.info.totalFrames}, frames);
+        const auto gps = ExpectedGps(from, to);
+        EXPECT_EQ(AsBytes(side.gps.data(), side.gps.size() * sizeof(GpsRecord)),
+                  AsBytes(gps.data(), gps.size() * sizeof(GpsRecord)));
+        const auto rising = [](const auto& records) {
+            return std::adjacent_find(records.begin(), records.end(), [](const auto& a, const auto& b) {
+                       return b.index <= a.index;
+                   }) == records.end();
+        };
+        EXPECT_TRUE(rising(side.gps));
+        EXPECT_TRUE(rising(side.gsensor));
+        EXPECT_FALSE(side.gsensor.empty());
+    }
+    const SideData last = ReadBack(Out("B-1.avi"));
+    ASSERT_FALSE(last.gps.empty());
+    EXPECT_EQ(int{last.gps.back().index}, 1) << "the last recording follows the one frame";
+}
+
+TEST_F(GroupExport, GivesEachFilesFirstFrameAJfifHeadOnlyInPlaceOfAShortApp0)
+{
+    // The first picture's first segment as the camera writes it ("AVI1", length
+    // 16), then two others: an APP1 of the same length, an APP0 of another.
+    struct Case {
+        const char* base;
+        Bytes segment;  // the four bytes after the JPEG start
+        bool replaced;
+    };
+    const Case cases[] = {{"camera", {0xFF, 0xE0, 0x00, 0x10}, true},
+                          {"app1", {0xFF, 0xE1, 0x00, 0x10}, false},
+                          {"app0-18", {0xFF, 0xE0, 0x00, 0x12}, false}};
+    std::vector<SaveJobRecord> groups;
+    for (int k = 0; k < 3; ++k) {
+        Record(k, Short({3}));
+        m_card.Patch(zrfs::SlotStart(m_card.Volume(), k + 1) + 512 + 8 + 2, cases[k].segment.data(), 4);
+        groups.push_back(Group(k, 1, cases[k].base));
+    }
+    // Two files of one group: the second file's first frame gets the head too.
+    for (int k = 3; k < 18; ++k)
+        Record(k, Short({2}));
+    groups.push_back(Group(3, 15, "long"));
+    ASSERT_EQ(Export(groups.data(), int(groups.size())), uint32_t(WM_JOB_DONE));
+
+    const auto expect = [&](const std::string& path, int k, bool replaced) {
+        SCOPED_TRACE(path);
+        std::vector<Bytes> card = CardFrames(k);
+        ASSERT_FALSE(card.empty());
+        ASSERT_GE(card[0].size(), kJfifHead.size());
+        if (replaced)
+            std::copy(kJfifHead.begin(), kJfifHead.end(), card[0].begin());
+        for (Bytes& frame : card)
+            frame.resize((frame.size() + 3) / 4 * 4, 0);  // the writer pads to four bytes
+        const std::vector<Bytes> exported = FileFrames(path);
+        ASSERT_GE(exported.size(), card.size());
+        for (size_t i = 0; i < card.size(); ++i)
+            EXPECT_TRUE(exported[i] == card[i]) << "frame " << i;
+    };
+    for (int k = 0; k < 3; ++k)
+        expect(Out(std::string(cases[k].base) + "-0.avi"), k, cases[k].replaced);
+    expect(Out("long-0.avi"), 3, true);
+    expect(Out("long-1.avi"), 17, true);
+    EXPECT_EQ(zrtest::ProbeStream(Out("long-1.avi"), 0, "nb_frames"), "2");
 }
 
 class TwoCameraExport : public GroupExport {
@@ -311,7 +538,7 @@ TEST_F(TwoCameraExport, KeepsBothCamerasUnchangedOrOneReencodedAtHalfWidth)
         EXPECT_EQ(ReadBack(path).gps.size(), m_layouts[0].gps.size() * 2) << c.base;
     }
 
-    // Copied frames are the card's own bytes.
+    // Copied frames are the card's own bytes, but for the first one's JFIF head.
     ASSERT_EQ(theQDiskSystem.Init(m_card.Letter()), QDiskSystem::kOpened);
     ZRCardAVICodec card;
     ZRAVICodec whole;
@@ -322,7 +549,9 @@ TEST_F(TwoCameraExport, KeepsBothCamerasUnchangedOrOneReencodedAtHalfWidth)
     for (int i = 0; i < 5; ++i) {
         ASSERT_TRUE(card.ReadNextVideo(&a) && whole.ReadNextVideo(&b)) << i;
         // The writer pads each frame to four bytes with zeros.
-        const Bytes onCard = AsBytes(a->data, a->dataSize);
+        Bytes onCard = AsBytes(a->data, a->dataSize);
+        if (i == 0)
+            std::copy(kJfifHead.begin(), kJfifHead.end(), onCard.begin());
         Bytes exported = AsBytes(b->data, b->dataSize);
         ASSERT_EQ(exported.size(), (onCard.size() + 3) / 4 * 4) << i;
         EXPECT_TRUE(std::all_of(exported.begin() + onCard.size(), exported.end(), [](uint8_t v) { return v == 0; }));
@@ -334,6 +563,15 @@ TEST_F(TwoCameraExport, KeepsBothCamerasUnchangedOrOneReencodedAtHalfWidth)
     card.AVIDec::Close();
     theQDiskSystem.CloseAll();
 
+    // The encoder begins its pictures with a comment, not an APP0: the first
+    // picture stays as encoded, like the others.
+    for (const char* half : {"right-0.avi", "left-0.avi"}) {
+        const std::vector<Bytes> encoded = FileFrames(Out(half));
+        ASSERT_GE(encoded.size(), 2u) << half;
+        ASSERT_GE(encoded[0].size(), kJfifHead.size()) << half;
+        EXPECT_EQ(Bytes(encoded[0].begin(), encoded[0].begin() + 4), (Bytes{0xFF, 0xD8, 0xFF, 0xFE})) << half;
+        EXPECT_TRUE(std::equal(encoded[0].begin(), encoded[0].begin() + 20, encoded[1].begin())) << half;
+    }
     // Each one-camera file shows its own half of the whole picture.
     const std::string wholeFile = Out("whole-0.avi");
     const double right = Psnr(Out("right-0.avi"), wholeFile, "crop=640:480:640:0");

@@ -236,7 +236,7 @@ TEST_P(QDiskSystemInit, AFileDestroyedWithoutCloseLeavesTheOpenList)
     theQDiskSystem.CloseAll();  // would touch the destroyed file otherwise
 }
 
-TEST_P(QDiskSystemInit, ReadOnlyCardStillOpensAndReads)
+TEST_P(QDiskSystemInit, AFileOpenedForReadingDoesNotWrite)
 {
     ASSERT_EQ(Init(), QDiskSystem::kOpened);
     QDiskFileIO file;

@@ -43,12 +43,8 @@ BlankCard::BlankCard(uint64_t bytes, CardBackend backend) : m_bytes(bytes)
         }
         m_device = m_loop;
     }
-    ::setenv("ZRPLAY_DRIVES", m_device.c_str(), 1);
-    platform::RefreshDrives();
-    const platform::DriveTable drives = platform::CurrentDrives();
-    for (const platform::DriveEntry& d : drives.Drives())
-        if (d.path == m_device)
-            m_drive[0] = d.letter;
+    if (const std::optional<platform::DriveEntry> drive = NameDrive(m_device))
+        m_drive[0] = drive->letter;
     m_ready = m_drive[0] != 0;
     if (!m_ready)
         m_why = "the drive table does not list " + m_device;

@@ -27,6 +27,17 @@ std::string MakeTempDir()
 
 const char* BackendName(CardBackend backend) { return backend == CardBackend::kLoopDevice ? "Loop" : "Image"; }
 
+std::optional<platform::DriveEntry> NameDrive(const std::string& device)
+{
+    ::setenv("ZRPLAY_DRIVES", device.c_str(), 1);
+    platform::RefreshDrives();
+    const platform::DriveTable drives = platform::CurrentDrives();
+    for (const platform::DriveEntry& d : drives.Drives())
+        if (d.path == device)
+            return d;
+    return std::nullopt;
+}
+
 TestCard::TestCard(const zrcam::CardImageOptions& options, CardBackend backend)
 {
     m_dir = MakeTempDir();
@@ -37,14 +48,9 @@ TestCard::TestCard(const zrcam::CardImageOptions& options, CardBackend backend)
     m_device = m_image;
     if (backend == CardBackend::kLoopDevice && !AttachLoop())
         return;
-    ::setenv("ZRPLAY_DRIVES", m_device.c_str(), 1);
-    platform::RefreshDrives();
-    const platform::DriveTable drives = platform::CurrentDrives();
-    for (const platform::DriveEntry& d : drives.Drives()) {
-        if (d.path == m_device) {
-            m_letter = d.letter;
-            m_number = d.number;
-        }
+    if (const std::optional<platform::DriveEntry> drive = NameDrive(m_device)) {
+        m_letter = drive->letter;
+        m_number = drive->number;
     }
     m_ready = m_letter != 0;
     if (!m_ready)

@@ -3,16 +3,22 @@
 // ZRPLAY_DRIVES and, when asked for and possible (root, losetup), attached to a
 // loop device so that the tests run on a real block device.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "CardImageWriter.h"
+#include "platform/DriveTable.h"
 #include "storage/ZrfsCardLayout.h"
 
 namespace testsupport {
 
 enum class CardBackend { kImageFile, kLoopDevice };
 const char* BackendName(CardBackend backend);
+
+// Names `device` alone in ZRPLAY_DRIVES and scans the drives again; its entry in
+// the drive table, or none.
+std::optional<platform::DriveEntry> NameDrive(const std::string& device);
 
 class TestCard {
 public:

@@ -389,7 +389,8 @@ private:
     void DrawSizingLine(int pos, bool columns);
     int ClampSizingPos(int pos, bool columns) const;
     bool OverDivider(QPoint point, bool columns);
-    void HoverOver(QPoint point);
+    void TrackDivider(QPoint point);
+    void ShowTitleTipAt(QPoint point);
     void DragSelection(QPoint point);
     void AutoSizeDivider(QPoint point, const CCellID& cell, bool columns);
     CCellID KeyTarget(uint32_t vk, bool* wrapped, bool* handled);

@@ -33,6 +33,8 @@ CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget* 
     // Dividers and title tips answer the pointer without a button held.
     viewport()->setMouseTracking(true);
     m_pTitleTip = new CTitleTip(this);
+    // Cell rectangles are in the viewport's coordinates, not the frame's.
+    m_pTitleTip->Create(viewport());
     SetEditable(m_bEditable);
     SetDefaultCellColours();
     SetRowCount(rows);

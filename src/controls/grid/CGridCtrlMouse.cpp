@@ -1,14 +1,12 @@
 // The mouse: pressing, dragging a selection, releasing, double and right clicks.
 #include "controls/grid/CGridCtrl.h"
+#include "controls/grid/GridTrace.h"
 
 #include <QGuiApplication>
-#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QTimerEvent>
 
 namespace controls {
-
-Q_DECLARE_LOGGING_CATEGORY(lcGrid)
 
 void CGridCtrl::OnLButtonDown(uint32_t flags, QPoint point)
 {
@@ -105,7 +103,8 @@ void CGridCtrl::OnMouseMove(uint32_t flags, QPoint point)
         if (IsValid(m_LeftClickDownCell))
             DragSelection(point);
     } else {
-        HoverOver(point);
+        TrackDivider(point);
+        ShowTitleTipAt(point);
     }
     m_LastMousePoint = point;
 }
@@ -143,7 +142,7 @@ void CGridCtrl::DragSelection(QPoint point)
     }
 }
 
-void CGridCtrl::HoverOver(QPoint point)
+void CGridCtrl::TrackDivider(QPoint point)
 {
     if (m_bAllowColumnResize && MouseOverColumnResizeArea(point)) {
         if (m_MouseMode != MOUSE_OVER_COL_DIVIDE) {
@@ -159,6 +158,10 @@ void CGridCtrl::HoverOver(QPoint point)
         viewport()->setCursor(Qt::ArrowCursor);
         m_MouseMode = MOUSE_NOTHING;
     }
+}
+
+void CGridCtrl::ShowTitleTipAt(QPoint point)
+{
     if (m_MouseMode != MOUSE_NOTHING || !m_bTitleTips || !m_pTitleTip)
         return;
     const CCellID id = GetCellFromPt(point, true);
@@ -217,8 +220,9 @@ void CGridCtrl::OnLButtonUp(uint32_t /*flags*/, QPoint point)
     viewport()->setCursor(Qt::ArrowCursor);
     // Qt sends no move after a release: a pointer left resting on a divider
     // must find it again, or a double click there would not size the column.
+    // The press took the title tip away; it comes back with the next move.
     if (viewport()->rect().contains(point))
-        HoverOver(point);
+        TrackDivider(point);
     if (IsValid(m_LeftClickDownCell))
         PostClickCommand();
 }

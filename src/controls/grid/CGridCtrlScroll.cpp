@@ -2,11 +2,11 @@
 // scrolls in pixels of non-fixed rows and columns and repaints by
 // invalidation; the fixed rows and columns never move.
 #include "controls/grid/CGridCtrl.h"
+#include "controls/grid/GridTrace.h"
 
 #include "controls/base/ScrollClamp.h"
 
 #include <QApplication>
-#include <QLoggingCategory>
 #include <QPointer>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -14,8 +14,6 @@
 #include <climits>
 
 namespace controls {
-
-Q_DECLARE_LOGGING_CATEGORY(lcGrid)
 
 struct CGridCtrl::ScrollAxis {
     QScrollBar* bar;

@@ -1,14 +1,12 @@
 // The focus cell, the last clicked cell and the selected cells.
 #include "controls/grid/CGridCtrl.h"
+#include "controls/grid/GridTrace.h"
 
 #include <QGuiApplication>
-#include <QLoggingCategory>
 
 #include <algorithm>
 
 namespace controls {
-
-Q_LOGGING_CATEGORY(lcGrid, "zrplay.grid")
 
 CCellID CGridCtrl::SetFocusCell(int row, int col)
 {

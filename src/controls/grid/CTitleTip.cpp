@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace controls {
@@ -87,6 +88,50 @@ bool CTitleTip::OnParentMouseMove(QPoint point)
     if (m_rectHover.Contains(point.x(), point.y()))
         return true;
     Hide();
+    return false;
+}
+
+// While shown, the tip watches the program's input rather than holding the
+// mouse: clicks and moves over it must still reach the grid unchanged.
+void CTitleTip::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    qApp->installEventFilter(this);
+}
+
+void CTitleTip::hideEvent(QHideEvent* event)
+{
+    qApp->removeEventFilter(this);
+    QWidget::hideEvent(event);
+}
+
+bool CTitleTip::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        // Runs before the move reaches the grid, so that a move onto another
+        // cell finds the tip gone and can show that cell's text.
+        if (m_pParentWnd)
+            OnParentMouseMove(m_pParentWnd->mapFromGlobal(
+                static_cast<QMouseEvent*>(event)->globalPosition().toPoint()));
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride: // a key that a shortcut takes never arrives as a press
+        Hide();
+        break;
+    case QEvent::Leave: {
+        // A pointer that left a widget holding the parent left the parent,
+        // even where only the outer one hears of it.
+        const auto* left = qobject_cast<const QWidget*>(watched);
+        if (left && m_pParentWnd && (left == m_pParentWnd || left->isAncestorOf(m_pParentWnd)))
+            Hide();
+        break;
+    }
+    default:
+        break;
+    }
     return false;
 }
 

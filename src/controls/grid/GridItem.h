@@ -2,6 +2,7 @@
 // hands to SetItem, and the notification the grid sends back.
 #pragma once
 
+#include "controls/base/NotifyCodes.h"
 #include "controls/base/ColorRef.h"
 #include "controls/grid/LogFont.h"
 
@@ -59,14 +60,5 @@ static_assert(sizeof(GridNotify) == 28, "GridNotify is the owner's notification 
 constexpr uint32_t WM_NOTIFY = 0x004E;
 constexpr uint32_t WM_COMMAND = 0x0111;
 constexpr uint32_t BN_CLICKED = 0;
-
-// Notification codes, in the list-view numbering owners test against.
-constexpr uint32_t NM_CLICK = static_cast<uint32_t>(-2);
-constexpr uint32_t NM_DBLCLK = static_cast<uint32_t>(-3);
-constexpr uint32_t NM_RCLICK = static_cast<uint32_t>(-5);
-constexpr uint32_t LVN_ITEMCHANGING = static_cast<uint32_t>(-100);
-constexpr uint32_t LVN_ITEMCHANGED = static_cast<uint32_t>(-101);
-constexpr uint32_t LVN_BEGINLABELEDITW = static_cast<uint32_t>(-175);
-constexpr uint32_t LVN_ENDLABELEDITW = static_cast<uint32_t>(-176);
 
 } // namespace controls

@@ -1,0 +1,142 @@
+// Message boxes asked for by platform::ShowNotice: shown on the interface
+// thread, the worker held until the box is answered, and served while the
+// interface thread waits for the worker.
+#include "platform/qt/QtNoticeHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "platform/Thread.h"
+
+namespace {
+
+struct SeenBox {
+    QString text;
+    QString title;
+    QMessageBox::Icon icon;
+    bool onInterfaceThread;
+};
+
+// Answers every box that appears, from the interface thread's loop (the box's
+// own loop while one is shown), and keeps what it saw.
+class BoxAnswerer {
+public:
+    BoxAnswerer()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (!box || !box->isVisible())
+                    continue;
+                seen.push_back({box->text(), box->windowTitle(), box->icon(),
+                                QThread::currentThread() == qApp->thread()});
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        m_timer.start(10);
+    }
+    std::vector<SeenBox> seen;
+
+private:
+    QTimer m_timer;
+};
+
+template <typename Done>
+bool PumpUntil(Done done)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+TEST(QtNoticeHandler, AWorkersBoxIsShownOnTheInterfaceThreadAndTheWorkerWaitsForTheAnswer)
+{
+    platform::QtNoticeHandler handler;
+    BoxAnswerer answerer;
+    std::atomic<bool> returned{false};
+    size_t seenWhenReturned = 0;
+    std::thread worker([&] {
+        platform::ShowNotice("Read speed :10 kB/sec", "Warning", platform::NoticeIcon::kWarning);
+        seenWhenReturned = answerer.seen.size();  // read after the interface thread wrote it
+        returned = true;
+    });
+    ASSERT_TRUE(PumpUntil([&] { return returned.load(); }));
+    worker.join();
+    ASSERT_EQ(answerer.seen.size(), 1u);
+    EXPECT_EQ(seenWhenReturned, 1u);  // the worker went on only once the box was answered
+    EXPECT_EQ(answerer.seen[0].text, "Read speed :10 kB/sec");
+    EXPECT_EQ(answerer.seen[0].title, "Warning");
+    EXPECT_EQ(answerer.seen[0].icon, QMessageBox::Warning);
+    EXPECT_TRUE(answerer.seen[0].onInterfaceThread);
+}
+
+TEST(QtNoticeHandler, OnTheInterfaceThreadTheBoxIsShownAtOnce)
+{
+    platform::QtNoticeHandler handler;
+    BoxAnswerer answerer;
+    QApplication::setApplicationDisplayName("zrplay");
+    platform::ShowNotice("Repair complete!!", "", platform::NoticeIcon::kInformation);
+    platform::ShowNotice("Disk not formatted !!", "Warning", platform::NoticeIcon::kError);
+    ASSERT_EQ(answerer.seen.size(), 2u);
+    EXPECT_EQ(answerer.seen[0].title, "zrplay");  // no caption: the program's name
+    EXPECT_EQ(answerer.seen[0].icon, QMessageBox::Information);
+    EXPECT_EQ(answerer.seen[1].icon, QMessageBox::Critical);
+}
+
+TEST(QtNoticeHandler, AnInterfaceThreadWaitingForTheWorkerServesItsBoxes)
+{
+    platform::QtNoticeHandler handler;
+    BoxAnswerer answerer;
+    platform::Thread worker;
+    ASSERT_TRUE(worker.Start([] {
+        platform::ShowNotice("first", "Warning", platform::NoticeIcon::kWarning);
+        platform::ShowNotice("second", "Warning", platform::NoticeIcon::kWarning);
+        return 7;
+    }));
+    // No event loop runs here: the wait itself shows the boxes.
+    EXPECT_TRUE(worker.WaitFor(10000));
+    EXPECT_EQ(worker.ExitCode(), 7);
+    ASSERT_EQ(answerer.seen.size(), 2u);
+    EXPECT_EQ(answerer.seen[1].text, "second");
+
+    platform::Thread joined;
+    ASSERT_TRUE(joined.Start([] {
+        platform::ShowNotice("at the join", "", platform::NoticeIcon::kInformation);
+        return 0;
+    }));
+    joined.Join();
+    EXPECT_EQ(answerer.seen.size(), 3u);
+}
+
+TEST(QtNoticeHandler, ABoxStillWaitingWhenTheHandlerGoesIsAnsweredSoTheWorkerGoesOn)
+{
+    auto handler = std::make_unique<platform::QtNoticeHandler>();
+    std::atomic<bool> returned{false};
+    std::thread worker([&] {
+        platform::ShowNotice("never shown", "", platform::NoticeIcon::kInformation);
+        returned = true;
+    });
+    // The worker has queued its box once the interface thread's queued call is there;
+    // the loop does not run, so the box is not shown before the handler goes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    handler.reset();
+    worker.join();
+    EXPECT_TRUE(returned);
+    QApplication::processEvents();  // the late queued call finds no handler
+}
+
+}  // namespace
