@@ -1,13 +1,16 @@
 // Opening a card and loading a full file table of 256 entries, beside a plain
-// sequential read of the same sectors in the same run.
+// read of the same sectors in the same run, cached and from the disk.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "CardImageWriter.h"
 #include "platform/DriveTable.h"
@@ -53,21 +56,6 @@ BenchCard& Card()
     return card;
 }
 
-void BM_InitCard(benchmark::State& state)
-{
-    if (!Card().Ok())
-        return state.SkipWithError("no card image");
-    for (auto _ : state) {
-        if (theQDiskSystem.Init(Card().Letter()) != 0)
-            return state.SkipWithError("Init failed");
-        benchmark::DoNotOptimize(theQDiskSystem.GetFileList().size());
-        state.PauseTiming();
-        theQDiskSystem.CloseAll();  // stopping the watchdog waits out its 100 ms slice
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_InitCard)->Unit(benchmark::kMillisecond)->Iterations(50);
-
 void BM_LoadFileEntry(benchmark::State& state)
 {
     if (!Card().Ok() || theQDiskSystem.Init(Card().Letter()) != 0)
@@ -80,25 +68,72 @@ void BM_LoadFileEntry(benchmark::State& state)
 }
 BENCHMARK(BM_LoadFileEntry)->Unit(benchmark::kMicrosecond);
 
-// The sectors Init reads, in its order, with open and close around them.
-void BM_PlainReadOfTheSameSectors(benchmark::State& state)
+// Drops the image's pages from the page cache, so that the next read goes to the disk.
+void DropCache(const std::string& path)
 {
-    if (!Card().Ok())
-        return state.SkipWithError("no card image");
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0)
+        return;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
+double MsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The sectors Init reads, in its order, with open and close around them.
+void PlainReadOfTheSameSectors()
+{
     const int64_t d = Card().DataStart();
     const struct {
         int64_t offset;
         size_t n;
     } reads[] = {{0x8000000, 512}, {0, 512}, {0, 512}, {0x8000000, 512}, {d, 8192}, {d + 0x2000, 512}};
     char buffer[8192];
-    for (auto _ : state) {
-        const int fd = ::open(Card().Image().c_str(), O_RDONLY);
-        for (const auto& r : reads)
-            benchmark::DoNotOptimize(::pread(fd, buffer, r.n, r.offset));
-        ::close(fd);
-    }
+    const int fd = ::open(Card().Image().c_str(), O_RDONLY);
+    for (const auto& r : reads)
+        benchmark::DoNotOptimize(::pread(fd, buffer, r.n, r.offset));
+    ::close(fd);
 }
-BENCHMARK(BM_PlainReadOfTheSameSectors)->Unit(benchmark::kMicrosecond);
+
+void Report(benchmark::State& state, const std::string& name, std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    state.counters[name + "_best_ms"] = ms.front();
+    state.counters[name + "_median_ms"] = ms[ms.size() / 2];
+}
+
+// Opening the card (Init, watchdog started) against a plain read of the same
+// sectors, one after the other in each iteration; cached or from the disk.
+void BM_CardOpenVsRawRead(benchmark::State& state)
+{
+    const bool uncached = state.range(0) == 0;
+    if (!Card().Ok())
+        return state.SkipWithError("no card image");
+    std::vector<double> open, raw;
+    for (auto _ : state) {
+        if (uncached)
+            DropCache(Card().Image());
+        auto start = std::chrono::steady_clock::now();
+        if (theQDiskSystem.Init(Card().Letter()) != 0)
+            return state.SkipWithError("Init failed");
+        open.push_back(MsSince(start));
+        theQDiskSystem.CloseAll();
+        if (uncached)
+            DropCache(Card().Image());
+        start = std::chrono::steady_clock::now();
+        PlainReadOfTheSameSectors();
+        raw.push_back(MsSince(start));
+    }
+    Report(state, "open", open);
+    Report(state, "raw_read", raw);
+    state.counters["open_per_raw_best"] = *std::min_element(open.begin(), open.end()) /
+                                          *std::min_element(raw.begin(), raw.end());
+}
+BENCHMARK(BM_CardOpenVsRawRead)->Arg(1)->Arg(0)->ArgNames({"cached"})->Iterations(30)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,7 +1,8 @@
-// Plays a two-camera recording straight from a card image at the fastest speed
-// on the real clock: each frame is decoded and drawn by channel 1's video output
-// into a screenless window, sound goes to the null device. Reports the frames
-// presented per second, the frames skipped and the process's peak memory.
+// Plays a two-camera recording straight from a card image at a fast speed on the
+// real clock: each frame is decoded and drawn by channel 1's video output into a
+// screenless window, sound goes to the null device. Reports the frames presented
+// per second, the frames skipped (a player that keeps up skips none beside its
+// stride) and the process's peak memory; a short and a long recording.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -27,8 +28,6 @@
 
 namespace {
 
-constexpr int kSeconds = 10;
-constexpr int32_t kFastest = 8;
 
 // The controller's part for the player: outputs of channel 1, no owner window.
 class BenchHost final : public MediaPlayerHost, public VideoChannelOwner {
@@ -71,9 +70,9 @@ public:
     int64_t skipped = 0;
 };
 
-// A card image with one ten-second two-camera recording in its first slot,
+// A card image with one two-camera recording of `seconds` in its first slot,
 // listed as a drive; empty when it cannot be made.
-std::string MakeCard()
+std::string MakeCard(int seconds)
 {
     const std::string dir = std::filesystem::temp_directory_path() / "zrplay_bench_media";
     std::filesystem::create_directories(dir);
@@ -85,7 +84,7 @@ std::string MakeCard()
     plan.width = 1280;
     plan.height = 480;
     plan.twoCameras = true;
-    plan.seconds = kSeconds;
+    plan.seconds = seconds;
     const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(plan);
     const auto volume = zrfs::ComputeVolume(options.bytes / zrfs::kSectorSize);
     if (!layout.error.empty() || !volume || zrcam::WriteRecording(image, zrfs::SlotStart(*volume, 1), layout) != 0)
@@ -104,9 +103,11 @@ char CardLetter(const std::string& image)
     return 0;
 }
 
-void BM_CardTwoCamerasFastest(benchmark::State& state)
+void BM_CardTwoCameras(benchmark::State& state)
 {
-    static const std::string image = MakeCard();
+    const auto speedIndex = static_cast<int32_t>(state.range(0));
+    const int recorded = static_cast<int>(state.range(1));
+    const std::string image = MakeCard(recorded);
     const char letter = image.empty() ? 0 : CardLetter(image);
     if (!letter || theQDiskSystem.Init(letter) != QDiskSystem::kOpened) {
         state.SkipWithError("no card image");
@@ -119,13 +120,13 @@ void BM_CardTwoCamerasFastest(benchmark::State& state)
         state.SkipWithError("the recording is not listed");
         return;
     }
-    host.SetDisplaySpeed(5);
+    host.SetDisplaySpeed(speed::kLabelCode[speedIndex]);
     double seconds = 0;
     for (auto _ : state) {
         host.ended = false;
         host.last = -1;
         player.OpenListItem(0);
-        player.SetSpeed(kFastest);
+        player.SetSpeed(speedIndex);
         host.counting = true;
         const auto start = std::chrono::steady_clock::now();
         player.Play();
@@ -145,7 +146,14 @@ void BM_CardTwoCamerasFastest(benchmark::State& state)
     // Released now: at exit the process clock the null sound buffer reads may be gone already.
     g_AudioOut.ReleaseBuffer();
 }
-BENCHMARK(BM_CardTwoCamerasFastest)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_CardTwoCameras)
+    ->Args({8, 10})
+    ->Args({8, 200})
+    ->Args({4, 200})
+    ->ArgNames({"speed", "seconds"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace
 

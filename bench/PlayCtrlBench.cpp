@@ -1,6 +1,7 @@
 // Plays a real recording on the real clock with outputs that do nothing, and
 // reports how the pacing held: frames presented, frames skipped and the
-// largest lateness against each frame's time.
+// largest lateness against each frame's time; and how long the player takes
+// from a command (play, seek, speed change) to the next frame, and to stop.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "playback/PlayCtrl.h"
 #include "storage/AVIDec.h"
@@ -40,6 +42,9 @@ public:
 protected:
     int OnVideoFrame(MediaFrame* frame) override
     {
+        m_frameIndex = frame->frameIndex;
+        m_frameAt = Now();
+        ++m_frames;
         if (!m_playing)
             return 0;  // the open's frame, or the rewound one
         const int64_t now = static_cast<int64_t>(TickCountNs());
@@ -62,12 +67,21 @@ protected:
     }
     int OnEvent(int code, void*) override
     {
-        if (code == kPlayEventSpeed)
+        if (code == kPlayEventSpeed) {
             m_based = false;  // the clock restarts with the new speed
+            m_speedFrames = m_frames.load();
+        }
         if (code == kPlayEventEnd)
             m_playing = false;
         return 0;
     }
+
+public:
+    static int64_t Now() { return std::chrono::steady_clock::now().time_since_epoch().count(); }
+    std::atomic<int64_t> m_frameAt{0};
+    std::atomic<int32_t> m_frameIndex{-1};
+    std::atomic<int64_t> m_frames{0};
+    std::atomic<int64_t> m_speedFrames{-1};  // frames presented when the last speed applied
 
 private:
     DiskFileIO m_file0;
@@ -104,6 +118,72 @@ void BM_PlayRealFile(benchmark::State& state)
     state.counters["skipped"] = static_cast<double>(player.Skipped());
     state.counters["max_late_ms"] = player.WorstLateMs();
 }
+
+// Real time from `since` until `done` holds, in milliseconds; -1 after 5 s.
+template <class Done>
+double MsUntil(int64_t since, Done done)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > limit)
+            return -1;
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    return static_cast<double>(NullPlayer::Now() - since) / 1e6;
+}
+
+void Report(benchmark::State& state, const std::string& name, std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    state.counters[name + "_best_ms"] = ms.front();
+    state.counters[name + "_median_ms"] = ms[ms.size() / 2];
+    state.counters[name + "_worst_ms"] = ms.back();
+}
+
+// From each command to the first frame it brings (the goal is 50 ms), and the
+// stop; a frame period (33 ms) is the anchor of what a viewer can see.
+void BM_CommandLatency(benchmark::State& state)
+{
+    NullPlayer player;
+    std::vector<double> play, seek, faster, normal, stop;
+    const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
+    for (auto _ : state) {
+        if (player.OpenFile(kFile.c_str()) != 0)
+            return state.SkipWithError("the benchmark recording does not open");
+        player.Begin(1.0);
+        int64_t frames = player.m_frames;
+        int64_t since = NullPlayer::Now();
+        player.Play();
+        play.push_back(MsUntil(since, [&] { return player.m_frames > frames; }));
+        settle();
+        for (auto [speedIndex, into] : {std::pair{8, &faster}, std::pair{4, &normal}}) {
+            player.m_speedFrames = -1;
+            since = NullPlayer::Now();
+            player.SetSpeed(speedIndex);
+            into->push_back(MsUntil(since, [&] {
+                const int64_t at = player.m_speedFrames;
+                return at >= 0 && player.m_frames > at;
+            }));
+            settle();
+        }
+        // Any frame after the seek counts: on this file without sound the reader's
+        // seek lands on the frame the index gives.
+        since = NullPlayer::Now();
+        player.Seek(60);
+        seek.push_back(MsUntil(since, [&] { return player.m_frameAt > since; }));
+        settle();
+        since = NullPlayer::Now();
+        player.Stop();
+        stop.push_back(static_cast<double>(NullPlayer::Now() - since) / 1e6);
+    }
+    Report(state, "play", play);
+    Report(state, "seek", seek);
+    Report(state, "to_speed8", faster);
+    Report(state, "to_normal", normal);
+    Report(state, "stop", stop);
+    state.counters["frame_period_ms"] = 1000.0 / 30;
+}
+BENCHMARK(BM_CommandLatency)->Iterations(15)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK(BM_PlayRealFile)->Arg(4)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,6 +1,7 @@
 // Decoding and scaling MJPEG frames through a video channel, beside FFmpeg's own
-// single-threaded decoding rate of the same file, measured in the same run.
-// The goal: at least 0.9 of FFmpeg's frames per second.
+// single-threaded full-size decoding with the same conversion, interleaved in
+// the same process. A view smaller than the picture is served by a reduced
+// decode: there the goal is 1.5 times FFmpeg's rate.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libswscale/swscale.h>
 }
 
 #include "playback/CVideoCtx.h"
@@ -35,8 +37,6 @@ struct NullWindow : FakeVideoWindow {
 struct Clip {
     std::string path;
     std::vector<std::vector<uint8_t>> frames;
-    double ffmpegFps = 0;       // decoding alone: the reference
-    double ffmpegBgraFps = 0;   // decoding and converting to BGRA, for comparison
 };
 
 std::string TempDir()
@@ -90,34 +90,48 @@ std::vector<std::vector<uint8_t>> SplitFrames(const std::string& path)
     return frames;
 }
 
-// FFmpeg's decoding rate from its own benchmark report (real time) of one run.
-double FfmpegRunFps(const std::string& path, size_t frames, const std::string& output)
-{
-    const std::string cmd = "ffmpeg -nostdin -hide_banner -benchmark -threads 1 -filter_threads 1 -i " + path +
-                            " " + output + " -f null - 2>&1";
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe)
-        return 0;
-    double rtime = 0;
-    char line[512];
-    while (fgets(line, sizeof line, pipe)) {
-        const char* r = strstr(line, "rtime=");
-        if (r)
-            rtime = atof(r + 6);
+// FFmpeg's own full-size decode, single-threaded, with the same conversion to
+// BGRA at the size the channel shows: the reference.
+class FfmpegReference {
+public:
+    FfmpegReference(int width, int height) : m_width(width), m_height(height), m_out(size_t(width) * height * 4)
+    {
+        const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
+        m_ctx = avcodec_alloc_context3(codec);
+        m_ctx->thread_count = 1;
+        avcodec_open2(m_ctx, codec, nullptr);
+        m_frame = av_frame_alloc();
+        m_packet = av_packet_alloc();
     }
-    pclose(pipe);
-    return rtime > 0 ? double(frames) / rtime : 0;
-}
+    ~FfmpegReference()
+    {
+        sws_freeContext(m_sws);
+        av_packet_free(&m_packet);
+        av_frame_free(&m_frame);
+        avcodec_free_context(&m_ctx);
+    }
+    bool Frame(std::vector<uint8_t>& bytes)
+    {
+        m_packet->data = bytes.data();
+        m_packet->size = int(bytes.size());
+        if (avcodec_send_packet(m_ctx, m_packet) < 0 || avcodec_receive_frame(m_ctx, m_frame) < 0)
+            return false;
+        if (!m_sws)
+            m_sws = sws_getContext(m_frame->width, m_frame->height, AVPixelFormat(m_frame->format), m_width, m_height,
+                                   AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
+        uint8_t* planes[4] = {m_out.data(), nullptr, nullptr, nullptr};
+        int strides[4] = {m_width * 4, 0, 0, 0};
+        return sws_scale(m_sws, m_frame->data, m_frame->linesize, 0, m_frame->height, planes, strides) > 0;
+    }
 
-// The best of three runs: the machine's other load only ever slows a run down.
-// `output` adds options for the decoded pictures (empty: decoding alone).
-double FfmpegFps(const std::string& path, size_t frames, const std::string& output = "")
-{
-    double best = 0;
-    for (int i = 0; i < 3; ++i)
-        best = std::max(best, FfmpegRunFps(path, frames, output));
-    return best;
-}
+private:
+    int m_width, m_height;
+    std::vector<uint8_t> m_out;
+    AVCodecContext* m_ctx = nullptr;
+    AVFrame* m_frame = nullptr;
+    AVPacket* m_packet = nullptr;
+    SwsContext* m_sws = nullptr;
+};
 
 Clip& ClipOf(int width, int height, bool twoCameras)
 {
@@ -127,16 +141,27 @@ Clip& ClipOf(int width, int height, bool twoCameras)
     if (it == clips.end()) {
         Clip c;
         c.path = MakeClip(width, height, twoCameras);
-        if (!c.path.empty()) {
+        if (!c.path.empty())
             c.frames = SplitFrames(c.path);
-            c.ffmpegFps = FfmpegFps(c.path, c.frames.size());
-            c.ffmpegBgraFps = FfmpegFps(c.path, c.frames.size(), "-pix_fmt bgra");
-        }
         it = clips.emplace(key, std::move(c)).first;
     }
     return it->second;
 }
 
+// Frames per second of one pass over the clip.
+template <class Step>
+double PassFps(Clip& clip, Step step)
+{
+    const auto start = std::chrono::steady_clock::now();
+    int64_t done = 0;
+    for (std::vector<uint8_t>& frame : clip.frames)
+        done += step(frame);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return seconds > 0 ? double(done) / seconds : 0;
+}
+
+// The channel and FFmpeg take turns, a pass over the clip each, and the best
+// pass of each counts: the machine's other load only ever slows a pass down.
 void DecodeAndScale(benchmark::State& state, int width, int height, bool twoCameras, platform::Rect client)
 {
     Clip& clip = ClipOf(width, height, twoCameras);
@@ -153,25 +178,30 @@ void DecodeAndScale(benchmark::State& state, int width, int height, bool twoCame
         state.SkipWithError("no output");
         return;
     }
-    size_t i = 0;
-    int64_t drawn = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
+    const auto render = [&](std::vector<uint8_t>& bytes) {
         _frame_t f{};
-        f.fdata = clip.frames[i].data();
-        f.fsize = int32_t(clip.frames[i].size());
+        f.fdata = bytes.data();
+        f.fsize = int32_t(bytes.size());
         f.ftype = ft_mjpeg;
-        drawn += video.RenderFrame(&f) == 0;
-        i = (i + 1) % clip.frames.size();
+        return video.RenderFrame(&f) == 0;
+    };
+    render(clip.frames[0]);  // the scaled size and the decoder's reduction settle
+    render(clip.frames[1]);
+    FfmpegReference reference(owner.sws_width, owner.sws_height);
+    double best = 0, bestFfmpeg = 0;
+    std::vector<double> passes;
+    for (auto _ : state) {
+        const double fps = PassFps(clip, render);
+        passes.push_back(fps);
+        best = std::max(best, fps);
+        bestFfmpeg = std::max(bestFfmpeg, PassFps(clip, [&](std::vector<uint8_t>& b) { return reference.Frame(b); }));
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double fps = seconds > 0 ? double(drawn) / seconds : 0;
-    state.SetItemsProcessed(state.iterations());
-    state.counters["fps"] = fps;
-    state.counters["ffmpeg_fps"] = clip.ffmpegFps;
-    state.counters["ffmpeg_bgra_fps"] = clip.ffmpegBgraFps;
-    state.counters["of_ffmpeg"] = clip.ffmpegFps > 0 ? fps / clip.ffmpegFps : 0;
-    state.counters["not_drawn"] = double(int64_t(state.iterations()) - drawn);
+    std::sort(passes.begin(), passes.end());
+    state.counters["fps"] = best;
+    state.counters["fps_median"] = passes[passes.size() / 2];
+    state.counters["ffmpeg_fps"] = bestFfmpeg;
+    state.counters["of_ffmpeg"] = bestFfmpeg > 0 ? best / bestFfmpeg : 0;
+    state.counters["reduction"] = video.DecodeReduction();
 }
 
 // Two cameras, shown at their own size.
@@ -181,9 +211,15 @@ void BM_FullHd1920x1080(benchmark::State& state) { DecodeAndScale(state, 1920, 1
 // Full HD, scaled down into a 1280 × 720 view.
 void BM_FullHdInto720p(benchmark::State& state) { DecodeAndScale(state, 1920, 1080, false, {0, 0, 1280, 720}); }
 
-BENCHMARK(BM_TwoCameras1280x480)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(BM_FullHd1920x1080)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(BM_FullHdInto720p)->Unit(benchmark::kMillisecond)->MinTime(3);
+// Views of half the picture's width: the decoder gives a reduced picture.
+void BM_TwoCamerasInto640x240(benchmark::State& state) { DecodeAndScale(state, 1280, 480, true, {0, 0, 640, 240}); }
+void BM_FullHdInto960x540(benchmark::State& state) { DecodeAndScale(state, 1920, 1080, false, {0, 0, 960, 540}); }
+
+BENCHMARK(BM_TwoCameras1280x480)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoCamerasInto640x240)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullHd1920x1080)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullHdInto720p)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullHdInto960x540)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "platform/Clock.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -36,5 +37,31 @@ uint32_t SystemClock::TickCount()
 }
 
 void SystemClock::SleepMs(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+bool Clock::WaitFor(std::condition_variable&, std::unique_lock<std::mutex>& lock, const std::function<bool()>& ready,
+                    uint32_t timeoutMs, uint32_t pollMs)
+{
+    const uint32_t start = TickCount();
+    while (!ready()) {
+        const uint32_t waited = TickCount() - start;
+        if (timeoutMs != kNoTimeout && waited >= timeoutMs)
+            return false;
+        const uint32_t left = timeoutMs == kNoTimeout ? pollMs : timeoutMs - waited;
+        lock.unlock();
+        SleepMs(std::min(left, pollMs));
+        lock.lock();
+    }
+    return true;
+}
+
+bool SystemClock::WaitFor(std::condition_variable& changed, std::unique_lock<std::mutex>& lock,
+                          const std::function<bool()>& ready, uint32_t timeoutMs, uint32_t)
+{
+    if (timeoutMs == kNoTimeout) {
+        changed.wait(lock, ready);
+        return true;
+    }
+    return changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
+}
 
 }  // namespace platform

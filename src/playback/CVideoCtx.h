@@ -49,6 +49,11 @@ public:
     static platform::Rect FitTarget(platform::Rect target, int32_t width, int32_t height);
     // The display size for a picture of width × height.
     static platform::Size DisplaySizeFor(int32_t width, int32_t height);
+    // How many times the decoder halves a picture of width × height shown at
+    // the scaled size: the largest step up to `largest` that still covers it.
+    static int LowresFor(int32_t width, int32_t height, int32_t scaledWidth, int32_t scaledHeight, int largest);
+    // The halvings the decoder applies now (0: full size).
+    int DecodeReduction() const { return m_lowres; }
 
     VideoChannelOwner* owner;
     int32_t value = 0;
@@ -67,13 +72,14 @@ public:
 private:
     bool CreateDirectDraw(platform::VideoWindow* w);
     bool OpenDecoder();
+    bool OpenCodec(int lowres);
     bool ProcMJPEGVop2(const _frame_t& frame, int32_t* width, int32_t* height);
     void PostGps(const _frame_t& frame);
     bool Decode(const uint8_t* data, int32_t size);
     bool NeedsNewScaler(int32_t width, int32_t height) const;
     bool Init_FFM_Buf(bool fullScreen, int32_t width, int32_t height);
     bool EnsureSurface();
-    bool Scale(int32_t height);
+    bool Scale();
     void FreeScaler();
     void FreeDecoder();
     int ChannelIndex() const;
@@ -84,6 +90,8 @@ private:
     SwsContext* m_sws = nullptr;
     int32_t m_swsWidth = 0, m_swsHeight = 0, m_swsBits = 0;
     int m_prevFormat = -1;
+    int32_t m_srcWidth = 0, m_srcHeight = 0;  // the decoded picture the scaler reads
+    int m_lowres = 0;
     // The last frame's own bytes: the queue's area it came from is overwritten
     // by later frames, and a repaint must decode what was shown.
     std::vector<uint8_t> m_lastBytes;

@@ -36,28 +36,49 @@ AVPixelFormat PlainFormat(int format, bool* fullRange)
 
 bool CVideoCtx::OpenDecoder()
 {
-    if (!m_codec) {
-        const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
-        if (!codec) {
-            platform::Trace("CVideoCtx: avcodec_find_decoder() Failed...\n");
-            return false;
-        }
-        m_codec = avcodec_alloc_context3(codec);
-        if (!m_codec)
-            return false;
-        m_codec->width = 0;
-        m_codec->height = 0;
-        m_codec->thread_count = 1;
-        // A context that fails to open refuses every packet later, so the
-        // failure only needs to be traced here.
-        if (avcodec_open2(m_codec, codec, nullptr) < 0)
-            platform::Trace("CVideoCtx:avcodec_open() Failed...\n");
-    }
+    if (!m_codec && !OpenCodec(0))
+        return false;
     if (!m_frame)
         m_frame = av_frame_alloc();
     if (!m_packet)
         m_packet = av_packet_alloc();
     return m_frame && m_packet;
+}
+
+// The decoder's inverse transform is chosen when it opens, so a new reduction
+// needs a new context.
+bool CVideoCtx::OpenCodec(int lowres)
+{
+    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
+    if (!codec) {
+        platform::Trace("CVideoCtx: avcodec_find_decoder() Failed...\n");
+        return false;
+    }
+    avcodec_free_context(&m_codec);
+    m_codec = avcodec_alloc_context3(codec);
+    if (!m_codec)
+        return false;
+    m_codec->width = 0;
+    m_codec->height = 0;
+    m_codec->thread_count = 1;
+    m_codec->lowres = lowres;
+    m_lowres = lowres;
+    // A context that fails to open refuses every packet later, so the
+    // failure only needs to be traced here.
+    if (avcodec_open2(m_codec, codec, nullptr) < 0)
+        platform::Trace("CVideoCtx:avcodec_open() Failed...\n");
+    return true;
+}
+
+// The largest reduction whose picture still covers the scaled size, so that
+// the scaler only ever shrinks it.
+int CVideoCtx::LowresFor(int32_t width, int32_t height, int32_t scaledWidth, int32_t scaledHeight, int largest)
+{
+    int lowres = 0;
+    while (lowres < largest && ((width + (2 << lowres) - 1) >> (lowres + 1)) >= scaledWidth &&
+           ((height + (2 << lowres) - 1) >> (lowres + 1)) >= scaledHeight)
+        ++lowres;
+    return lowres;
 }
 
 void CVideoCtx::FreeDecoder()
@@ -72,6 +93,7 @@ void CVideoCtx::FreeScaler()
     sws_freeContext(m_sws);
     m_sws = nullptr;
     m_swsWidth = m_swsHeight = m_swsBits = 0;
+    m_srcWidth = m_srcHeight = 0;
 }
 
 void CVideoCtx::PostGps(const _frame_t& f)
@@ -153,7 +175,7 @@ bool CVideoCtx::NeedsNewScaler(int32_t width, int32_t height) const
 {
     return !m_sws || target.Width() != prev_target.Width() || target.Height() != prev_target.Height() ||
            width != prev_width || height != prev_height || m_frame->format != m_prevFormat ||
-           owner->snapshot_due != 0;
+           m_frame->width != m_srcWidth || m_frame->height != m_srcHeight || owner->snapshot_due != 0;
 }
 
 bool CVideoCtx::ProcMJPEGVop2(const _frame_t& f, int32_t* width, int32_t* height)
@@ -162,7 +184,9 @@ bool CVideoCtx::ProcMJPEGVop2(const _frame_t& f, int32_t* width, int32_t* height
     rotate = owner->Rotate180();
     if (!window || !Decode(f.fdata, f.fsize))
         return false;
-    const int32_t dw = m_frame->width, dh = m_frame->height;
+    // A reduced picture stands for the whole one: every size below is the coded one.
+    const int32_t dw = m_lowres && m_codec->coded_width ? m_codec->coded_width : m_frame->width;
+    const int32_t dh = m_lowres && m_codec->coded_height ? m_codec->coded_height : m_frame->height;
     if (dw != surf_width && dh != surf_height)
         ClearWindow();
     target = window->ClientRectOnScreen();
@@ -187,7 +211,7 @@ bool CVideoCtx::ProcMJPEGVop2(const _frame_t& f, int32_t* width, int32_t* height
     target = fullScreen ? platform::Rect{0, 0, dw, dh} : FitTarget(target, dw, dh);
     if (!EnsureSurface())
         return false;
-    if (!Scale(dh))
+    if (!Scale())
         return false;
     *width = dw;
     *height = dh;
@@ -196,14 +220,14 @@ bool CVideoCtx::ProcMJPEGVop2(const _frame_t& f, int32_t* width, int32_t* height
 
 bool CVideoCtx::EnsureSurface()
 {
-    surf_width = m_frame->width;
-    surf_height = m_frame->height;
+    surf_width = prev_width;
+    surf_height = prev_height;
     owner->out_width = surf_width;
     owner->out_height = surf_height;
     platform::Surface* s = surface.Get();
     if (s && !(s->IsLost() && !s->Restore()))
         return true;
-    const platform::Size display = DisplaySizeFor(m_frame->width, m_frame->height);
+    const platform::Size display = DisplaySizeFor(prev_width, prev_height);
     surf_width = owner->out_width = display.width;
     surf_height = owner->out_height = display.height;
     return CreateDirectDraw(window);
@@ -235,7 +259,8 @@ bool CVideoCtx::Init_FFM_Buf(bool fullScreen, int32_t dw, int32_t dh)
     const AVPixelFormat from = PlainFormat(m_frame->format, &fullRange);
     if (sw > 0 && sh > 0 && (bpp == 16 || bpp == 32)) {
         const AVPixelFormat to = bpp == 16 ? AV_PIX_FMT_RGB565LE : AV_PIX_FMT_BGRA;
-        m_sws = sws_getContext(dw, dh, from, sw, sh, to, SWS_BICUBIC, nullptr, nullptr, nullptr);
+        m_sws = sws_getContext(m_frame->width, m_frame->height, from, sw, sh, to, SWS_BICUBIC, nullptr, nullptr,
+                               nullptr);
     }
     surface.Unlock();
     if (!m_sws) {
@@ -247,10 +272,17 @@ bool CVideoCtx::Init_FFM_Buf(bool fullScreen, int32_t dw, int32_t dh)
     m_swsWidth = sw;
     m_swsHeight = sh;
     m_swsBits = bpp;
+    m_srcWidth = m_frame->width;
+    m_srcHeight = m_frame->height;
+    // A view smaller than the picture is served by a reduced decode from the
+    // next frame on; that frame's size then makes the scaler anew.
+    const int lowres = LowresFor(dw, dh, sw, sh, m_codec->codec ? m_codec->codec->max_lowres : 0);
+    if (lowres != m_lowres)
+        OpenCodec(lowres);
     return true;
 }
 
-bool CVideoCtx::Scale(int32_t dh)
+bool CVideoCtx::Scale()
 {
     uint8_t* bits = nullptr;
     int32_t pitch = 0;
@@ -262,7 +294,7 @@ bool CVideoCtx::Scale(int32_t dh)
     if (fits && (bpp == 16 || bpp == 32)) {
         uint8_t* planes[4] = {bits, nullptr, nullptr, nullptr};
         int strides[4] = {pitch, 0, 0, 0};
-        sws_scale(m_sws, m_frame->data, m_frame->linesize, 0, dh, planes, strides);
+        sws_scale(m_sws, m_frame->data, m_frame->linesize, 0, m_frame->height, planes, strides);
     }
     surface.Unlock();
     if (!fits)

@@ -277,6 +277,7 @@ int PlayCtrl::Seek(int32_t frame)
     if (m_state == kPlayPlaying) {
         m_seekTarget = frame;
         m_seekPending = 1;
+        m_wake.Notify();
         return frame;
     }
     SettleThreads();
@@ -305,4 +306,5 @@ void PlayCtrl::SetSpeed(int32_t index)
         return;
     m_speed = index;
     m_speedChanged = 1;
+    m_wake.Notify();
 }

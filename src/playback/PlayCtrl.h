@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/Signal.h"
 #include "playback/SpeedIndex.h"
 #include "storage/EventMutex.h"
 #include "storage/KorThread.h"
@@ -198,6 +199,7 @@ private:
         int32_t dropCounter = 0;
         int32_t stride = 0;
         bool firstWindow = true;
+        bool heldBack = false;  // the ring held a second of frames during this window
         int32_t speed = speed::kNormal;
         MediaFrame video{};
         bool hasVideo = false;
@@ -240,6 +242,9 @@ private:
     void VideoStep();
     void EndPlayback();
     void StopReader();
+    bool FirstFramesQueued();
+    bool MainSleep(int64_t ms);
+    bool MainCommandPending() const;
 
     // reader thread
     MediaDecoderInstance* ReaderFiles(MediaDecoderInstance* decoder);
@@ -274,9 +279,9 @@ private:
     {
         if (!Base::m_alive)
             return;
-        Base::m_stop = 1;
-        while (Base::m_alive)
-            platform::Sleep(1);
+        Base::RequestStop();
+        m_wake.Notify();
+        Base::WaitEnded(platform::CurrentClock(), 1);
     }
 
     std::atomic<MediaDecoderInstance*> m_current{nullptr};
@@ -301,6 +306,9 @@ private:
     std::atomic<int32_t> m_switchAck{0};
     std::atomic<int32_t> m_readerProgress{0};
     std::atomic<bool> m_destroying{false};
+    std::atomic<bool> m_readerAtEnd{false};  // the reader has left its last file's loop
+    // Wakes the main thread's waits: a reader pass, a command for the main thread.
+    platform::Signal m_wake;
 
     EventMutex m_audioLock;
     EventMutex m_videoLock;

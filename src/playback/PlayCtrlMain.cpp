@@ -2,6 +2,7 @@
 // clock, hands sound and pictures over at their time, carries out seeks and
 // speed changes, and switches list files without a gap.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/Clock.h"
@@ -20,7 +21,8 @@ int64_t Now() { return static_cast<int64_t>(TickCountNs()); }
 
 int64_t Scaled(int64_t ns, double factor) { return static_cast<int64_t>(static_cast<double>(ns) * factor); }
 
-void SleepBounded(int64_t ms) { platform::Sleep(static_cast<uint32_t>(std::clamp<int64_t>(ms, 0, kLongestSleepMs))); }
+// How long the reader may fill the rings before the first frame.
+constexpr uint32_t kHeadStartMs = 200;
 
 }  // namespace
 
@@ -51,6 +53,7 @@ bool PlayCtrl::RestartReader()
     m_readerDecoder = Current();
     m_readerProgress = 0;
     StopThread<PlayCtrlReaderThread>();
+    m_readerAtEnd = false;
     if (!StartReaderThread()) {
         // Without a reader there is nothing to play: end as at the end of the file.
         ZR_TRACE_AT("PlayCtrl::ProcessBufferMode - reader did not start \n");
@@ -58,14 +61,29 @@ bool PlayCtrl::RestartReader()
         m.hasVideo = m.hasAudio = false;
         return false;
     }
-    while (m_readerProgress == 0)
-        platform::Sleep(10);
-    platform::Sleep(200);
+    m_wake.Wait([this] { return m_readerProgress != 0; }, platform::kNoTimeout, 10);
+    // The head start lets the reader fill the rings; it ends as soon as they
+    // hold what the first frames need.
+    m_wake.Wait([this] { return PlayCtrlMainThread::m_stop || FirstFramesQueued(); }, kHeadStartMs, kHeadStartMs);
     m.driftCorrection = 0;
     m.hasAudio = false;
     m.skipCount = 0;
     m.hasVideo = TakeVideo(0);
     return true;
+}
+
+// The frames of the first head start of play at the current speed and, at
+// normal speed, the first sound packet of a file with sound; or all there is.
+bool PlayCtrl::FirstFramesQueued()
+{
+    if (m_readerAtEnd || m_readerProgress == 2)
+        return true;
+    MediaDecoderInstance* decoder = m_readerDecoder.load();
+    const double perSecond = decoder->GetFps() / m_main.factor;
+    const auto frames = static_cast<uint32_t>(std::ceil(perSecond * kHeadStartMs / 1000.0));
+    if (VideoCount() < std::max(frames, 1u))
+        return false;
+    return m_main.speed != speed::kNormal || !decoder->GetAudioFormat() || AudioCount() > 0;
 }
 
 void PlayCtrl::BeginTiming()
@@ -253,7 +271,7 @@ void PlayCtrl::VideoStep()
     MainState& m = m_main;
     if (!m.hasVideo) {
         ZR_TRACE_AT("PlayCtrl::ProcessBufferMode - @@@@@@@@@@@@@ No Video DATA @@@@@@@@@@@@@ \n");
-        SleepBounded(static_cast<int64_t>(static_cast<double>(m.frameMs) * m.factor));
+        MainSleep(static_cast<int64_t>(static_cast<double>(m.frameMs) * m.factor));
         m.noVideo = true;
         return;
     }
@@ -276,13 +294,31 @@ void PlayCtrl::VideoStep()
     m.noVideo = false;
     const int64_t leftMs = left / kNsPerMs;
     if (leftMs > 2 * kLongestSleepMs) {
-        SleepBounded(kLongestSleepMs);
+        MainSleep(kLongestSleepMs);
         return;  // still far ahead: look again on the next pass
     }
-    if (leftMs > 1)
-        platform::Sleep(static_cast<uint32_t>(leftMs / 2));
+    // A command that came during the lead is carried out first; the frame stays pending.
+    if (leftMs > 1 && !MainSleep(leftMs / 2))
+        return;
     if (Present(&m.video) == 0)
         m.hasVideo = false;
+}
+
+// Sleeps up to `ms` (at most the longest sleep); false when a command (stop,
+// pause, seek, speed) came meanwhile and cut the sleep short.
+bool PlayCtrl::MainSleep(int64_t ms)
+{
+    const auto bounded = static_cast<uint32_t>(std::clamp<int64_t>(ms, 0, kLongestSleepMs));
+    if (bounded == 0) {
+        platform::Sleep(0);
+        return true;
+    }
+    return !m_wake.Wait([this] { return MainCommandPending(); }, bounded, bounded);
+}
+
+bool PlayCtrl::MainCommandPending() const
+{
+    return PlayCtrlMainThread::m_stop || m_state != kPlayPlaying || m_seekPending || m_speedChanged;
 }
 
 void PlayCtrl::EndPlayback()

@@ -4,6 +4,13 @@
 #include "platform/Trace.h"
 #include "playback/PlayCtrl.h"
 
+namespace {
+
+// The next file opens this long after the request, away from the reader's busiest moment.
+constexpr uint32_t kPrefetchDelayMs = 500;
+
+}  // namespace
+
 void PlayCtrl::RequestPrefetch(bool wait)
 {
     // A prefetch that has just delivered may still be on its way out.
@@ -19,7 +26,10 @@ void PlayCtrl::RequestPrefetch(bool wait)
 int PlayCtrl::PrefetchRun()
 {
     const int32_t idle = 1 - m_activeSlot;
-    platform::Sleep(500);
+    if (PlayCtrlPrefetchThread::SleepUnlessStopped(kPrefetchDelayMs)) {
+        m_prefetchState = -1;  // stopped before it opened anything
+        return 0;
+    }
     m_prefetchState = 2;
     if (!m_loop && m_listIndex >= LastListIndex()) {
         m_prefetchState = -1;

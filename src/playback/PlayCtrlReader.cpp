@@ -70,6 +70,7 @@ void PlayCtrl::BeginReaderFile(MediaDecoderInstance* decoder)
     r.windowStart = Now();
     r.windowIndex = 0;
     r.startIndex = r.lastIndex = 0;
+    r.heldBack = false;
 }
 
 void PlayCtrl::ReaderLoop(MediaDecoderInstance* decoder)
@@ -81,6 +82,7 @@ void PlayCtrl::ReaderLoop(MediaDecoderInstance* decoder)
             r.scaledFps = static_cast<uint32_t>(r.fps / speed::Factor(std::max(r.speed, speed::kNormal)));
             r.windowStart = Now();
             r.firstWindow = true;
+            r.heldBack = false;
             r.stride = 0;
         }
         ReadAudio(decoder);
@@ -91,6 +93,7 @@ void PlayCtrl::ReaderLoop(MediaDecoderInstance* decoder)
         UpdateRateWindow();
         StoreVideo();
         m_readerProgress = 1;
+        m_wake.Notify();
         if (m_switchAck) {
             if (m_playMode == kPlayList)
                 RequestPrefetch(true);
@@ -99,6 +102,8 @@ void PlayCtrl::ReaderLoop(MediaDecoderInstance* decoder)
         }
         PaceReader();
     } while (!ReaderStopped() && !r.eof);
+    m_readerAtEnd = true;
+    m_wake.Notify();
 }
 
 void PlayCtrl::ReadAudio(MediaDecoderInstance* decoder)
@@ -170,10 +175,15 @@ void PlayCtrl::UpdateRateWindow()
     const int64_t fps = r.fps;
     r.skipPerRead = 0;
     r.dropPeriod = 0;
-    if (average < fps / 2)
-        r.skipPerRead = static_cast<int32_t>(fps / average + 1);
-    else if (average < fps)
-        r.dropPeriod = static_cast<int32_t>(fps / (fps - average));
+    // A reader that had to wait for room in the ring read as fast as frames were
+    // taken, not as fast as it could: it keeps up, whatever its rate says.
+    if (!r.heldBack) {
+        if (average < fps / 2)
+            r.skipPerRead = static_cast<int32_t>(fps / average + 1);
+        else if (average < fps)
+            r.dropPeriod = static_cast<int32_t>(fps / (fps - average));
+    }
+    r.heldBack = false;
     r.windowStart = Now();
     r.startIndex = r.lastIndex;
     r.firstWindow = false;
@@ -205,6 +215,7 @@ void PlayCtrl::PaceReader()
     ReaderState& r = m_reader;
     r.readSkip += r.skipPerRead;
     if (VideoCount() > r.scaledFps) {
+        r.heldBack = true;
         platform::Sleep(1);
     } else {
         if (!r.firstWindow && r.stride == 0 && r.speed > speed::kNormal)
@@ -281,4 +292,5 @@ void PlayCtrl::FinishReader()
         StopThread<PlayCtrlPrefetchThread>();
     m_prefetchState = -1;
     m_readerProgress = 2;
+    m_wake.Notify();
 }

@@ -286,18 +286,17 @@ void QDiskSystem::StopWatchdog()
 {
     if (!m_alive)
         return;
-    m_stop = 1;
-    while (m_alive)
-        platform::SystemClock().SleepMs(1);
+    RequestStop();
+    platform::SystemClock realTime;
+    WaitEnded(realTime, 1);
 }
 
 int QDiskSystem::WatchCard()
 {
     for (;;) {
         for (int slice = 0; slice < kProbeSlices; ++slice) {
-            if (m_stop)
+            if (SleepUnlessStopped(kSliceMs))
                 return 0;
-            platform::Sleep(kSliceMs);
         }
         const int drive = m_physicalDrive;
         if (drive < 0)

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libswscale/swscale.h>
+}
 
 #include "support/ParamName.h"
 
@@ -428,3 +434,69 @@ TEST(CVideoCtxAttach, WithoutAWindowOrScreenItFails)
 }
 
 }  // namespace
+
+namespace {
+
+// The picture FFmpeg decodes at full size and scales down to width × height, as BGRX.
+std::vector<uint32_t> FullDecodeScaled(const std::vector<uint8_t>& jpeg, int width, int height)
+{
+    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
+    AVCodecContext* ctx = avcodec_alloc_context3(codec);
+    AVFrame* frame = av_frame_alloc();
+    AVPacket* packet = av_packet_alloc();
+    std::vector<uint32_t> out(size_t(width) * height);
+    std::vector<uint8_t> data(jpeg);
+    packet->data = data.data();
+    packet->size = int(data.size());
+    if (avcodec_open2(ctx, codec, nullptr) == 0 && avcodec_send_packet(ctx, packet) == 0 &&
+        avcodec_receive_frame(ctx, frame) == 0) {
+        SwsContext* sws = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), width, height,
+                                         AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
+        uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(out.data()), nullptr, nullptr, nullptr};
+        int strides[4] = {width * 4, 0, 0, 0};
+        sws_scale(sws, frame->data, frame->linesize, 0, frame->height, planes, strides);
+        sws_freeContext(sws);
+    }
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    avcodec_free_context(&ctx);
+    return out;
+}
+
+}  // namespace
+
+// In a view of half the picture's size the decoder makes a half-size picture;
+// it must look like the whole picture scaled down.
+TEST_F(VideoChannel, AViewOfHalfThePictureGetsAReducedDecodeThatLooksRight)
+{
+    const int w = 640, h = 240;
+    m_window.client = {0, 0, w, h};
+    const std::vector<uint8_t> jpeg = test::MakeJpeg(1280, 480, [](int x, int y) -> test::Rgb {
+        // Gradients and a texture of a few pixels' period, as a road scene has.
+        const int r = (x * 255) / 1279, g = (y * 255) / 479;
+        const int b = 128 + int(80 * std::sin(x / 5.0) * std::cos(y / 6.0));
+        return test::Rgb((r << 16) | (g << 8) | b);
+    });
+    ASSERT_EQ(Render(jpeg), 0);
+    ASSERT_EQ(Render(jpeg), 0);
+    EXPECT_EQ(m_video.DecodeReduction(), 1);
+    EXPECT_EQ(m_owner.out_width, 1280);  // the sizes the rest of the engine sees stay the picture's
+    EXPECT_EQ(m_owner.sws_width, w);
+
+    const std::vector<uint32_t> reference = FullDecodeScaled(jpeg, w, h);
+    const platform::Surface* s = m_video.surface.Get();
+    ASSERT_NE(s, nullptr);
+    double squares = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t a = reinterpret_cast<const uint32_t*>(s->Bits() + size_t(y) * s->Pitch())[x];
+            const uint32_t b = reference[size_t(y) * w + x];
+            for (int shift = 0; shift < 24; shift += 8) {
+                const double d = double((a >> shift) & 0xFF) - double((b >> shift) & 0xFF);
+                squares += d * d;
+            }
+        }
+    const double mse = squares / (double(w) * h * 3);
+    const double psnr = mse > 0 ? 10 * std::log10(255.0 * 255.0 / mse) : 99;
+    EXPECT_GT(psnr, 35.0);
+}

@@ -69,12 +69,12 @@ TEST_F(AviPlayerTest, SeekWhilePlayingLandsOnTheSecondAndSoundFollows)
     ASSERT_TRUE(WaitForEnd());
 
     const std::vector<Shown> shown = m_player->ShownFrames();
-    const auto first = std::find_if(shown.begin(), shown.end(), [&](const Shown& s) { return s.atMs > seek.atMs; });
+    const auto first = std::find_if(shown.begin(), shown.end(), [&](const Shown& s) { return s.seq > seek.seq; });
     ASSERT_NE(first, shown.end());
     EXPECT_EQ(first->index, 30);
     EXPECT_TRUE(first->intact);
     const std::vector<Sounded> sounded = m_player->SoundedPackets();
-    const auto sound = std::find_if(sounded.begin(), sounded.end(), [&](const Sounded& s) { return s.atMs > seek.atMs; });
+    const auto sound = std::find_if(sounded.begin(), sounded.end(), [&](const Sounded& s) { return s.seq > seek.seq; });
     ASSERT_NE(sound, sounded.end());
     EXPECT_EQ(sound->timeNs, 1000000000);
 }

@@ -53,7 +53,8 @@ TEST_F(ControlTest, SeekWhilePlayingLandsOnTheFirstFrameOfTheWantedSecond)
     EXPECT_EQ(seek.value, 180);
     ASSERT_TRUE(WaitForEnd());
     const std::vector<Shown> shown = m_player->ShownFrames();
-    const auto first = std::find_if(shown.begin(), shown.end(), [&](const Shown& s) { return s.atMs > seek.atMs; });
+    // The frame may come in the same millisecond as the seek: the order tells.
+    const auto first = std::find_if(shown.begin(), shown.end(), [&](const Shown& s) { return s.seq > seek.seq; });
     ASSERT_NE(first, shown.end());
     EXPECT_EQ(first->index, 180);
     for (auto it = first + 1; it != shown.end() - 1; ++it)

@@ -130,6 +130,36 @@ TEST_F(PacingTest, AtTheFastestSpeedTheReaderReadsEveryFifthFrame)
     EXPECT_TRUE(m_player->SoundedPackets().empty());
 }
 
+// A reader that keeps up waits for room in the ring; that must not be taken for
+// a slow one. Over a long recording at a fast speed it skips only its stride.
+class FastSpeedTest : public PacingTest, public testing::WithParamInterface<int32_t> {};
+
+TEST_P(FastSpeedTest, AReaderThatKeepsUpSkipsOnlyItsStride)
+{
+    const int32_t s = GetParam();
+    const int32_t stride = static_cast<int32_t>(1.0 / speed::kFactor[s]) - 1;
+    AddFile("long.avi", Seconds(200));
+    ASSERT_EQ(m_player->OpenFile("long.avi"), 0);
+    m_player->SetSpeed(s);
+    ASSERT_TRUE(PlayToEnd());
+
+    std::vector<FakeRead> reads = m_dec0.Reads();
+    reads.erase(reads.begin());  // the open's
+    reads.pop_back();            // the rewind's
+    // Before the stride is on the reader reads every frame, then every stride + 1st.
+    const auto dropping = std::count_if(reads.begin(), reads.end(),
+                                        [&](const FakeRead& r) { return r.skip != 0 && r.skip != stride; });
+    EXPECT_EQ(dropping, 0);
+    std::vector<Shown> played = Played();
+    std::vector<int32_t> delivered = Delivered(m_dec0, 6000);
+    delivered.erase(delivered.begin(), delivered.begin() + 2);
+    delivered.pop_back();
+    played.erase(played.begin());
+    EXPECT_EQ(Indexes(played), delivered);  // the main thread skipped nothing either
+}
+
+INSTANTIATE_TEST_SUITE_P(FastSpeeds, FastSpeedTest, testing::Range(5, 9));
+
 TEST_F(PacingTest, ReturningToNormalSpeedRestartsTheReaderAtTheShownFrame)
 {
     AddFile("a.avi", Seconds(10));

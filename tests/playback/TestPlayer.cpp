@@ -16,7 +16,7 @@ int TestPlayer::OnVideoFrame(MediaFrame* frame)
     const bool intact = !checkPayload || (frame->dataSize >= 4 && number == static_cast<uint32_t>(frame->frameIndex));
     const uint16_t head = frame->dataSize >= 2 ? static_cast<uint16_t>(frame->data[0] << 8 | frame->data[1]) : 0;
     m_shown.push_back({frame->frameIndex, frame->timeNs, platform::GetTickCount(), frame->listTag, frame->decoderTag,
-                       intact, frame->dataSize, head});
+                       intact, frame->dataSize, head, ++m_seq});
     m_changed.notify_all();
     return 0;
 }

@@ -31,6 +31,7 @@ struct Shown {
     bool intact;      // the payload still starts with the frame's number
     uint32_t size;
     uint16_t head;    // its first two bytes, as read
+    uint64_t seq = 0; // order among frames, sounds and events
 };
 
 struct Sounded {

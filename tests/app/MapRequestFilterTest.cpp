@@ -1,0 +1,81 @@
+// What the map window lets its page reach, and what its channel object answers
+// when the page is not one of ours.
+#include <gtest/gtest.h>
+
+#include "app/map/MapExternal.h"
+#include "app/map/MapRequestInterceptor.h"
+#include "app/map/MapState.h"
+#include "map/MapTestHost.h"
+
+namespace {
+
+TEST(MapRequestFilter, OnlyOurPagesTheScriptsOriginAndTheListedHosts)
+{
+    app::MapServiceConfig service = app::MapServiceConfig::Defaults(app::kMapProviderWorld);
+    service.scriptUrl = QUrl("http://127.0.0.1:8123/maps/api/js?v=3");
+    service.extraHosts = {"maps.gstatic.com"};
+    const app::MapRequestInterceptor filter(service);
+    const struct {
+        const char* url;
+        bool allowed;
+    } rows[] = {
+        {"zrmap://pages/google.html", true},
+        {"zrmap://pages/config.js", true},
+        {"zrmap://elsewhere/google.html", false},
+        {"http://127.0.0.1:8123/maps/api/js?key=k", true},
+        {"http://127.0.0.1:8123/maps/vt?pb=1", true},
+        {"http://127.0.0.1:8124/maps/api/js", false},
+        {"https://127.0.0.1:8123/maps/api/js", false},
+        {"http://localhost:8123/maps/api/js", false},
+        {"https://maps.gstatic.com/mapfiles/marker.png", true},
+        {"http://maps.gstatic.com/mapfiles/marker.png", false},
+        {"https://evil.maps.gstatic.com.example/x", false},
+        {"https://example.com/", false},
+        {"file:///etc/passwd", false},
+        {"qrc:/map/google.html", false},
+        {"ws://127.0.0.1:8123/", false},
+        {"data:image/png;base64,AAAA", true},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(filter.Allows(QUrl(row.url)), row.allowed) << row.url;
+}
+
+TEST(MapRequestFilter, DefaultServicesReachTheirOwnScriptHosts)
+{
+    for (const int provider : {app::kMapProviderWorld, app::kMapProviderChina}) {
+        const app::MapServiceConfig service = app::MapServiceConfig::Defaults(provider);
+        const app::MapRequestInterceptor filter(service);
+        EXPECT_TRUE(filter.Allows(service.scriptUrl)) << provider;
+        EXPECT_TRUE(service.key.isEmpty());
+        EXPECT_TRUE(service.MissingText().contains(service.keySettingName));
+    }
+    app::MapServiceConfig service = app::MapServiceConfig::Defaults(app::kMapProviderWorld);
+    service.key = "k";
+    EXPECT_EQ(service.MissingText(), "");
+    for (const char* address : {"", "file:///tmp/map.js", "javascript:alert(1)", "ftp://example.com/map.js"}) {
+        service.scriptUrl = QUrl(address);
+        EXPECT_TRUE(service.MissingText().contains("http or https address")) << address;
+    }
+}
+
+TEST(MapExternal, AnswersNothingOffOurPages)
+{
+    zrtest::MapTestHost host;
+    host.rows = {{0, 1800}};
+    host.gps[0] = {zrtest::GpsPoint(0, 22.5, 113.9)};
+    host.currentClip = 1;
+    app::MapState state(host, app::kMapProviderWorld, 0, 1033);
+    bool own = false;
+    app::MapExternal external(state, [&] { return own; });
+    EXPECT_TRUE(external.JS2C_GetGPSData().isEmpty());
+    EXPECT_EQ(external.JS2C_GetData(), "");
+    EXPECT_EQ(external.JS2C_GetJpgNum(), "");
+    EXPECT_EQ(host.gpsReads, 0);
+    own = true;
+    EXPECT_EQ(external.JS2C_GetGPSData().size(), 4);
+    EXPECT_EQ(external.JS2C_GetData(), QString::fromUtf8("你好哇！"));
+    EXPECT_EQ(external.JS2C_GetrecMidindx(), "1");
+    EXPECT_EQ(external.JS2C_GetJpgNum(), "0");
+}
+
+}  // namespace
