@@ -38,15 +38,15 @@ public:
         const auto volume = zrfs::ComputeVolume(options.bytes / 512);
         m_ok = m_ok && volume.has_value();
         for (int k = 0; m_ok && k <= kRecordings; ++k) {
-            zrcam::RecordingSpec spec;
-            spec.seconds = 4;
-            spec.time = ZrTime{24, 5, 17, 8, uint8_t(k), 0};
+            zrcam::RecordingPlan plan;
+            plan.seconds = 4;
+            plan.time = ZrTime{24, 5, 17, 8, uint8_t(k), 0};
             if (k == kRecordings) {  // the last one, for the re-encode
-                spec.width = 1280;
-                spec.twoCameras = true;
-                spec.seconds = 2;
+                plan.width = 1280;
+                plan.twoCameras = true;
+                plan.seconds = 2;
             }
-            const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(spec);
+            const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(plan);
             const int64_t slot = zrfs::SlotStart(*volume, k + 1);
             m_ok = layout.error.empty() && zrcam::WriteRecording(m_image, slot, layout) == 0;
             if (k < kRecordings)

@@ -42,7 +42,7 @@ public:
     CVBuffer2* Channel1VideoQueue() override { return &videoQueue; }
     CABuffer2* Channel1AudioQueue() override { return &audioQueue; }
     platform::VideoWindow* Channel1Window() override { return &window; }
-    int32_t SpeedLabel() override { return speed_label.load(); }
+    int32_t SpeedLabel() override { return DisplaySpeed(); }
     void ClearOsdMessage() override {}
     void PostToOwner(uint32_t msg, intptr_t, std::vector<uint8_t>) override
     {
@@ -80,12 +80,12 @@ std::string MakeCard(int seconds)
     zrcam::CardImageOptions options;
     if (zrcam::WriteCardImage(image, options) != 0)
         return {};
-    zrcam::RecordingSpec spec;
-    spec.width = 1280;
-    spec.height = 480;
-    spec.twoCameras = true;
-    spec.seconds = seconds;
-    const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(spec);
+    zrcam::RecordingPlan plan;
+    plan.width = 1280;
+    plan.height = 480;
+    plan.twoCameras = true;
+    plan.seconds = seconds;
+    const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(plan);
     const auto volume = zrfs::ComputeVolume(options.bytes / zrfs::kSectorSize);
     if (!layout.error.empty() || !volume || zrcam::WriteRecording(image, zrfs::SlotStart(*volume, 1), layout) != 0)
         return {};
@@ -120,7 +120,7 @@ void BM_CardTwoCameras(benchmark::State& state)
         state.SkipWithError("the recording is not listed");
         return;
     }
-    host.speed_label = speed::kLabelCode[speedIndex];
+    host.SetDisplaySpeed(speed::kLabelCode[speedIndex]);
     double seconds = 0;
     for (auto _ : state) {
         host.ended = false;

@@ -81,7 +81,7 @@ int CVideoCtx::RenderFrame(const _frame_t* frame)
 
     const int channel = ChannelIndex();
     owner->PostOwner(WM_PLAY_POSITION, f.frame_no);
-    if (owner->snapshot_pending[channel].load() == 1)
+    if (owner->SnapshotPending(channel) == 1)
         owner->snapshot_due = 2;
     int32_t width = 0, height = 0;
     if (!ProcMJPEGVop2(f, &width, &height))
@@ -90,13 +90,13 @@ int CVideoCtx::RenderFrame(const _frame_t* frame)
         --owner->snapshot_due;
     aspect = AspectOf(width, height);
     if (platform::Surface* s = surface.Get())
-        owner->DrawOsd(channel, *s, f, owner->speed_label.load(), width, height);
+        owner->DrawOsd(channel, *s, f, owner->DisplaySpeed(), width, height);
     // The source is the scaled picture as it lies in the surface. In windows up
     // to 1280 × 720 and in full screen that is the target's size; in a larger
     // window the target is bigger than the picture and would show the surface
     // beyond it (and, for one camera, part of the other).
     platform::Rect src{0, 0, m_swsWidth, m_swsHeight};
-    const bool shown = BlitToWindow(surface, owner->keep_aspect.load(), src, aspect, owner->channel_mode.load());
+    const bool shown = BlitToWindow(surface, owner->KeepAspect(), src, aspect, owner->ChannelMode());
     return shown ? 0 : 1;
 }
 

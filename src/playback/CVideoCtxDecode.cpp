@@ -181,7 +181,7 @@ bool CVideoCtx::NeedsNewScaler(int32_t width, int32_t height) const
 bool CVideoCtx::ProcMJPEGVop2(const _frame_t& f, int32_t* width, int32_t* height)
 {
     PostGps(f);
-    rotate = owner->turned.load();
+    rotate = owner->Rotate180();
     if (!window || !Decode(f.fdata, f.fsize))
         return false;
     // A reduced picture stands for the whole one: every size below is the coded one.

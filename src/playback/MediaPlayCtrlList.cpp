@@ -162,7 +162,7 @@ void MediaPlayCtrl::AddCardFile(const zrfs::DirFileEntry& entry)
     ZRAviHeader info{};
     uint32_t read = 0;
     if (codec->AVIDec::Open(name.c_str(), 0) == 0 && ReadInfo(*codec, info, read) && read == sizeof info) {
-        info.zero16 = entry.tablePosition;
+        info.tablePosition = entry.tablePosition;
         info.lock = entry.attribute;
         ZRFileInfo file = MakeFileInfo(info, name);
         file.entrySize = int32_t(entry.size);

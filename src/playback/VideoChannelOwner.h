@@ -29,16 +29,27 @@ public:
     // happens without a sink.
     void PostOwner(uint32_t msg, intptr_t lParam, std::vector<uint8_t> payload = {})
     {
-        if (owner_sink)
-            owner_sink->Post({msg, reinterpret_cast<uintptr_t>(this), lParam, std::move(payload)});
+        if (platform::OwnerSink* sink = m_ownerSink)
+            sink->Post({msg, reinterpret_cast<uintptr_t>(this), lParam, std::move(payload)});
     }
 
-    // Set by the interface thread, read by the player thread.
-    std::atomic<int32_t> speed_label{1};
-    std::atomic<int32_t> channel_mode{0};   // 0 both, 1 channel 1, 2 channel 2
-    std::atomic<uint8_t> turned{0};         // 1 = turn by 180°
-    std::atomic<uint8_t> keep_aspect{0};    // full screen: non-zero stretches
-    std::atomic<uint8_t> snapshot_pending[2] = {0, 0};
+    // The display settings: set by the interface thread, read by the player thread.
+    void SetDisplaySpeed(int32_t labelCode) { m_speedLabel = labelCode; }
+    void SetChannelMode(int32_t mode) { m_channelMode = mode; }
+    void SetRotate180(uint8_t flag) { m_turned = flag; }
+    void SetKeepAspect(uint8_t flag) { m_keepAspect = flag; }
+    void SetOwner(platform::OwnerSink* sink) { m_ownerSink = sink; }
+    int32_t DisplaySpeed() const { return m_speedLabel; }
+    int32_t ChannelMode() const { return m_channelMode; }  // 0 both, 1 channel 1, 2 channel 2
+    uint8_t Rotate180() const { return m_turned; }         // 1 = turn by 180°
+    uint8_t KeepAspect() const { return m_keepAspect; }    // full screen: non-zero stretches
+    platform::OwnerSink* OwnerSinkOrNull() const { return m_ownerSink; }
+
+    // A snapshot request of `channel` (0 or 1): set with the request, cleared
+    // once the channel has saved its picture.
+    void SetSnapshotPending(int channel, uint8_t pending) { m_snapshotPending[channel] = pending; }
+    uint8_t SnapshotPending(int channel) const { return m_snapshotPending[channel]; }
+
     int32_t adapter_index = 0;              // 0 = the default device
     int32_t screen_sized_surface = 1;
 
@@ -48,5 +59,12 @@ public:
     int32_t snapshot_due = 0;
 
     CVBuffer2* channel1_video_queue = nullptr;
-    platform::OwnerSink* owner_sink = nullptr;
+
+private:
+    std::atomic<int32_t> m_speedLabel{1};
+    std::atomic<int32_t> m_channelMode{0};
+    std::atomic<uint8_t> m_turned{0};
+    std::atomic<uint8_t> m_keepAspect{0};
+    std::atomic<uint8_t> m_snapshotPending[2] = {0, 0};
+    std::atomic<platform::OwnerSink*> m_ownerSink{nullptr};
 };

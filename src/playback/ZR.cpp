@@ -6,6 +6,7 @@
 
 #include "platform/OwnerMessages.h"
 #include "playback/ZRCtrl.h"
+#include "storage/AviEvent.h"
 #include "storage/QDiskSystem.h"
 
 namespace {
@@ -161,11 +162,11 @@ void ZR_RepaintVideo()
         ctrl->RepaintAll();
 }
 
-bool ZR_RecordByGroup(SaveJobRecord* r, int n, int32_t v) { return StartJob(r, n, 4, v); }
-bool ZR_DeleteByGroup(SaveJobRecord* r, int n, int32_t v) { return StartJob(r, n, 6, v); }
-bool ZR_UnlockByGroup(SaveJobRecord* r, int n, int32_t v) { return StartJob(r, n, 7, v); }
-bool ZR_RepairByGroup(SaveJobRecord* r, int n, int32_t v) { return StartJob(r, n, 8, v); }
-bool ZR_KMLByGroup(SaveJobRecord* r, int n, int32_t v) { return StartJob(r, n, 9, v); }
+bool ZR_RecordByGroup(SaveJobRecord* r, int n, int32_t v) { return StartJob(r, n, AVI_EVENT_RECORD_BY_GROUP, v); }
+bool ZR_DeleteByGroup(SaveJobRecord* r, int n, int32_t v) { return StartJob(r, n, AVI_EVENT_DELETE_BY_GROUP, v); }
+bool ZR_UnlockByGroup(SaveJobRecord* r, int n, int32_t v) { return StartJob(r, n, AVI_EVENT_UNLOCK_BY_GROUP, v); }
+bool ZR_RepairByGroup(SaveJobRecord* r, int n, int32_t v) { return StartJob(r, n, AVI_EVENT_REPAIR_BY_GROUP, v); }
+bool ZR_KMLByGroup(SaveJobRecord* r, int n, int32_t v) { return StartJob(r, n, AVI_EVENT_KML_BY_GROUP, v); }
 
 // ---- the card file system ---------------------------------------------------------
 

@@ -119,7 +119,7 @@ void ZRCtrl::SetVolume(int channel, int32_t centiDb)
 
 void ZRCtrl::SetChannelMode(int32_t mode)
 {
-    channel_mode = mode;
+    VideoChannelOwner::SetChannelMode(mode);
     RepaintAll();
 }
 

@@ -61,12 +61,10 @@ public:
 
     // Channel 1 or 2; the single sound output follows either.
     void SetVolume(int channel, int32_t centiDb);
+    // Sets the mode and repaints both channels in it. The other display
+    // settings and the owner's sink are set through VideoChannelOwner.
     void SetChannelMode(int32_t mode);
-    void SetRotate180(uint8_t flag) { turned = flag; }
-    void SetKeepAspect(uint8_t flag) { keep_aspect = flag; }
-    void SetDisplaySpeed(int32_t labelCode) { speed_label = labelCode; }
     void SetVideoWindows(platform::VideoWindow* first, platform::VideoWindow* second);
-    void SetOwner(platform::OwnerSink* sink) { owner_sink = sink; }
     void SetPlayState(int32_t state) { m_playState = state; }
     void RepaintAll();
     // The part of the decoded picture the outputs show.
@@ -100,7 +98,7 @@ public:
     char SourceDriveDigit() const override { return m_tail[0]; }
     int32_t ExportChannelChoice() const override { return m_jobValue.load(); }
     void ResetFirstChannelQueues() override;
-    platform::OwnerSink* OwnerWindow() const override { return owner_sink; }
+    platform::OwnerSink* OwnerWindow() const override { return OwnerSinkOrNull(); }
     uintptr_t OwnerWParam() const override { return reinterpret_cast<uintptr_t>(this); }
 
     CSourceBoxCtx& Source() { return m_source; }

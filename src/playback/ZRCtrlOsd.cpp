@@ -27,11 +27,11 @@ void ZRCtrl::CreateOsdFont(platform::OsdFont& font, bool bold, int32_t pointTent
 void ZRCtrl::DrawOsd(int channel, platform::Surface& surface, const _frame_t& frame, int32_t speedLabel,
                      int32_t width, int32_t height)
 {
-    if (channel >= 0 && channel < kChannels && snapshot_pending[channel].load()) {
+    if (channel >= 0 && channel < kChannels && SnapshotPending(channel)) {
         std::string name;
         if (!OnSnapShoting(channel, surface, frame, name, width, height))
             platform::Trace("ZRCtrl::DrawOsd - snapshot %s not written\n", name.c_str());
-        snapshot_pending[channel] = 0;
+        SetSnapshotPending(channel, 0);
     }
     // Normal speed (and the unused code 0) shows no label.
     if (speedLabel < 2 || speedLabel > 9)
@@ -43,7 +43,7 @@ void ZRCtrl::DrawOsd(int channel, platform::Surface& surface, const _frame_t& fr
     platform::OsdFont font;
     CreateOsdFont(font, true, m_speedFontSize);
     const platform::OsdFont previous = canvas->SelectFont(font);
-    const int32_t x = channel_mode.load() == 1 ? sws_width / 2 - 60 : sws_width - 60;
+    const int32_t x = ChannelMode() == 1 ? sws_width / 2 - 60 : sws_width - 60;
     const int32_t y = width < 640 || height < 480 ? 4 : 16;
     const std::u16string text = Wide(speed::kLabelText[speedLabel]);
     DrawOutlinedText(*canvas, x, y, text.data(), int(text.size()), kSpeedColour, 1);
@@ -55,7 +55,7 @@ void ZRCtrl::DrawOutlinedText(platform::OsdCanvas& canvas, int32_t x, int32_t y,
 {
     if (!text || length <= 0)
         return;
-    if (turned.load())
+    if (Rotate180())
         canvas.SetTurn180(sws_width, sws_height);
     const std::u16string_view s(text, size_t(length));
     static constexpr int kAround[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};

@@ -45,11 +45,11 @@ int Fail(const char* line)
 
 int ZRCtrl::RequestSnapshot(int32_t kind, int32_t value1, int32_t value2, const char* path)
 {
-    if ((snapshot_pending[0].load() && snapshot_pending[1].load()) || !path || !*path)
+    if ((SnapshotPending(0) && SnapshotPending(1)) || !path || !*path)
         return 0;
     StoreSnapshotRequest(kind, value1, value2, path);
-    snapshot_pending[0] = 1;
-    snapshot_pending[1] = 1;
+    SetSnapshotPending(0, 1);
+    SetSnapshotPending(1, 1);
     RepaintAll();
     return 1;
 }
@@ -88,7 +88,7 @@ int ZRCtrl::OnSnapShoting(int channel, platform::Surface& surface, const _frame_
         return Fail("ZRCtrl::OnSnapShoting - the frame is not a JPEG picture \n");
     // States 0 and 1 carry a position (the last one known for state 0).
     const bool withGps = frame.gps_state == gps_nothing_new || frame.gps_state == gps_fix;
-    if (channel_mode.load() == 0)
+    if (ChannelMode() == 0)
         return WriteCameraFrame(frame, outName, withGps);
     return WriteOneCamera(frame, outName, withGps);
 }
@@ -125,7 +125,7 @@ int ZRCtrl::WriteOneCamera(const _frame_t& frame, const std::string& name, bool 
         return Fail("ZRCtrl::OnSnapShoting - ffcodec.DecodeVideo failed \n");
     // Channel 2 is the right half of a two-camera frame; a picture no wider
     // than one camera holds only the one.
-    const int left = channel_mode.load() == 2 && picture->width > kCameraWidth ? kCameraWidth : 0;
+    const int left = ChannelMode() == 2 && picture->width > kCameraWidth ? kCameraWidth : 0;
     AVFrame* camera = codec.CropPicture(picture, 0, left);
     if (!camera)
         return Fail("ZRCtrl::OnSnapShoting - ffcodec.CropPicture failed \n");

@@ -1,10 +1,9 @@
 #pragma once
 // On-disk records of the RIFF AVI container, little-endian, packed.
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
-static_assert(std::endian::native == std::endian::little, "the on-disk records are read in host order");
+#include "storage/LittleEndian.h"
 
 // A four-character code as it is stored: its first character in the lowest byte.
 constexpr uint32_t FourCC(const char (&s)[5])
@@ -110,5 +109,45 @@ struct AVIINDEX_ENTRY {          // one entry of "idx1"
     uint32_t size;               // [0x0C] payload bytes
 };
 static_assert(sizeof(AVIINDEX_ENTRY) == 16);
+
+// The head of a file as the writer lays it out.
+struct AviFileHead {           // at 0
+    AviListHead riff;          // [0x00] "RIFF", size, "AVI "
+    AviListHead hdrl;          // [0x0C] "LIST", header size - 20, "hdrl"
+    AviChunkHead avihHead;     // [0x18] "avih", 56
+    AviMainHeader avih;        // [0x20]
+};
+static_assert(sizeof(AviFileHead) == 88);
+
+struct AviVideoStreamList {    // follows the file head
+    AviListHead strl;          // [0x00] "LIST", 108, "strl"
+    AviChunkHead strhHead;     // [0x0C] "strh", 48
+    AviStreamHeader strh;      // [0x14]
+    AviChunkHead strfHead;     // [0x44] "strf", 40
+    BitmapInfoHeader strf;     // [0x4C]
+};
+static_assert(sizeof(AviVideoStreamList) == 116);
+
+struct AviAudioStreamList {
+    AviListHead strl;          // [0x00] "LIST", 84, "strl"
+    AviChunkHead strhHead;     // [0x0C] "strh", 48
+    AviStreamHeader strh;      // [0x14]
+    AviChunkHead strfHead;     // [0x44] "strf", 16
+    WaveFormat strf;           // [0x4C]
+};
+static_assert(sizeof(AviAudioStreamList) == 92);
+
+struct AviOdmlList {
+    AviListHead odml;          // [0x00] "LIST", 16, "odml"
+    AviChunkHead dmlhHead;     // [0x0C] "dmlh", 4
+    uint32_t totalFrames;      // [0x14] frames of all parts
+};
+static_assert(sizeof(AviOdmlList) == 24);
+
+struct AviContinuationHead {   // a "RIFF" "AVIX" part
+    AviListHead riff;          // [0x00] "RIFF", part bytes + 16, "AVIX"
+    AviListHead movi;          // [0x0C] "LIST", part bytes + 4, "movi"
+};
+static_assert(sizeof(AviContinuationHead) == 24);
 
 #pragma pack(pop)

@@ -170,10 +170,10 @@ private:
     // volume's boot sector puts it; for kWrite it opens for writing and the sector
     // must also be where CheckSettingsPlace trusts it.
     SettingsSector OpenSettingsSector(const char* drive, OwnDevice& device, SettingsUse use);
-    // kOk when the settings sector that the volume's data start `dataStart` points
+    // kOk when the settings sector that the data start `dataOffset` (from the volume's start) points
     // to is the camera's: where the card's size puts it, or marked by the info
     // sector before it; -7 when not, -1 when unreadable.
-    int CheckSettingsPlace(uint64_t sectors, uint32_t dataStart);
+    int CheckSettingsPlace(uint64_t sectors, uint32_t dataOffset);
     // The speed test's measurement, under the lock; kOk or kFailed.
     int MeasureSpeed(const char* drive, Progress progress, void* user);
     // SetTimeZone under a lock the caller holds.
@@ -181,8 +181,8 @@ private:
     // 0 when the first boot sector carries the card's tag, -7 when not, -1 when unreadable.
     int CheckZrfsTag();
     bool WriteFat(const uint8_t* head, uint32_t fatSectors, int64_t at);
-    bool ClearSlots(uint32_t dataStart, uint64_t sectors, Progress progress, void* user);
-    bool FinishFormat(uint32_t dataStart, const std::string& programName, FileIOInstance& program);
+    bool ClearSlots(uint32_t dataOffset, uint64_t sectors, Progress progress, void* user);
+    bool FinishFormat(uint32_t dataOffset, const std::string& programName, FileIOInstance& program);
 
     std::string m_programPath;
     uint32_t m_fileCount = 0;

@@ -8,6 +8,7 @@
 #include "storage/CDiskSystem.h"
 #include "storage/DiskFileIO.h"
 #include "storage/Fat16Writer.h"
+#include "storage/LittleEndian.h"
 #include "storage/ZrfsCardLayout.h"
 
 namespace {
@@ -16,10 +17,6 @@ constexpr int64_t kSector = zrfs::kSectorSize;
 constexpr int64_t kChunkSectors = 64;  // FATs go out in 32 KiB writes
 constexpr uint32_t kMaxSlots = zrfs::kFileTableEntries - 1;  // the table keeps a closing zero entry
 
-uint16_t U16(const uint8_t* p, size_t at) { return uint16_t(p[at] | p[at + 1] << 8); }
-uint32_t U32(const uint8_t* p, size_t at) { return uint32_t(U16(p, at)) | uint32_t(U16(p, at + 2)) << 16; }
-
-bool TypeIs(const uint8_t* sector, size_t at, const char* type) { return std::memcmp(sector + at, type, 5) == 0; }
 
 // The name the program is copied under: the last part of its path.
 std::string ProgramName(const std::string& path)
@@ -114,16 +111,16 @@ uint32_t CDiskSystem::LayoutZRFS(uint64_t sectors, uint8_t* bufferA, uint8_t* bu
         CloseDevice();
         return 0;
     }
-    const bool fat16 = TypeIs(a, 54, "FAT12") || TypeIs(a, 54, "FAT16");
-    const bool fat32 = TypeIs(a, 82, "FAT32") || TypeIs(a, 82, "ZRFS ") || TypeIs(a, 82, "ZRFAT");
-    if (a[510] != 0x55 || a[511] != 0xAA || !(fat16 || fat32) || U16(a, 11) != kSector || a[13] == 0)
+    const zrfs::BootForm form = zrfs::ClassifyBootSector(a, zrfs::kVolumeFat32Types);
+    const bool fat16 = form == zrfs::BootForm::kFat16;
+    if (!zrfs::HasBootSignature(a) || form == zrfs::BootForm::kUnknown || le::Read<uint16_t>(a, 11) != kSector || a[13] == 0)
         return 0;
     const uint64_t perCluster = a[13];
-    const uint64_t reserved = U16(a, 14);
+    const uint64_t reserved = le::Read<uint16_t>(a, 14);
     const uint64_t fats = a[16];
-    const uint64_t rootSectors = (uint64_t(U16(a, 17)) * 32 + 511) / 512;
-    const uint64_t total = U16(a, 19) != 0 ? U16(a, 19) : U32(a, 32);
-    const uint64_t fatSize = fat16 ? U16(a, 22) : U32(a, 36);
+    const uint64_t rootSectors = (uint64_t(le::Read<uint16_t>(a, 17)) * 32 + 511) / 512;
+    const uint64_t total = le::Read<uint16_t>(a, 19) != 0 ? le::Read<uint16_t>(a, 19) : le::Read<uint32_t>(a, 32);
+    const uint64_t fatSize = fat16 ? le::Read<uint16_t>(a, 22) : le::Read<uint32_t>(a, 36);
     if (fatSize >= 0x100000)
         return 0;
     const uint64_t area = reserved + fats * fatSize;
@@ -168,9 +165,9 @@ uint32_t CDiskSystem::LayoutZRFS(uint64_t sectors, uint8_t* bufferA, uint8_t* bu
     return offset;
 }
 
-bool CDiskSystem::ClearSlots(uint32_t dataStart, uint64_t sectors, Progress progress, void* user)
+bool CDiskSystem::ClearSlots(uint32_t dataOffset, uint64_t sectors, Progress progress, void* user)
 {
-    const int64_t start = zrfs::kVolumeStart + dataStart;
+    const int64_t start = zrfs::kVolumeStart + dataOffset;
     std::vector<zrfs::DirFileEntry> table(zrfs::kFileTableEntries);
     if (!ReadAt(start, table.data(), zrfs::kFileTableSize))
         return false;
@@ -193,10 +190,10 @@ bool CDiskSystem::ClearSlots(uint32_t dataStart, uint64_t sectors, Progress prog
     return true;
 }
 
-bool CDiskSystem::FinishFormat(uint32_t dataStart, const std::string& programName, FileIOInstance& program)
+bool CDiskSystem::FinishFormat(uint32_t dataOffset, const std::string& programName, FileIOInstance& program)
 {
     uint8_t sector[kSector];
-    const int64_t settingsAt = zrfs::kVolumeStart + dataStart + zrfs::kSettingsSectorOffset;
+    const int64_t settingsAt = zrfs::kVolumeStart + dataOffset + zrfs::kSettingsSectorOffset;
     if (!ReadAt(settingsAt, sector, kSector))
         return false;
     sector[40] = 'U';
@@ -250,9 +247,9 @@ bool CDiskSystem::FormatCard(const char* drive, const uint8_t* templ, int64_t si
     if (!WriteAt(0, area.data(), size) || !FormatVolume(info.sectors))
         return false;
     uint8_t a[kSector], b[kSector];
-    const uint32_t dataStart = LayoutZRFS(info.sectors, a, b, true);
-    if (dataStart == 0 || !ClearSlots(dataStart, info.sectors, progress, user) ||
-        !FinishFormat(dataStart, ProgramName(path), program) || !FlushDevice())
+    const uint32_t dataOffset = LayoutZRFS(info.sectors, a, b, true);
+    if (dataOffset == 0 || !ClearSlots(dataOffset, info.sectors, progress, user) ||
+        !FinishFormat(dataOffset, ProgramName(path), program) || !FlushDevice())
         return false;
     if (progress)
         progress(user, 100);

@@ -7,6 +7,7 @@
 #include "platform/DriveTable.h"
 #include "storage/CDiskSystem.h"
 #include "storage/Cmd5Capi.h"
+#include "storage/LittleEndian.h"
 #include "storage/ZrfsCardLayout.h"
 
 namespace {
@@ -17,12 +18,7 @@ constexpr int64_t kSlot1Selector = 688632;  // a non-zero word here sends the im
 constexpr int64_t kMiB = 1 << 20;
 constexpr size_t kDigestLength = 32;
 
-uint32_t WordAt(const uint8_t* p, int64_t at)
-{
-    uint32_t v;
-    std::memcpy(&v, p + at, sizeof v);
-    return v;
-}
+uint32_t WordAt(const uint8_t* p, int64_t at) { return le::Read<uint32_t>(p, size_t(at)); }
 
 bool DigestIs(const uint8_t* stored, const std::string& digest)
 {
@@ -93,13 +89,13 @@ int CDiskSystem::CheckZrfsTag()
     uint8_t sector[kSector];
     if (!ReadAt(0, sector, kSector) || (WordAt(sector, 32) == 0 && !ReadAt(kSector, sector, kSector)))
         return kFailed;
-    const bool tagged = sector[510] == 0x55 && sector[511] == 0xAA && std::memcmp(sector + 43, "ZRFS", 4) == 0;
+    const bool tagged = zrfs::HasBootSignature(sector) && std::memcmp(sector + 43, "ZRFS", 4) == 0;
     return tagged ? kOk : kNotFormatted;
 }
 
-int CDiskSystem::CheckSettingsPlace(uint64_t sectors, uint32_t dataStart)
+int CDiskSystem::CheckSettingsPlace(uint64_t sectors, uint32_t dataOffset)
 {
-    const int64_t start = zrfs::kVolumeStart + dataStart;
+    const int64_t start = zrfs::kVolumeStart + dataOffset;
     const std::optional<zrfs::ZrfsVolume> layout = zrfs::ComputeVolume(sectors);
     if (layout && layout->dataStart == start)
         return kOk;
@@ -128,16 +124,16 @@ CDiskSystem::SettingsSector CDiskSystem::OpenSettingsSector(const char* drive, O
     // a foreign volume would land in its data.
     uint8_t a[kSector], b[kSector];
     s.code = CheckZrfsTag();
-    const uint32_t dataStart = s.code == kOk ? LayoutZRFS(info.sectors, a, b, false) : 0;
-    const bool marked = dataStart != 0 && (a[88] == 0xB2 || a[89] == 0x02);
-    const int64_t at = zrfs::kVolumeStart + dataStart + zrfs::kSettingsSectorOffset;
+    const uint32_t dataOffset = s.code == kOk ? LayoutZRFS(info.sectors, a, b, false) : 0;
+    const bool marked = dataOffset != 0 && zrfs::HasFormatMarker(a);
+    const int64_t at = zrfs::kVolumeStart + dataOffset + zrfs::kSettingsSectorOffset;
     if (s.code == kOk && !marked)
         s.code = IsDeviceOpen() ? kNotFormatted : kFailed;  // a failed read closes the device
     // Reading follows the volume's own boot sector, as the card file system does, so a
     // card restored onto a larger device or cut short still opens; a write must also
     // land where the card's size or its info sector puts the sector.
     if (s.code == kOk && write)
-        s.code = CheckSettingsPlace(info.sectors, dataStart);
+        s.code = CheckSettingsPlace(info.sectors, dataOffset);
     if (s.code == kOk && !ReadAt(at, s.bytes, kSector))
         s.code = kFailed;
     s.at = s.code == kOk ? at : -1;

@@ -3,6 +3,7 @@
 #include "platform/OwnerMessages.h"
 #include "platform/Trace.h"
 #include "platform/VirtualMemory.h"
+#include "storage/ZrfsCardLayout.h"
 
 CSourceBoxCtx::CSourceBoxCtx(CSourceOwner* owner) : CSourceCtx(owner) {}
 
@@ -10,7 +11,7 @@ CSourceBoxCtx::~CSourceBoxCtx()
 {
     Stop(10000);
     delete[] m_workBuffer;
-    platform::VirtualRelease(m_directory, kTableBytes);
+    platform::VirtualRelease(m_directory, zrfs::kFileTableSize);
     ReleaseDetachedDirectories();
     CloseDevice();
 }
@@ -36,7 +37,7 @@ bool CSourceBoxCtx::Start()
         m_threadHandle = false;
     }
     // After a Stop the data start is gone: scan again rather than run on a stale one.
-    const bool scanned = IsDeviceOpen() && m_dataStart != 0;
+    const bool scanned = IsDeviceOpen() && m_dataOffset != 0;
     if (m_jobCode != AVI_EVENT_KML_BY_GROUP && !scanned && !ScanCard())
         return false;
     if (!m_mainList.empty())
@@ -60,7 +61,7 @@ int CSourceBoxCtx::Stop(uint32_t ms)
     m_jobCode = AVI_EVENT_NONE;
     m_mainList.clear();
     m_indexEntries.clear();
-    m_dataStart = 0;
+    m_dataOffset = 0;
     m_current = nullptr;
     DetachDirectory();
     return result;
@@ -107,6 +108,6 @@ void CSourceBoxCtx::DetachDirectory()
 void CSourceBoxCtx::ReleaseDetachedDirectories()
 {
     for (FileEntry* directory : m_detachedDirectories)
-        platform::VirtualRelease(directory, kTableBytes);
+        platform::VirtualRelease(directory, zrfs::kFileTableSize);
     m_detachedDirectories.clear();
 }

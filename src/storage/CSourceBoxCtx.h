@@ -22,8 +22,6 @@ class AviExportFile;
 class CSourceBoxCtx : public CSourceCtx, public CStoReader {
 public:
     static constexpr size_t kWorkBufferSize = 0x240000;
-    static constexpr int kTableEntries = 256;
-    static constexpr int64_t kTableBytes = kTableEntries * sizeof(FileEntry);
 
     // `owner` must outlive the source.
     explicit CSourceBoxCtx(CSourceOwner* owner);
@@ -56,9 +54,10 @@ public:
     int32_t JobCode() const { return m_jobCode; }
     int GroupCount() const { return m_groupCount; }
     SaveJobRecord* GroupJobs() const { return m_groupJobs; }
-    // Bytes from the recording volume's start; 0 until a scan found it.
+    // Where the file table (cluster 2) begins: in bytes from the recording
+    // volume's start, and as a card byte; 0 until a scan found it.
+    int64_t DataOffset() const { return m_dataOffset; }
     int64_t DataStart() const { return m_dataStart; }
-    int64_t FileTablePosition() const { return m_fileTablePos; }
     // Whether a worker was started and not yet released by Stop.
     bool ThreadHandleSet() const { return m_threadHandle; }
 
@@ -135,7 +134,7 @@ private:
     FileEntry* FailScan();
     bool OpenCardDrive();
     bool CheckCard();
-    int64_t FindDataStart();
+    int64_t FindDataOffset();
     bool ListRecordings(std::vector<FileEntry*>& list);
     void RewriteFromHeader(FileEntry& entry, uint8_t position);
     bool ApplyLockMap(const std::vector<FileEntry*>& list);
@@ -148,8 +147,8 @@ private:
     std::atomic<bool> m_threadHandle{false};
     std::atomic<bool> m_workerAlive{false};
     std::atomic<bool> m_jobReported{false};  // the worker has posted its job's last message
+    int64_t m_dataOffset = 0;
     int64_t m_dataStart = 0;
-    int64_t m_fileTablePos = 0;
     FileEntry* m_directory = nullptr;
     std::vector<FileEntry*> m_detachedDirectories;
     std::vector<FileEntry*> m_mainList;

@@ -13,12 +13,12 @@ namespace {
 // The start both jobs share: the volume opened and the locked groups' lock
 // bytes cleared. False on failure; a lock map that could not be written back
 // still ends the job towards the owner.
-bool OpenAndUnlock(CardJobVolume& volume, const std::string& path, CSourceOwner* owner, int64_t tablePosition,
+bool OpenAndUnlock(CardJobVolume& volume, const std::string& path, CSourceOwner* owner, int64_t dataStart,
                    const SaveJobRecord* records, int count, const std::vector<FileEntry*>& list)
 {
     if (!volume.OpenCard(path, owner))
         return false;
-    const int64_t at = tablePosition + zrfs::kLockMapOffset;
+    const int64_t at = dataStart + zrfs::kLockMapOffset;
     zrfs::LockMap map;
     if (!volume.ReadAt(at, &map, sizeof map))
         return false;
@@ -44,7 +44,7 @@ bool CSourceBoxCtx::DeleteByGroup()
         return false;
     }
     CardJobVolume volume;
-    if (!OpenAndUnlock(volume, m_devicePath, m_owner, m_fileTablePos, m_groupJobs, m_groupCount, m_jobList))
+    if (!OpenAndUnlock(volume, m_devicePath, m_owner, m_dataStart, m_groupJobs, m_groupCount, m_jobList))
         return false;
     static const uint8_t kZeros[zrfs::kSectorSize] = {};
     for (int i = 0; m_groupJobs && i < m_groupCount && Running(); ++i) {
@@ -52,7 +52,7 @@ bool CSourceBoxCtx::DeleteByGroup()
             return false;
         GroupCursor cursor(m_groupJobs[i], m_jobList);
         for (FileEntry* entry; Running() && (entry = cursor.Next());) {
-            const int64_t slot = volume.SlotOf(m_fileTablePos, *entry);
+            const int64_t slot = volume.SlotOf(m_dataStart, *entry);
             if (slot < 0) {
                 platform::Trace("DeleteByGroup: entry %d has no slot on the card\n", entry->tablePosition);
                 continue;
@@ -68,7 +68,8 @@ bool CSourceBoxCtx::DeleteByGroup()
     if (!volume.Flush())
         return false;
     volume.Close();
-    m_owner->ResetFirstChannelQueues();
+    if (m_owner)
+        m_owner->ResetFirstChannelQueues();
     EndJob();
     return true;
 }
@@ -82,7 +83,7 @@ bool CSourceBoxCtx::UnlockByGroup()
         return false;  // nothing unlocked is no unlock done
     }
     CardJobVolume volume;
-    if (!OpenAndUnlock(volume, m_devicePath, m_owner, m_fileTablePos, m_groupJobs, m_groupCount, m_jobList))
+    if (!OpenAndUnlock(volume, m_devicePath, m_owner, m_dataStart, m_groupJobs, m_groupCount, m_jobList))
         return false;
     // The lock map's write is the job's only one: a flush that fails ends it as
     // that write's failure does.
@@ -91,7 +92,8 @@ bool CSourceBoxCtx::UnlockByGroup()
         return false;
     }
     volume.Close();
-    m_owner->ResetFirstChannelQueues();
+    if (m_owner)
+        m_owner->ResetFirstChannelQueues();
     EndJob();
     return true;
 }

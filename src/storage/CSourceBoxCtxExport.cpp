@@ -13,22 +13,14 @@
 #include "storage/AviExportFile.h"
 #include "storage/CSourceBoxCtx.h"
 #include "storage/GroupCursor.h"
+#include "storage/LittleEndian.h"
 #include "storage/RecordingSound.h"
+#include "storage/ZrfsCardLayout.h"
 #include "strings/UiLanguage.h"
 
 namespace {
 
-constexpr int64_t kSector = 512;
-constexpr int64_t kClusterBytes = 32768;
-constexpr int64_t kSlotBytes = 0x8000000;
-// Chunks and index lie before the first side block of the slot.
-constexpr int64_t kIqBlock = 0x7FE8000;
-constexpr int64_t kGSensorBlock = 0x7FF0000;
-constexpr int64_t kGpsBlock = 0x7FF8000;
-constexpr int64_t kBlockCapacity = 0x8000;
-constexpr int64_t kMovieSizeAt = 504;
-constexpr int64_t kIndexBase = 500;  // the index head lies 8 bytes into the sector read here
-constexpr int64_t kChunkBase = 508;  // index offsets count from the "movi" list type
+constexpr int64_t kSector = zrfs::kSectorSize;
 constexpr int kMisalignedAllowed = 6;
 // Chunks read at once by a copy export: a recording of a few seconds in one read.
 constexpr int64_t kReadWindow = 2 << 20;
@@ -37,17 +29,10 @@ constexpr int kEncodedCapacity = 0x23FFF8;
 constexpr int kSplitWidth = 1280;
 constexpr int kSplitHeight = 480;
 
-uint32_t U32(const uint8_t* p, size_t at)
-{
-    uint32_t v;
-    std::memcpy(&v, p + at, 4);
-    return v;
-}
-
 int64_t RoundUpToSector(int64_t n) { return (n + kSector - 1) / kSector * kSector; }
 
 // Where an index entry's chunk head lies on the card.
-int64_t ChunkHead(int64_t slot, const AVIINDEX_ENTRY& entry) { return slot + kChunkBase + int64_t{entry.offset}; }
+int64_t ChunkHead(int64_t slot, const AVIINDEX_ENTRY& entry) { return slot + zrfs::kMovieType + int64_t{entry.offset}; }
 
 // The bytes read for a chunk from its head: whole sectors and one more.
 int64_t ChunkReadSize(const AVIINDEX_ENTRY& entry) { return (int64_t{entry.size} / kSector + 2) * kSector; }
@@ -63,7 +48,7 @@ int64_t WindowEnd(int64_t slot, const std::vector<AVIINDEX_ENTRY>& entries, size
         const int64_t chunkEnd = head + ChunkReadSize(entries[j]);
         if (head % kSector != 0)
             continue;  // passed over, never read
-        if (head < start || chunkEnd > slot + kSlotBytes || chunkEnd - start > kReadWindow)
+        if (head < start || chunkEnd > slot + zrfs::kSlotSize || chunkEnd - start > kReadWindow)
             break;
         end = std::max(end, chunkEnd);
     }
@@ -96,7 +81,7 @@ static_assert(kReadWindow <= int64_t{CSourceBoxCtx::kWorkBufferSize}, "a read wi
 
 int64_t CSourceBoxCtx::SlotPosition(const FileEntry& entry) const
 {
-    return m_fileTablePos + (int64_t{FirstCluster(entry)} - 2) * kClusterBytes;
+    return m_dataStart + (int64_t{FirstCluster(entry)} - 2) * zrfs::kClusterSize;
 }
 
 void CSourceBoxCtx::ShowMessage(uint32_t stringId, const char* fallback)
@@ -225,15 +210,15 @@ bool CSourceBoxCtx::OpenExportFile(AviExportFile& file, const FileEntry& entry, 
                                   int32_t soundRate)
 {
     file.name = file.FileName();
-    int width = static_cast<int>(U32(header, 64));
-    const int height = static_cast<int>(U32(header, 68));
+    int width = static_cast<int>(le::Read<uint32_t>(header, zrfs::kHeaderWidth));
+    const int height = static_cast<int>(le::Read<uint32_t>(header, zrfs::kHeaderHeight));
     if (width == kSplitWidth && height == kSplitHeight && (channel == 1 || channel == 2)) {
         if (!PrepareRecoder(file, channel))
             return false;
         width = kSplitWidth / 2;
     }
     const MediaVideoFormat video{kCodecMjpeg, width, height, 0};
-    const AviStreamDesc desc{FourCC("MJPG"), FourCC("MJPG"), 3};
+    const AviStreamDesc desc{avi::kMjpg, avi::kMjpg, 3};
     const MediaAudioFormat audio{3, soundRate};
     if (file.writer.AVIEnc::Open(file.name.c_str(), &video, &desc, entry.fps, &audio) != 0) {
         platform::Trace("CSourceBoxCtx: AVIFileOpen %s Failed \n", file.name.c_str());
@@ -280,14 +265,14 @@ void CSourceBoxCtx::GatherSideData(AviExportFile& file, int64_t slot, const uint
     // A recording follows others in a file only while the frames stay within
     // kMaxFrames (AviExportFile::Takes), so the offset fits the indexes.
     const auto d = static_cast<uint16_t>(file.frames);
-    ReadSideBlock(slot + kGpsBlock, FourCC("ZRGI"), 8, sizeof(GpsRecord), d, file.gps);
-    ReadSideBlock(slot + kGSensorBlock, FourCC("ZRGS"), 8, sizeof(GSensorSample), d, file.gsensor);
-    ReadSideBlock(slot + kIqBlock, FourCC("ZRIQ"), sizeof(IqHeader), 24, d, file.iq);
+    ReadSideBlock(slot + zrfs::kGpsBlock, zrfs::kGpsMagic, 8, sizeof(GpsRecord), d, file.gps);
+    ReadSideBlock(slot + zrfs::kGSensorBlock, zrfs::kGSensorMagic, 8, sizeof(GSensorSample), d, file.gsensor);
+    ReadSideBlock(slot + zrfs::kIqBlock, zrfs::kIqMagic, sizeof(IqHeader), 24, d, file.iq);
     if (file.frames != 0)
         return;
-    std::memcpy(file.gains, header + 317, 3);
+    std::memcpy(file.gains, header + zrfs::kHeaderGains, 3);
     uint8_t sector[kSector];
-    if (IsDeviceOpen() && ReadAt(slot + kIqBlock, sector, kSector))
+    if (IsDeviceOpen() && ReadAt(slot + zrfs::kIqBlock, sector, kSector))
         std::memcpy(&file.iqHeader, sector, sizeof file.iqHeader);
 }
 
@@ -299,10 +284,10 @@ void CSourceBoxCtx::ReadSideBlock(int64_t position, uint32_t magic, uint32_t hea
         CloseDeviceFromJob();
         return;
     }
-    const uint32_t size = U32(sector, 4);
-    if (U32(sector, 0) != magic || size == 0)
+    const uint32_t size = le::Read<uint32_t>(sector, 4);
+    if (le::Read<uint32_t>(sector, 0) != magic || size == 0)
         return;
-    if (size > kBlockCapacity - headSize) {
+    if (size > zrfs::kSideBlockSize - headSize) {
         platform::Trace("FATSaveByGroup - side block size %u too large\n", size);
         return;  // it would reach into the next block: damage, not data
     }
@@ -312,33 +297,33 @@ void CSourceBoxCtx::ReadSideBlock(int64_t position, uint32_t magic, uint32_t hea
         return;
     }
     uint8_t* payload = sectors.data() + headSize;
-    const bool iq = magic == FourCC("ZRIQ");
+    const bool iq = magic == zrfs::kIqMagic;
     for (uint32_t r = 0; d != 0 && (r + 1) * recordSize <= size; ++r) {
         uint8_t* record = payload + size_t{r} * recordSize;
-        uint16_t index;
-        std::memcpy(&index, record, 2);
+        auto index = le::Read<uint16_t>(record, 0);
         if (iq && r > 0 && index == 0)
             break;  // the IQ block's records end where the numbering starts again
         index = static_cast<uint16_t>(index + d);
-        std::memcpy(record, &index, 2);
+        le::Write(record, 0, index);
     }
     out.insert(out.end(), payload, payload + size);
 }
 
 int CSourceBoxCtx::CollectIndex(int64_t slot, const uint8_t* header, std::vector<AVIINDEX_ENTRY>& entries)
 {
-    const int64_t indexAt = kIndexBase + int64_t{U32(header, kMovieSizeAt)};
-    if (indexAt + kSector > kIqBlock) {
+    // The index head lies 8 bytes into the sector read here.
+    const int64_t indexAt = zrfs::kMovieList + int64_t{le::Read<uint32_t>(header, zrfs::kHeaderMovieSize)};
+    if (indexAt + kSector > zrfs::kIqBlock) {
         platform::Trace("FATSaveByGroup - index outside the recording\n");
         return 0;
     }
     uint8_t head[kSector];
     if (!ReadForExport(slot + indexAt, head, kSector, 3))
         return -1;
-    const uint32_t indexSize = U32(head, 12);
+    const uint32_t indexSize = le::Read<uint32_t>(head, 12);
     platform::Trace("FATSaveByGroup - Index Count %d ... \n", int(indexSize / 16));
     const int64_t span = (int64_t{indexSize} / kSector + 1) * kSector;
-    if (indexAt + span > kIqBlock) {
+    if (indexAt + span > zrfs::kIqBlock) {
         platform::Trace("FATSaveByGroup - index outside the recording\n");
         return 0;
     }
@@ -347,8 +332,7 @@ int CSourceBoxCtx::CollectIndex(int64_t slot, const uint8_t* header, std::vector
         return -1;
     const size_t wanted = indexSize / 16;
     for (size_t at = 16; entries.size() < wanted && at + sizeof(AVIINDEX_ENTRY) <= index.size(); at += 16) {
-        AVIINDEX_ENTRY entry;
-        std::memcpy(&entry, index.data() + at, sizeof entry);
+        const auto entry = le::Read<AVIINDEX_ENTRY>(index.data(), at);
         if (entry.offset == 0)
             break;
         entries.push_back(entry);
@@ -390,7 +374,7 @@ int CSourceBoxCtx::ExportChunk(AviExportFile& file, int64_t slot, const std::vec
         FailExport(file, "FATSaveByGroup - sectorcount size > m_pSubBlk\n");
         return -1;
     }
-    if (head + n > slot + kSlotBytes) {
+    if (head + n > slot + zrfs::kSlotSize) {
         platform::Trace("FATSaveByGroup -data error index %d \n", int(at));
         return 0;  // an index entry that points past the recording's slot
     }
@@ -400,9 +384,9 @@ int CSourceBoxCtx::ExportChunk(AviExportFile& file, int64_t slot, const std::vec
         return -1;
     }
     // The index gives the exact payload size; the chunk head's may be rounded up.
-    const uint32_t id = U32(chunk, 0);
+    const uint32_t id = le::Read<uint32_t>(chunk, 0);
     const uint32_t size = entries[at].size;
-    if (id == FourCC("00dc")) {
+    if (id == avi::kVideoDc) {
         if (file.recordings > 0 && file.frames >= AviExportFile::kMaxFrames) {
             // Only an index whose ids disagree with its chunks' gets here.
             platform::Trace("FATSaveByGroup - frame past %u in one file passed\n", AviExportFile::kMaxFrames);
@@ -420,7 +404,7 @@ int CSourceBoxCtx::ExportChunk(AviExportFile& file, int64_t slot, const std::vec
         previousVideo = head;
         return ExportVideo(file, chunk + 8, size) ? 1 : -1;
     }
-    if (id == FourCC("01wb"))
+    if (id == avi::kAudioWb)
         return ExportAudio(file, chunk + 8, size) ? 1 : -1;
     platform::Trace("FATSaveByGroup -data error index %d \n", int(at));
     return 0;

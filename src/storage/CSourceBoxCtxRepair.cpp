@@ -28,7 +28,7 @@ bool CSourceBoxCtx::RepairByGroup()
     for (FileEntry* entry : m_jobList) {
         if (!Chosen(*entry, m_groupJobs, m_groupCount))
             continue;
-        const int64_t slot = volume.SlotOf(m_fileTablePos, *entry);
+        const int64_t slot = volume.SlotOf(m_dataStart, *entry);
         if (slot < 0) {
             platform::Trace("RepairByGroup: entry %d has no slot on the card\n", entry->tablePosition);
             continue;

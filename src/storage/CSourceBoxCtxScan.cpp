@@ -7,56 +7,34 @@
 #include "platform/VirtualMemory.h"
 #include "storage/CSourceBoxCtx.h"
 #include "storage/GroupOrder.h"
+#include "storage/LittleEndian.h"
 #include "storage/SideData.h"
+#include "storage/ZrfsCardLayout.h"
 
 namespace {
 
-constexpr int64_t kSector = 512;
-constexpr int64_t kVolumeStart = 0x8000000;
-constexpr int64_t kClusterBytes = 32768;
-constexpr int64_t kLockMapOffset = 0x2000;
-
-template <typename T>
-T Get(const uint8_t* p, size_t offset)
-{
-    T value;
-    std::memcpy(&value, p + offset, sizeof value);
-    return value;
-}
-
-bool Signed(const uint8_t* sector) { return sector[510] == 0x55 && sector[511] == 0xAA; }
-
-bool Has(const uint8_t* sector, size_t offset, const char* text)
-{
-    return std::memcmp(sector + offset, text, std::strlen(text)) == 0;
-}
-
-// 1 for a FAT12/FAT16 boot sector, 3 for the 32-bit forms, 0 for anything else.
-int BootSectorType(const uint8_t* sector)
-{
-    if (Has(sector, 54, "FAT12") || Has(sector, 54, "FAT16"))
-        return 1;
-    if (Has(sector, 82, "FAT32") || Has(sector, 82, "ZRFS ") || Has(sector, 82, "ZRFAT"))
-        return 3;
-    return 0;
-}
+constexpr int64_t kSector = zrfs::kSectorSize;
+static_assert(zrfs::kFileTableSize == zrfs::kFileTableEntries * sizeof(FileEntry), "the directory is the table");
+// The first partition entry's starting sector, in a partition table's sector.
+constexpr size_t kFirstPartitionStart = 454;
 
 // Data start in bytes from the volume's start of the boot sector of a volume
 // that begins `start` sectors in; 0 when the sector does not describe one.
-int64_t DataStartOf(const uint8_t* boot, uint32_t start)
+int64_t DataOffsetOf(const uint8_t* sector, uint32_t start)
 {
-    const int type = BootSectorType(boot);
-    if (type == 0 || Get<uint16_t>(boot, 11) != kSector)
+    const zrfs::BootForm form = zrfs::ClassifyBootSector(sector, zrfs::kVolumeFat32Types);
+    const auto boot = le::Read<zrfs::VolumeBootSector>(sector, 0);
+    if (form == zrfs::BootForm::kUnknown || boot.bytesPerSector != kSector)
         return 0;
-    uint64_t fatSize = Get<uint16_t>(boot, 22);
-    if (type == 3) {
-        fatSize = Get<uint32_t>(boot, 36);
+    uint64_t fatSize = boot.fatSize16;
+    if (form == zrfs::BootForm::kFat32) {
+        fatSize = boot.fatSize32;
         if (fatSize > 0xFFFFF)
             return 0;
     }
-    const uint64_t a = start + uint64_t{Get<uint16_t>(boot, 14)} + boot[16] * fatSize;
-    const uint64_t rootSectors = (uint64_t{Get<uint16_t>(boot, 17)} * 32 + 511) / 512;
-    if (a + rootSectors < 2u * boot[13])
+    const uint64_t a = start + uint64_t{boot.reservedSectors} + boot.fatCount * fatSize;
+    const uint64_t rootSectors = (uint64_t{boot.rootEntries} * 32 + 511) / 512;
+    if (a + rootSectors < 2u * boot.sectorsPerCluster)
         return 0;
     return static_cast<int64_t>(a * kSector);
 }
@@ -93,14 +71,14 @@ FileEntry* CSourceBoxCtx::ScanCard()
         return FailScan();
     if (!m_owner || !m_owner->IsCardSource() || !OpenCardDrive() || !CheckCard())
         return FailScan();
-    m_dataStart = FindDataStart();
-    if (m_dataStart == 0)
+    m_dataOffset = FindDataOffset();
+    if (m_dataOffset == 0)
         return FailScan();
-    m_fileTablePos = kVolumeStart + m_dataStart;
-    if (!m_directory && !(m_directory = static_cast<FileEntry*>(platform::VirtualCommit(kTableBytes))))
+    m_dataStart = zrfs::kVolumeStart + m_dataOffset;
+    if (!m_directory && !(m_directory = static_cast<FileEntry*>(platform::VirtualCommit(zrfs::kFileTableSize))))
         return FailScan();
     std::vector<FileEntry*> list;
-    if (!ReadAt(m_fileTablePos, m_directory, kTableBytes) || !ListRecordings(list) || list.empty() ||
+    if (!ReadAt(m_dataStart, m_directory, zrfs::kFileTableSize) || !ListRecordings(list) || list.empty() ||
         !ApplyLockMap(list))
         return FailScan();
     std::stable_sort(list.begin(), list.end(), EarlierRecording);
@@ -112,42 +90,43 @@ FileEntry* CSourceBoxCtx::ScanCard()
 
 bool CSourceBoxCtx::OpenCardDrive()
 {
-    const char digit = m_owner->SourceDriveDigit();
-    if (digit < '0' || digit > '9')
+    const int number = m_owner->SourceDriveNumber();
+    if (number < 0)
         return false;
     CloseDevice();
     // A write-protected card still lists and exports; the jobs that write then fail.
-    return OpenDevice(digit - '0', platform::Access::kReadWrite) || OpenDevice(digit - '0', platform::Access::kRead);
+    return OpenDevice(number, platform::Access::kReadWrite) || OpenDevice(number, platform::Access::kRead);
 }
 
 bool CSourceBoxCtx::CheckCard()
 {
     uint8_t* sector = m_workBuffer;
-    if (!ReadAt(0, sector, kSector) || !Signed(sector))
+    if (!ReadAt(0, sector, kSector) || !zrfs::HasBootSignature(sector))
         return false;
-    if (Get<uint32_t>(sector, 32) == 0 && !ReadAt(kSector, sector, kSector))
+    if (le::Read<zrfs::Fat16BootSector>(sector, 0).totalSectors32 == 0 && !ReadAt(kSector, sector, kSector))
         return false;
-    return Has(sector, 43, "ZRFS");
+    const auto boot = le::Read<zrfs::Fat16BootSector>(sector, 0);
+    return std::memcmp(boot.label, "ZRFS", 4) == 0;
 }
 
 // The sector at the volume's start is either its boot sector or a partition
 // table whose first entry gives the boot sector's place, in sectors from there.
-int64_t CSourceBoxCtx::FindDataStart()
+int64_t CSourceBoxCtx::FindDataOffset()
 {
     uint8_t* sector = m_workBuffer;
-    if (!ReadAt(kVolumeStart, sector, kSector) || !Signed(sector))
+    if (!ReadAt(zrfs::kVolumeStart, sector, kSector) || !zrfs::HasBootSignature(sector))
         return 0;
-    if (BootSectorType(sector) != 0)
-        return DataStartOf(sector, 0);
-    const uint32_t start = Get<uint32_t>(sector, 454);
-    if (!ReadAt(kVolumeStart + int64_t{start} * kSector, sector, kSector))
+    if (zrfs::ClassifyBootSector(sector, zrfs::kVolumeFat32Types) != zrfs::BootForm::kUnknown)
+        return DataOffsetOf(sector, 0);
+    const auto start = le::Read<uint32_t>(sector, kFirstPartitionStart);
+    if (!ReadAt(zrfs::kVolumeStart + int64_t{start} * kSector, sector, kSector))
         return 0;
-    return DataStartOf(sector, start);
+    return DataOffsetOf(sector, start);
 }
 
 bool CSourceBoxCtx::ListRecordings(std::vector<FileEntry*>& list)
 {
-    for (int k = 0; k < kTableEntries; ++k) {
+    for (int k = 0; k < zrfs::kFileTableEntries; ++k) {
         FileEntry& entry = m_directory[k];
         const auto mark = static_cast<uint8_t>(entry.mark);
         if (mark == 'D' || mark == 0xE5)
@@ -156,10 +135,9 @@ bool CSourceBoxCtx::ListRecordings(std::vector<FileEntry*>& list)
             return true;
         if (mark != 'P' || FirstCluster(entry) < 2)
             return false;
-        const int64_t header = m_fileTablePos + (int64_t{FirstCluster(entry)} - 2) * kClusterBytes;
-        if (!ReadAt(header, m_workBuffer, kSector))
+        if (!ReadAt(SlotPosition(entry), m_workBuffer, kSector))
             return false;
-        if (Has(m_workBuffer, 0, "RIFF")) {
+        if (le::Read<uint32_t>(m_workBuffer, 0) == avi::kRiff) {
             RewriteFromHeader(entry, static_cast<uint8_t>(k));
             list.push_back(&entry);
         }
@@ -170,24 +148,25 @@ bool CSourceBoxCtx::ListRecordings(std::vector<FileEntry*>& list)
 // The header sector is in the work buffer.
 void CSourceBoxCtx::RewriteFromHeader(FileEntry& entry, uint8_t position)
 {
-    const uint8_t* header = m_workBuffer;
+    const auto header = le::Read<zrfs::SlotHeader>(m_workBuffer, 0);
     std::memset(entry.zero, 0, sizeof entry.zero);
-    entry.resolution = ResolutionCode(Get<uint32_t>(header, 64), Get<uint32_t>(header, 68));
+    entry.resolution = ResolutionCode(header.file.avih.width, header.file.avih.height);
     entry.tablePosition = position;
-    entry.fps = header[132];
-    entry.time = Get<ZrTime>(header, 310);
-    entry.totalFrames = Get<uint32_t>(header, 48);
+    entry.fps = static_cast<uint8_t>(header.video.strh.rate);
+    entry.time = header.time;
+    entry.totalFrames = header.file.avih.totalFrames;
     entry.noFrames = entry.totalFrames == 0 ? 1 : 0;
-    entry.group = header[321];
+    entry.group = header.group;
     entry.lock = 0;
 }
 
 bool CSourceBoxCtx::ApplyLockMap(const std::vector<FileEntry*>& list)
 {
     uint8_t* sector = m_workBuffer;
-    if (!ReadAt(m_fileTablePos + kLockMapOffset, sector, kSector))
+    if (!ReadAt(m_dataStart + zrfs::kLockMapOffset, sector, kSector))
         return false;
+    const auto map = le::Read<zrfs::LockMap>(sector, 0);
     for (FileEntry* entry : list)
-        entry->lock = sector[2 * entry->tablePosition + 1];
+        entry->lock = map.pairs[entry->tablePosition].flags;
     return true;
 }

@@ -23,6 +23,13 @@ public:
     // The wParam of every message: the sending controller.
     virtual uintptr_t OwnerWParam() const { return reinterpret_cast<uintptr_t>(this); }
 
+    // The drive number of the card address (0..9), or -1 when it names no drive.
+    int SourceDriveNumber() const
+    {
+        const char digit = SourceDriveDigit();
+        return digit >= '0' && digit <= '9' ? digit - '0' : -1;
+    }
+
     // Queues the message for the owner window; false when there is none to take it.
     bool PostToOwner(uint32_t message, intptr_t lParam)
     {

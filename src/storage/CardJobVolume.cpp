@@ -32,8 +32,7 @@ bool CardJobVolume::Flush()
 
 bool CardJobVolume::OpenCard(const std::string& path, const CSourceOwner* owner)
 {
-    const char digit = owner ? owner->SourceDriveDigit() : 0;
-    return Open(path, digit >= '0' && digit <= '9' ? digit - '0' : -1);
+    return Open(path, owner ? owner->SourceDriveNumber() : -1);
 }
 
 bool CardJobVolume::ReadAt(int64_t position, void* out, int64_t n)
@@ -49,12 +48,12 @@ bool CardJobVolume::WriteAt(int64_t position, const void* data, int64_t n)
     return m_device.SetPosition(position) && m_device.Write(data, n);
 }
 
-int64_t CardJobVolume::SlotOf(int64_t tablePosition, const FileEntry& entry)
+int64_t CardJobVolume::SlotOf(int64_t dataStart, const FileEntry& entry)
 {
     const uint32_t cluster = FirstCluster(entry);
     if (cluster < zrfs::SlotCluster(1) || (cluster - zrfs::SlotCluster(1)) % zrfs::kClustersPerSlot != 0)
         return -1;
-    const int64_t slot = zrfs::ClusterStart(tablePosition, cluster);
+    const int64_t slot = zrfs::ClusterStart(dataStart, cluster);
     const int64_t size = Size();
     return size >= 0 && slot <= size - zrfs::kSlotSize ? slot : -1;
 }

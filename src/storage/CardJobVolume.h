@@ -33,9 +33,9 @@ public:
     // its last write and fails when it answers false.
     bool Flush();
 
-    // Card byte of the slot of `entry`, whose file table starts at `tablePosition`;
+    // Card byte of the slot of `entry`, whose file table starts at card byte `dataStart`;
     // -1 unless its first cluster is a slot's first cluster and the slot lies on the card.
-    int64_t SlotOf(int64_t tablePosition, const FileEntry& entry);
+    int64_t SlotOf(int64_t dataStart, const FileEntry& entry);
 
 private:
     platform::RawDevice m_device;

@@ -5,15 +5,15 @@
 #include <cstring>
 #include <ctime>
 
+#include "storage/LittleEndian.h"
 #include "storage/ZrfsCardLayout.h"
 
 namespace {
 
-constexpr int64_t kSector = 512;
+constexpr int64_t kSector = zrfs::kSectorSize;
 constexpr uint16_t kChainEnd = 0xFFFF;
 constexpr uint8_t kAttrLongName = 0x0F;
 constexpr uint8_t kAttrVolume = 0x08;
-constexpr uint8_t kAttrArchive = 0x20;
 constexpr uint8_t kLowerBase = 0x08;
 constexpr uint8_t kLowerExt = 0x10;
 
@@ -55,10 +55,9 @@ void PutUpper(char* field, const std::string& part, size_t limit)
 
 std::optional<Fat16Shape> ReadFat16Shape(const uint8_t* sector, int64_t areaEnd)
 {
-    zrfs::Fat16BootSector b;
-    std::memcpy(&b, sector, sizeof b);
+    const auto b = le::Read<zrfs::Fat16BootSector>(sector, 0);
     const uint32_t spc = b.sectorsPerCluster;
-    if (b.signature[0] != 0x55 || b.signature[1] != 0xAA || b.bytesPerSector != kSector || spc == 0 ||
+    if (!zrfs::HasBootSignature(sector) || b.bytesPerSector != kSector || spc == 0 ||
         (spc & (spc - 1)) != 0 || b.reservedSectors == 0 || b.fatCount == 0 || b.fatCount > 2 || b.fatSize16 == 0 ||
         b.rootEntries == 0 || b.rootEntries % 16 != 0)
         return std::nullopt;
@@ -68,15 +67,15 @@ std::optional<Fat16Shape> ReadFat16Shape(const uint8_t* sector, int64_t areaEnd)
     s.fatCount = b.fatCount;
     s.rootStart = s.fatStart + s.fatCount * s.fatSectors;
     s.rootEntries = b.rootEntries;
-    s.dataStart = s.rootStart + s.rootEntries * 32 / kSector;
+    s.dataSector = s.rootStart + s.rootEntries * 32 / kSector;
     s.sectorsPerCluster = spc;
     const int64_t areaSectors = areaEnd / kSector;
-    if (areaSectors <= s.dataStart)
+    if (areaSectors <= s.dataSector)
         return std::nullopt;
     // Clusters must be both addressable by the FAT and inside the area; FAT16 keeps
     // 0xFFF0 and up for its marks.
     const int64_t byFat = int64_t(s.fatSectors) * kSector / 2 - 2;
-    const int64_t byArea = (areaSectors - s.dataStart) / spc;
+    const int64_t byArea = (areaSectors - s.dataSector) / spc;
     s.clusters = static_cast<uint32_t>(std::min<int64_t>({byFat, byArea, 0xFFF0 - 2}));
     return s;
 }
@@ -162,7 +161,7 @@ bool Fat16Writer::WriteData(const std::vector<uint16_t>& clusters, FileIOInstanc
         if (source.Read(buffer.data(), n) != n)
             return false;
         const int64_t whole = (n + kSector - 1) / kSector * kSector;
-        const int64_t at = (int64_t(m_shape.dataStart) + int64_t(c - 2) * m_shape.sectorsPerCluster) * kSector;
+        const int64_t at = (int64_t(m_shape.dataSector) + int64_t(c - 2) * m_shape.sectorsPerCluster) * kSector;
         if (!WriteAt(at, buffer.data(), whole))
             return false;
         left -= n;
@@ -227,7 +226,7 @@ bool Fat16Writer::WriteFile(const std::string& name, FileIOInstance& source, uin
 
     // Data first, then the FATs, then the entry: an interrupted copy leaves no entry
     // pointing at clusters that were never written.
-    entry.attribute = kAttrArchive;
+    entry.attribute = zrfs::kAttrArchive;
     entry.createTime = entry.writeTime = dosTime;
     entry.createDate = entry.writeDate = entry.accessDate = dosDate;
     entry.clusterLow = clusters.empty() ? 0 : clusters.front();

@@ -35,7 +35,7 @@ struct Fat16Shape {
     uint32_t fatCount;
     uint32_t rootStart;
     uint32_t rootEntries;
-    uint32_t dataStart;
+    uint32_t dataSector;  // cluster 2
     uint32_t sectorsPerCluster;
     uint32_t clusters;  // usable data clusters, numbered from 2
 

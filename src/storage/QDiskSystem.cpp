@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/DriveTable.h"
 #include "platform/Trace.h"
+#include "storage/LittleEndian.h"
 
 QDiskSystem theQDiskSystem;
 
@@ -21,21 +22,22 @@ constexpr size_t kNameLength = 8;
 // An unreadable lock map must not let a delete job treat a locked recording as free.
 constexpr uint8_t kLockedWhenUnknown = 0x02;
 
-bool Signed(const std::array<uint8_t, 512>& sector) { return sector[510] == 0x55 && sector[511] == 0xAA; }
-
 bool TextAt(const std::array<uint8_t, 512>& sector, size_t offset, const char* text)
 {
     return std::memcmp(sector.data() + offset, text, std::strlen(text)) == 0;
 }
 
-// '1' for a FAT12 or FAT16 type string at 54, '3' for one of `fat32Types` at 82, else '0'.
+// The type code of a boot sector whose 32-bit form may carry one of `fat32Types`.
 char Classify(const std::array<uint8_t, 512>& sector, std::initializer_list<const char*> fat32Types)
 {
-    if (TextAt(sector, 54, "FAT12") || TextAt(sector, 54, "FAT16"))
+    switch (zrfs::ClassifyBootSector(sector.data(), fat32Types)) {
+    case zrfs::BootForm::kFat16:
         return QDiskSystem::kTypeFat16;
-    for (const char* type : fat32Types)
-        if (TextAt(sector, 82, type))
-            return QDiskSystem::kTypeFat32;
+    case zrfs::BootForm::kFat32:
+        return QDiskSystem::kTypeFat32;
+    case zrfs::BootForm::kUnknown:
+        break;
+    }
     return QDiskSystem::kTypeUnknown;
 }
 
@@ -133,7 +135,7 @@ bool QDiskSystem::CheckZR371Format()
         CloseDevice();
         return false;
     }
-    return sector[88] == 0xB2 || sector[89] == 0x02;
+    return zrfs::HasFormatMarker(sector.data());
 }
 
 bool QDiskSystem::LoadMBR()
@@ -143,7 +145,7 @@ bool QDiskSystem::LoadMBR()
         CloseDevice();
         return false;
     }
-    if (!Signed(m_mbr)) {
+    if (!zrfs::HasBootSignature(m_mbr.data())) {
         ZR_TRACE_AT("QDiskSystem::LoadMBR() - Signature !=0xAA55 \n");
         return false;
     }
@@ -152,11 +154,9 @@ bool QDiskSystem::LoadMBR()
 
 bool QDiskSystem::LoadVBR()
 {
-    if (!Signed(m_mbr) || !ReadSectorAt(0, m_firstBoot.data()) || !Signed(m_firstBoot))
+    if (!zrfs::HasBootSignature(m_mbr.data()) || !ReadSectorAt(0, m_firstBoot.data()) || !zrfs::HasBootSignature(m_firstBoot.data()))
         return false;
-    uint32_t total = 0;
-    std::memcpy(&total, m_firstBoot.data() + 32, sizeof total);
-    if (total == 0 && !ReadSectorAt(zrfs::kSectorSize, m_firstBoot.data()))
+    if (le::Read<zrfs::Fat16BootSector>(m_firstBoot.data(), 0).totalSectors32 == 0 && !ReadSectorAt(zrfs::kSectorSize, m_firstBoot.data()))
         return false;
     m_firstType = Classify(m_firstBoot, {"FAT32"});
     if (m_firstType == kTypeUnknown) {
@@ -168,17 +168,19 @@ bool QDiskSystem::LoadVBR()
         CloseDevice();
         return false;
     }
-    m_volumeType = Classify(m_volumeBoot, {"FAT32", "ZRFS ", "ZRFAT"});
+    m_volumeType = Classify(m_volumeBoot, zrfs::kVolumeFat32Types);
     if (m_volumeType == kTypeUnknown) {
         ZR_TRACE_AT("QDiskSystem::LoadVBR() - Unknown File System Type 2\n");
         return false;
     }
-    return Signed(m_volumeBoot);
+    return zrfs::HasBootSignature(m_volumeBoot.data());
 }
 
 bool QDiskSystem::IsZRDisk() const
 {
-    return TextAt(m_firstBoot, m_firstType == kTypeFat32 ? 71 : 43, "ZRFS");
+    const size_t label = m_firstType == kTypeFat32 ? offsetof(zrfs::VolumeBootSector, label)
+                                               : offsetof(zrfs::Fat16BootSector, label);
+    return TextAt(m_firstBoot, label, "ZRFS");
 }
 
 int QDiskSystem::LoadFileEntry()

@@ -1,8 +1,7 @@
 #include "storage/RecordingSound.h"
 
-#include <cstring>
-
 #include "storage/AviFormat.h"
+#include "storage/LittleEndian.h"
 
 namespace {
 
@@ -14,12 +13,7 @@ struct Span {
     size_t size;
 
     bool Has(uint64_t at, uint64_t n) const { return at + n <= size; }
-    uint32_t U32(size_t at) const
-    {
-        uint32_t v;
-        std::memcpy(&v, data + at, 4);
-        return v;
-    }
+    uint32_t U32(size_t at) const { return le::Read<uint32_t>(data, at); }
 };
 
 // The children of a list from `at` to `end`, each visited as (id, payload position,

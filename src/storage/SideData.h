@@ -66,7 +66,7 @@ struct ZRAviHeader {
     char tag[4];                // [0x00] "0400" in exported files; not checked
     uint8_t listEntry[11];      // [0x04] exported: first bytes of the card list entry
     uint8_t resolution;         // [0x0F] ResolutionCode
-    uint8_t zero16;             // [0x10]
+    uint8_t tablePosition;      // [0x10] listed card recordings: the file-table position; files: 0
     uint8_t fps;                // [0x11]
     ZrTime time;                // [0x12]
     uint16_t usedMiB;           // [0x18] card: used size; exported: high half of the first cluster

@@ -5,34 +5,20 @@
 #include <vector>
 
 #include "platform/Trace.h"
+#include "storage/LittleEndian.h"
 #include "storage/RepairIndex.h"
-#include "storage/ZRCardAVICodec.h"
 #include "storage/ZrfsCardLayout.h"
 
 namespace {
 
 constexpr int64_t kSector = zrfs::kSectorSize;
-constexpr int64_t kFirstChunk = 512;
-constexpr int64_t kMoviType = 508;  // index offsets count from here
 // Chunks and index must end before the first side block.
-constexpr int64_t kDataEnd = ZRCardAVICodec::kIqBlock;
-constexpr int64_t kBlockBytes = ZRCardAVICodec::kBlockCapacity;
-constexpr int64_t kSideBlocks[] = {ZRCardAVICodec::kGSensorBlock, ZRCardAVICodec::kGpsBlock};
-constexpr uint32_t kSideMagic[] = {FourCC("ZRGS"), FourCC("ZRGI")};
+constexpr int64_t kDataEnd = zrfs::kIqBlock;
+constexpr int64_t kSideBlocks[] = {zrfs::kGSensorBlock, zrfs::kGpsBlock};
+constexpr uint32_t kSideMagic[] = {zrfs::kGSensorMagic, zrfs::kGpsMagic};
 
-template <typename T>
-T Get(const uint8_t* p, size_t offset)
-{
-    T value;
-    std::memcpy(&value, p + offset, sizeof value);
-    return value;
-}
-
-template <typename T>
-void Put(uint8_t* p, size_t offset, T value)
-{
-    std::memcpy(p + offset, &value, sizeof value);
-}
+using le::Read;
+using le::Write;
 
 void Index(RepairIndex& index, const std::vector<AVIINDEX_ENTRY>& chunks)
 {
@@ -57,7 +43,7 @@ SlotRepair::Result SlotRepair::Run()
     uint8_t header[kSector];
     if (!m_volume.ReadAt(m_slot, header, kSector))
         return Result::kFailed;
-    if (Get<uint32_t>(header, 0) != avi::kRiff)
+    if (Read<uint32_t>(header, 0) != avi::kRiff)
         return Result::kNotARecording;
     std::vector<AVIINDEX_ENTRY> chunks;
     const int64_t end = Walk(chunks);
@@ -84,7 +70,7 @@ SlotRepair::Result SlotRepair::Run()
 int64_t SlotRepair::Walk(std::vector<AVIINDEX_ENTRY>& chunks)
 {
     uint8_t sector[kSector];
-    int64_t at = kFirstChunk;
+    int64_t at = zrfs::kFirstChunk;
     while (at + 2 * kSector <= kDataEnd) {
         if (!m_keepGoing()) {
             m_stopped = true;
@@ -92,8 +78,8 @@ int64_t SlotRepair::Walk(std::vector<AVIINDEX_ENTRY>& chunks)
         }
         if (!m_volume.ReadAt(m_slot + at, sector, kSector))
             return -1;
-        const uint32_t id = Get<uint32_t>(sector, 0);
-        const int64_t size = Get<uint32_t>(sector, 4);
+        const uint32_t id = Read<uint32_t>(sector, 0);
+        const int64_t size = Read<uint32_t>(sector, 4);
         const int64_t stride = (size + 8 + kSector - 1) / kSector * kSector;
         if (id != avi::kVideoDc && id != avi::kAudioWb) {
             platform::Trace("Not Find AVI_HEADER_VIDEO AND AVI_HEADER_AUDIO\n");
@@ -101,7 +87,7 @@ int64_t SlotRepair::Walk(std::vector<AVIINDEX_ENTRY>& chunks)
         }
         if (stride > kDataEnd - kSector - at)
             break;
-        chunks.push_back({id, 0, uint32_t(at - kMoviType), uint32_t(size)});
+        chunks.push_back({id, 0, uint32_t(at - zrfs::kMovieType), uint32_t(size)});
         at += stride;
     }
     return at;
@@ -114,8 +100,8 @@ bool SlotRepair::WriteIndex(const RepairIndex& index, int64_t end)
     const auto& entries = index.Entries();
     const size_t bytes = 8 + entries.size() * sizeof(AVIINDEX_ENTRY);
     std::vector<uint8_t> out((bytes + kSector - 1) / kSector * kSector, 0);
-    Put(out.data(), 0, avi::kIdx1);
-    Put(out.data(), 4, uint32_t(entries.size() * sizeof(AVIINDEX_ENTRY)));
+    Write(out.data(), 0, avi::kIdx1);
+    Write(out.data(), 4, uint32_t(entries.size() * sizeof(AVIINDEX_ENTRY)));
     if (!entries.empty())
         std::memcpy(out.data() + 8, entries.data(), entries.size() * sizeof(AVIINDEX_ENTRY));
     return m_volume.WriteAt(m_slot + end, out.data(), int64_t(out.size()));
@@ -127,13 +113,13 @@ bool SlotRepair::WriteHeader(uint8_t* header, const RepairIndex& index, int64_t 
 {
     const uint32_t frames = index.VideoEntries();
     const auto indexBytes = uint32_t(index.Entries().size() * sizeof(AVIINDEX_ENTRY));
-    Put(header, 4, uint32_t(end + indexBytes));
-    Put(header, 48, frames);
-    Put(header, 140, frames);
-    Put(header, 408, frames / 30 * 32);
-    Put(header, 500, avi::kList);
-    Put(header, 504, uint32_t(end - kMoviType));
-    Put(header, 508, avi::kMovi);
+    auto h = Read<zrfs::SlotHeader>(header, 0);
+    h.file.riff.head.size = uint32_t(end + indexBytes);
+    h.file.avih.totalFrames = frames;
+    h.video.strh.length = frames;
+    h.frameMark = frames / 30 * 32;
+    h.movie = {{avi::kList, uint32_t(end - zrfs::kMovieType)}, avi::kMovi};
+    Write(header, 0, h);
     return m_volume.WriteAt(m_slot, header, kSector);
 }
 
@@ -141,15 +127,15 @@ bool SlotRepair::WriteHeader(uint8_t* header, const RepairIndex& index, int64_t 
 // is cleared; an intact one is kept, since the walk never touches its data.
 bool SlotRepair::ClearDamagedSideBlocks()
 {
-    static const std::vector<uint8_t> zeros(kBlockBytes, 0);
+    static const std::vector<uint8_t> zeros(zrfs::kSideBlockSize, 0);
     uint8_t sector[kSector];
     for (size_t i = 0; i < std::size(kSideBlocks); ++i) {
         if (!m_volume.ReadAt(m_slot + kSideBlocks[i], sector, kSector))
             return false;
-        const uint32_t size = Get<uint32_t>(sector, 4);
-        const bool intact = Get<uint32_t>(sector, 0) == kSideMagic[i] && size <= kBlockBytes - 8;
+        const uint32_t size = Read<uint32_t>(sector, 4);
+        const bool intact = Read<uint32_t>(sector, 0) == kSideMagic[i] && size <= zrfs::kSideBlockSize - 8;
         const bool empty = std::all_of(sector, sector + kSector, [](uint8_t b) { return b == 0; });
-        if (!intact && !empty && !m_volume.WriteAt(m_slot + kSideBlocks[i], zeros.data(), kBlockBytes))
+        if (!intact && !empty && !m_volume.WriteAt(m_slot + kSideBlocks[i], zeros.data(), zrfs::kSideBlockSize))
             return false;
     }
     return true;

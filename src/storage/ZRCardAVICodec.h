@@ -17,13 +17,6 @@ class ZRCardAVICodec : private ZRCardAVICodecFiles,
                        public AVIEnc,
                        public ZRAVICodecInstance {
 public:
-    // Where the slot's parts lie, from its start.
-    static constexpr int64_t kIqBlock = 0x7FE8000;
-    static constexpr int64_t kGSensorBlock = 0x7FF0000;
-    static constexpr int64_t kGpsBlock = 0x7FF8000;
-    static constexpr int64_t kBlockCapacity = 0x8000;
-    static constexpr int64_t kGainsOffset = 317;
-
     ZRCardAVICodec() : AVIDec(&readerFile), AVIEnc(&writerFile) {}
     ~ZRCardAVICodec() = default;
 

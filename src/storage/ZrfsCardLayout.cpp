@@ -103,6 +103,19 @@ int64_t SlotStart(const ZrfsVolume& volume, uint32_t k) { return ClusterStart(vo
 
 uint32_t FirstCluster(const DirFileEntry& entry) { return uint32_t(entry.clusterHigh) << 16 | entry.clusterLow; }
 
+BootForm ClassifyBootSector(const uint8_t* sector, std::initializer_list<const char*> fat32Types)
+{
+    auto textAt = [sector](size_t offset, const char* text) {
+        return std::memcmp(sector + offset, text, std::strlen(text)) == 0;
+    };
+    if (textAt(offsetof(Fat16BootSector, fsType), "FAT12") || textAt(offsetof(Fat16BootSector, fsType), "FAT16"))
+        return BootForm::kFat16;
+    for (const char* type : fat32Types)
+        if (textAt(offsetof(VolumeBootSector, fsType), type))
+            return BootForm::kFat32;
+    return BootForm::kUnknown;
+}
+
 int64_t DataStartFromBootSector(const uint8_t* sector, bool fat16Type)
 {
     VolumeBootSector b;

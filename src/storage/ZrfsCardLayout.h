@@ -4,13 +4,14 @@
 // map, an info and a settings sector, and one 128 MiB slot per recording.
 // All numbers little-endian; a sector is 512 bytes.
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
+#include "storage/AviFormat.h"
 #include "storage/ZrTime.h"
-
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the card's records are little-endian");
 
 namespace zrfs {
 
@@ -37,6 +38,19 @@ inline constexpr uint8_t kAttrDirectory = 0x10;
 inline constexpr uint8_t kAttrSkip = 0x80;
 inline constexpr uint8_t kLockBits = 0x02 | 0x08;
 inline constexpr uint32_t kFatEnd = 0x0FFFFFFF;
+
+// A recording slot, from its start: the header sector, the chunks from 512 with
+// the index after them, then three side blocks that end the slot.
+inline constexpr int64_t kMovieList = 500;   // "LIST" size "movi"; the size is the index's place from here
+inline constexpr int64_t kMovieType = 508;   // index offsets count from the movie list's type
+inline constexpr int64_t kFirstChunk = 512;
+inline constexpr int64_t kIqBlock = 0x7FE8000;  // chunks and index end before it
+inline constexpr int64_t kGSensorBlock = 0x7FF0000;
+inline constexpr int64_t kGpsBlock = 0x7FF8000;
+inline constexpr int64_t kSideBlockSize = 0x8000;
+inline constexpr uint32_t kIqMagic = FourCC("ZRIQ");
+inline constexpr uint32_t kGSensorMagic = FourCC("ZRGS");
+inline constexpr uint32_t kGpsMagic = FourCC("ZRGI");
 
 #pragma pack(push, 1)
 
@@ -101,7 +115,37 @@ struct VolumeBootSector {
 };
 static_assert(sizeof(VolumeBootSector) == 512);
 
-// FSInfo sector of the published FAT32 specification (volume sectors 1 and 7).
+// The header sector of a recording slot: an ordinary AVI header, then the
+// camera's own fields inside a JUNK chunk up to the movie list.
+struct SlotHeader {
+    AviFileHead file;           // [0x000] total frames [0x030], width [0x040], height [0x044]
+    AviVideoStreamList video;   // [0x058] its rate [0x084] is the frame rate
+    AviAudioStreamList audio;   // [0x0CC]
+    AviChunkHead junk;          // [0x128] "JUNK", 196
+    uint8_t unused1[6];         // [0x130]
+    ZrTime time;                // [0x136] recording time
+    uint8_t unused2;            // [0x13C]
+    uint8_t gains[3];           // [0x13D] G-sensor gains x, y, z
+    uint8_t unused3;            // [0x140]
+    uint8_t group;              // [0x141] group key
+    uint8_t unused4[86];        // [0x142]
+    uint32_t frameMark;         // [0x198] video frames / 30 * 32
+    uint8_t unused5[88];        // [0x19C]
+    AviListHead movie;          // [0x1F4] "LIST", index place from 500, "movi"
+};
+static_assert(sizeof(SlotHeader) == 512);
+static_assert(offsetof(SlotHeader, movie) == kMovieList);
+// The header fields that readers take one at a time.
+inline constexpr int64_t kHeaderTotalFrames = offsetof(SlotHeader, file.avih.totalFrames);
+inline constexpr int64_t kHeaderWidth = offsetof(SlotHeader, file.avih.width);
+inline constexpr int64_t kHeaderHeight = offsetof(SlotHeader, file.avih.height);
+inline constexpr int64_t kHeaderFps = offsetof(SlotHeader, video.strh.rate);  // its low byte
+inline constexpr int64_t kHeaderTime = offsetof(SlotHeader, time);
+inline constexpr int64_t kHeaderGains = offsetof(SlotHeader, gains);
+inline constexpr int64_t kHeaderGroup = offsetof(SlotHeader, group);
+inline constexpr int64_t kHeaderMovieSize = offsetof(SlotHeader, movie.head.size);
+
+// FSInfo sector of FAT32 (volume sectors 1 and 7).
 struct FsInfoSector {
     uint32_t leadSignature;    // [0x000] 0x41615252
     uint8_t reserved1[480];    // [0x004] zero
@@ -201,6 +245,19 @@ uint32_t SlotCluster(uint32_t k);
 // Card byte at which the file of an entry's first cluster begins; -1 below cluster 2.
 int64_t ClusterStart(int64_t dataStart, uint32_t cluster);
 uint32_t FirstCluster(const DirFileEntry& entry);
+
+// Whether a sector ends in the boot signature 55 AA.
+inline bool HasBootSignature(const uint8_t* sector) { return sector[510] == 0x55 && sector[511] == 0xAA; }
+
+// The form a boot sector's type string gives: "FAT12" or "FAT16" where the
+// FAT16 form keeps it ([0x036]), else one of `fat32Types` where the 32-bit form
+// keeps it ([0x052]).
+enum class BootForm { kUnknown, kFat16, kFat32 };
+BootForm ClassifyBootSector(const uint8_t* sector, std::initializer_list<const char*> fat32Types);
+// The 32-bit type strings that a recording volume's boot sector may carry.
+inline constexpr std::initializer_list<const char*> kVolumeFat32Types = {"FAT32", "ZRFS ", "ZRFAT"};
+// Whether the recording volume's boot sector carries the format's marker B2 02 (either byte).
+inline bool HasFormatMarker(const uint8_t* sector) { return sector[88] == 0xB2 || sector[89] == 0x02; }
 
 // D found from the 512-byte boot sector read at 0x8000000 (`fat16Type`: its type
 // string says FAT12 or FAT16), or -1 when it is unusable

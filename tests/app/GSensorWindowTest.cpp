@@ -81,12 +81,12 @@ protected:
         ASSERT_TRUE(s_card->Ready()) << s_card->Why();
         const int seconds[] = {9, 12};
         for (uint32_t slot = 1; slot <= 2; ++slot) {
-            zrcam::RecordingSpec spec;
-            spec.width = 320;
-            spec.height = 240;
-            spec.seconds = seconds[slot - 1];
-            spec.time = {24, 5, 17, 8, 30, uint8_t(slot * 20)};
-            const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(spec);
+            zrcam::RecordingPlan plan;
+            plan.width = 320;
+            plan.height = 240;
+            plan.seconds = seconds[slot - 1];
+            plan.time = {24, 5, 17, 8, 30, uint8_t(slot * 20)};
+            const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(plan);
             ASSERT_TRUE(layout.error.empty()) << layout.error;
             ASSERT_EQ(zrcam::WriteRecording(s_card->ImagePath(), zrfs::SlotStart(s_card->Volume(), slot), layout), 0);
         }

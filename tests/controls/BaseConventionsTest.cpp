@@ -77,6 +77,10 @@ TEST(WinRect, RightAndBottomEdgesLieOutside)
     EXPECT_FALSE(r.Contains(5, 8));
     EXPECT_EQ(r.ToQRect(), QRect(2, 3, 4, 5));
     EXPECT_EQ(WinRect::FromQRect(QRect(2, 3, 4, 5)).right, 6);
+    const platform::Rect engine = r.ToRect();
+    EXPECT_EQ(engine, (platform::Rect{2, 3, 6, 8})) << "the engine's rectangle has the same edges";
+    EXPECT_EQ(engine.Width(), r.Width());
+    EXPECT_EQ(WinRect::FromRect(engine).ToQRect(), r.ToQRect());
 
     QImage image = Canvas(10, 10);
     {

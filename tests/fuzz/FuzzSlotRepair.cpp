@@ -62,11 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             uint32_t m = 0;
             std::memcpy(&m, sectors[kSlot].data() + 504, 4);
             const int64_t end = 508 + int64_t(m);
-            if (end + 8 > ZRCardAVICodec::kIqBlock)
+            if (end + 8 > zrfs::kIqBlock)
                 std::abort();
             // The index held while it was built: its room, and at most the frames
             // of one second, each a chunk of its own sector.
-            const auto room = size_t((ZRCardAVICodec::kIqBlock - end - 8) / 16);
+            const auto room = size_t((zrfs::kIqBlock - end - 8) / 16);
             if (repair.IndexPeak() > room + size_t((end - 512) / 512))
                 std::abort();
         }

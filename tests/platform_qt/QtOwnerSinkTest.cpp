@@ -127,9 +127,10 @@ TEST(QtOwnerSink, AGoneTargetRefusesMessages)
     platform::QtOwnerSink sink(receiver.get());
     const auto start = std::chrono::steady_clock::now();
     std::thread waiting([&] { EXPECT_EQ(sink.Send(Message(WM_JOB_PROGRESS, 0)), 0); });
-    // Give the worker time to queue its event; dropping the receiver then drops
-    // the event, which releases the sender long before its time-out.
-    std::this_thread::sleep_for(50ms);
+    // Once the worker's event is queued, dropping the receiver drops the event,
+    // which releases the sender long before its time-out.
+    while (sink.QueuedSends() == 0)
+        std::this_thread::yield();
     receiver.reset();
     waiting.join();
     EXPECT_LT(std::chrono::steady_clock::now() - start, platform::QtOwnerSink::kDefaultSendTimeout);

@@ -48,7 +48,7 @@ class VideoChannel : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_owner.owner_sink = &m_sink;
+        m_owner.SetOwner(&m_sink);
         ASSERT_TRUE(m_video.Attach(&m_window));
     }
 
@@ -131,8 +131,8 @@ TEST_F(VideoChannel, TheTurnFlagAndChannelModeReachTheBlit)
 {
     const auto jpeg = test::MakeCameraPattern(1280, 480, true);
     m_window.client = {0, 0, 1280, 480};
-    m_owner.turned = 1;
-    m_owner.channel_mode = mode_channel2;
+    m_owner.SetRotate180(1);
+    m_owner.SetChannelMode(mode_channel2);
     ASSERT_EQ(Render(jpeg), 0);
     ASSERT_EQ(m_window.shown.size(), 1u);
     EXPECT_TRUE(m_window.shown[0].rotate);
@@ -143,8 +143,8 @@ TEST_F(VideoChannel, TheTurnFlagAndChannelModeReachTheBlit)
     const int clears = m_window.clears;
     ASSERT_EQ(Render(jpeg), 0);
     EXPECT_EQ(m_window.clears, clears);
-    m_owner.channel_mode = mode_both;
-    m_owner.turned = 0;
+    m_owner.SetChannelMode(mode_both);
+    m_owner.SetRotate180(0);
     ASSERT_EQ(Render(jpeg), 0);
     EXPECT_EQ(m_window.clears, clears + 1);
     EXPECT_FALSE(m_window.shown.back().rotate);
@@ -155,7 +155,7 @@ TEST_F(VideoChannel, ALargeWindowShowsOnlyThePicture)
     m_window.client = {300, 100, 1900, 1000};   // 1600 × 900, away from the origin
     ASSERT_EQ(Render(test::MakeCameraPattern(1280, 480, true)), 0);
     EXPECT_EQ(m_window.shown.back().src, (Rect{0, 0, 1280, 480}));
-    m_owner.channel_mode = mode_channel1;
+    m_owner.SetChannelMode(mode_channel1);
     ASSERT_EQ(Render(test::MakeCameraPattern(1280, 480, true)), 0);
     EXPECT_EQ(m_window.shown.back().src, (Rect{0, 0, 640, 480}));
 }
@@ -165,8 +165,8 @@ TEST_F(VideoChannel, FullScreenUsesTheDecodedPicture)
     m_window.screen = {1024, 768};
     m_window.client = {2, 2, 1022, 766};
     ASSERT_TRUE(m_video.Attach(&m_window));
-    m_owner.channel_mode = mode_channel2;
-    m_owner.keep_aspect = 1;
+    m_owner.SetChannelMode(mode_channel2);
+    m_owner.SetKeepAspect(1);
     // The channel made its surface for the first screen; a full-screen picture
     // fits in it.
     ASSERT_EQ(Render(test::MakeCameraPattern(1280, 480, true)), 0);
@@ -201,10 +201,10 @@ TEST_F(VideoChannel, TheScalerIsRemadeOnlyWhenSizeOrSnapshotAsks)
 
     // A pending snapshot of this channel (the controller's channels are index 1)
     // makes it anew for the two frames the counter covers.
-    m_owner.snapshot_pending[1] = 1;
+    m_owner.SetSnapshotPending(1, 1);
     ASSERT_EQ(Render(jpeg), 0);
     EXPECT_EQ(m_owner.snapshot_due, 1);
-    m_owner.snapshot_pending[1] = 0;
+    m_owner.SetSnapshotPending(1, 0);
     ASSERT_EQ(Render(jpeg), 0);
     EXPECT_EQ(m_owner.snapshot_due, 0);
     ASSERT_EQ(Render(jpeg), 0);

@@ -69,15 +69,15 @@ protected:
         m_threadsBefore = ThreadCount();
         ASSERT_TRUE(m_card.Ready()) << m_card.Why();
         for (const auto& r : kRecordings) {
-            zrcam::RecordingSpec spec;
-            spec.width = 1280;
-            spec.height = 480;
-            spec.twoCameras = true;
-            spec.seconds = 3;
-            spec.group = r.group;
-            spec.time = {24, 5, 17, 8, 30, r.second};
-            spec.quality = 8;
-            const auto layout = zrcam::BuildRecordingSlot(spec);
+            zrcam::RecordingPlan plan;
+            plan.width = 1280;
+            plan.height = 480;
+            plan.twoCameras = true;
+            plan.seconds = 3;
+            plan.group = r.group;
+            plan.time = {24, 5, 17, 8, 30, r.second};
+            plan.quality = 8;
+            const auto layout = zrcam::BuildRecordingSlot(plan);
             ASSERT_TRUE(layout.error.empty()) << layout.error;
             ASSERT_EQ(zrcam::WriteRecording(m_card.ImagePath(), zrfs::SlotStart(m_card.Volume(), r.slot), layout), 0);
         }

@@ -213,7 +213,7 @@ TEST_F(MediaPlayTest, FastSpeedShowsFramesWithItsLabelAndNoSound)
     a.seconds = 4;
     WriteDiskRecording(m_dir + "/a.avi", a);
     ASSERT_EQ(m_player->LoadFile((m_dir + "/a.avi").c_str()), 1);
-    m_host.speed_label = 5;
+    m_host.SetDisplaySpeed(5);
     m_player->SetSpeed(8);
     ASSERT_EQ(m_player->Play(), 0);
     ASSERT_TRUE(WaitForEnd());
@@ -252,13 +252,13 @@ TEST_F(MediaPlayTest, ACardRecordingPlaysFromItsSlot)
 {
     testsupport::TestCard card;
     ASSERT_TRUE(card.Ready()) << card.Why();
-    zrcam::RecordingSpec spec;
-    spec.width = 1280;
-    spec.height = 480;
-    spec.twoCameras = true;
-    spec.seconds = 2;
-    spec.gains[0] = 20;
-    const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(spec);
+    zrcam::RecordingPlan plan;
+    plan.width = 1280;
+    plan.height = 480;
+    plan.twoCameras = true;
+    plan.seconds = 2;
+    plan.gains[0] = 20;
+    const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(plan);
     ASSERT_TRUE(layout.error.empty()) << layout.error;
     ASSERT_EQ(zrcam::WriteRecording(card.ImagePath(), zrfs::SlotStart(card.Volume(), 1), layout), 0);
     m_countWatchdog = true;
@@ -277,13 +277,13 @@ TEST_F(MediaPlayTest, ACardRecordingPlaysFromItsSlot)
     const auto gps = Of(WM_GPS_DATA);
     ASSERT_FALSE(gps.empty());
     EXPECT_EQ(GpsOf(gps[0]).valid, 1);
-    EXPECT_NEAR(double(GpsOf(gps[0]).latitude), spec.latitude, 1e-3);
+    EXPECT_NEAR(double(GpsOf(gps[0]).latitude), plan.latitude, 1e-3);
     const auto data = Of(WM_GSENSOR_DATA);
     ASSERT_EQ(data.size(), 1u);
     ASSERT_EQ(data[0].payload.size(), layout.gsensor.size() * sizeof(GSensorSample));
     GSensorSample firstSample{};
     std::memcpy(&firstSample, data[0].payload.data(), sizeof firstSample);
-    const uint8_t gains[3] = {spec.gains[0], spec.gains[1], spec.gains[2]};
+    const uint8_t gains[3] = {plan.gains[0], plan.gains[1], plan.gains[2]};
     const GSensorSample wantSample = ScaleGSensorSample(layout.gsensor[0], gains);
     EXPECT_EQ(OwnerEvent::Copy(&firstSample), OwnerEvent::Copy(&wantSample));
     EXPECT_EQ(Of(WM_PLAY_END).size(), 1u);

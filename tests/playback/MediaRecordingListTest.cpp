@@ -93,18 +93,18 @@ TEST(FolderPath, ASeparatorNearerTheEndThanAnyDotMeansAFolder)
 
 class DiskListTest : public testing::Test {
 protected:
-    std::string Write(const std::string& name, DiskRecording spec)
+    std::string Write(const std::string& name, DiskRecording plan)
     {
         const std::string path = m_dir + "/" + name;
-        WriteDiskRecording(path, spec);
+        WriteDiskRecording(path, plan);
         return path;
     }
     DiskRecording At(uint8_t hour, uint8_t minute, uint8_t resolution = 5)
     {
-        DiskRecording spec;
-        spec.time = {24, 5, 17, hour, minute, 0};
-        spec.resolution = resolution;
-        return spec;
+        DiskRecording plan;
+        plan.time = {24, 5, 17, hour, minute, 0};
+        plan.resolution = resolution;
+        return plan;
     }
     std::vector<std::string> Names()
     {
@@ -223,16 +223,16 @@ protected:
     }
     void Record(uint32_t slot, ZrTime time, uint8_t group, bool two = true)
     {
-        zrcam::RecordingSpec spec;
-        spec.seconds = 1;
-        spec.time = time;
-        spec.group = group;
+        zrcam::RecordingPlan plan;
+        plan.seconds = 1;
+        plan.time = time;
+        plan.group = group;
         if (two) {
-            spec.width = 1280;
-            spec.height = 480;
-            spec.twoCameras = true;
+            plan.width = 1280;
+            plan.height = 480;
+            plan.twoCameras = true;
         }
-        const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(spec);
+        const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(plan);
         ASSERT_TRUE(layout.error.empty()) << layout.error;
         ASSERT_EQ(zrcam::WriteRecording(m_card.ImagePath(), zrfs::SlotStart(m_card.Volume(), slot), layout), 0);
     }

@@ -14,7 +14,7 @@ namespace zrtest {
 
 FakeMediaHost::FakeMediaHost()
 {
-    owner_sink = &sink;
+    SetOwner(&sink);
     videoQueue.Init(CVBuffer2::kAreaSize, CVBuffer2::kReserve, 0);
     audioQueue.Init(CABuffer2::kAreaSize, CABuffer2::kReserve, 0);
     channel1_video_queue = &videoQueue;
@@ -47,14 +47,14 @@ void AppendShortInfo(const std::string& path, const ZRAviHeader& info, uint32_t 
 
 }  // namespace
 
-void WriteDiskRecording(const std::string& path, const DiskRecording& spec)
+void WriteDiskRecording(const std::string& path, const DiskRecording& plan)
 {
     static const std::vector<uint8_t> jpeg = test::MakeCameraPattern(64, 48, false);
     const MediaVideoFormat video{kCodecMjpeg, 64, 48, 0};
     const AviStreamDesc desc{FourCC("MJPG"), FourCC("MJPG"), 3};
     const MediaAudioFormat audio{3, 16160};
     ZRAVICodec w;
-    ASSERT_EQ(w.AVIEnc::Open(path.c_str(), &video, &desc, spec.fps, &audio), 0);
+    ASSERT_EQ(w.AVIEnc::Open(path.c_str(), &video, &desc, plan.fps, &audio), 0);
     MediaFrame f{};
     f.data = const_cast<uint8_t*>(jpeg.data());
     f.dataSize = uint32_t(jpeg.size());
@@ -62,33 +62,33 @@ void WriteDiskRecording(const std::string& path, const DiskRecording& spec)
     MediaPacket p{};
     p.payload = sound.data();
     p.payloadSize = uint32_t(sound.size());
-    for (int s = 0; s < spec.seconds; ++s) {
-        for (int i = 0; i < spec.fps; ++i)
+    for (int s = 0; s < plan.seconds; ++s) {
+        for (int i = 0; i < plan.fps; ++i)
             ASSERT_EQ(w.WriteVideo(&f), 0);
         ASSERT_EQ(w.WriteAudio(&p), 0);
     }
     ASSERT_EQ(w.Finish(), 0);
-    if (!spec.gps.empty()) {
-        ASSERT_EQ(w.WriteGpsData(spec.gps.data(), uint32_t(spec.gps.size() * sizeof(GpsRecord))), 0);
+    if (!plan.gps.empty()) {
+        ASSERT_EQ(w.WriteGpsData(plan.gps.data(), uint32_t(plan.gps.size() * sizeof(GpsRecord))), 0);
     }
-    if (!spec.gsensor.empty()) {
-        ASSERT_EQ(w.WriteGSensorData(spec.gsensor.data(), uint32_t(spec.gsensor.size() * sizeof(GSensorSample)),
-                                     &spec.gsHeader),
+    if (!plan.gsensor.empty()) {
+        ASSERT_EQ(w.WriteGSensorData(plan.gsensor.data(), uint32_t(plan.gsensor.size() * sizeof(GSensorSample)),
+                                     &plan.gsHeader),
                   0);
     }
     ZRAviHeader info{};
     std::memcpy(info.tag, "0400", 4);
-    info.resolution = spec.resolution;
-    info.fps = uint8_t(spec.fps);
-    info.time = spec.time;
-    info.group = spec.group;
-    info.totalFrames = uint32_t(spec.seconds * spec.fps);
-    if (spec.info && spec.infoBytes >= sizeof info) {
+    info.resolution = plan.resolution;
+    info.fps = uint8_t(plan.fps);
+    info.time = plan.time;
+    info.group = plan.group;
+    info.totalFrames = uint32_t(plan.seconds * plan.fps);
+    if (plan.info && plan.infoBytes >= sizeof info) {
         ASSERT_EQ(w.WriteRecordInfo(info), 0);
     }
     ASSERT_EQ(w.AVIEnc::Close(), 0);
-    if (spec.info && spec.infoBytes < sizeof info)
-        AppendShortInfo(path, info, spec.infoBytes);
+    if (plan.info && plan.infoBytes < sizeof info)
+        AppendShortInfo(path, info, plan.infoBytes);
 }
 
 GpsRecord FixRecord(uint16_t frame, uint16_t latInt, uint16_t latFrac, uint16_t lonInt, uint16_t lonFrac, char status)

@@ -37,7 +37,7 @@ public:
     CVBuffer2* Channel1VideoQueue() override { return &videoQueue; }
     CABuffer2* Channel1AudioQueue() override { return &audioQueue; }
     platform::VideoWindow* Channel1Window() override { return &window; }
-    int32_t SpeedLabel() override { return speed_label.load(); }
+    int32_t SpeedLabel() override { return DisplaySpeed(); }
     void ClearOsdMessage() override { ++osdClears; }
     void PostToOwner(uint32_t msg, intptr_t lParam, std::vector<uint8_t> payload) override
     {
@@ -74,7 +74,7 @@ struct DiskRecording {
     std::vector<GSensorSample> gsensor;
     GSensorHeader gsHeader{};
 };
-void WriteDiskRecording(const std::string& path, const DiskRecording& spec);
+void WriteDiskRecording(const std::string& path, const DiskRecording& plan);
 
 // A GPS record with a fix in degrees and minutes ('A': speed in knots).
 GpsRecord FixRecord(uint16_t frame, uint16_t latInt, uint16_t latFrac, uint16_t lonInt, uint16_t lonFrac,

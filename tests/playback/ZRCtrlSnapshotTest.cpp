@@ -38,12 +38,12 @@ protected:
     // Takes a snapshot of `bytes` the way a drawn frame does.
     std::string Snap(int32_t channelMode, const Bytes& bytes, int32_t gpsState, const std::string& name)
     {
-        m_ctrl.channel_mode = channelMode;
+        m_ctrl.SetChannelMode(channelMode);
         EXPECT_EQ(m_ctrl.RequestSnapshot(0, 0, 255, Path(name).c_str()), 1);
         _frame_t frame = Frame(bytes, gpsState);
         m_ctrl.DrawOsd(0, *m_surface, frame, 1, 1280, 480);
-        EXPECT_EQ(m_ctrl.snapshot_pending[0].load(), 0);
-        m_ctrl.snapshot_pending[1] = 0;
+        EXPECT_EQ(m_ctrl.SnapshotPending(0), 0);
+        m_ctrl.SetSnapshotPending(1, 0);
         return ZRCtrl::LastSnapshotName();
     }
 
@@ -136,13 +136,13 @@ TEST_F(ZRCtrlSnapshotTest, RequestsAreRefusedWithoutPathOrWhileBothArePending)
 {
     EXPECT_EQ(m_ctrl.RequestSnapshot(0, 0, 255, nullptr), 0);
     EXPECT_EQ(m_ctrl.RequestSnapshot(0, 0, 255, ""), 0);
-    EXPECT_EQ(m_ctrl.snapshot_pending[0].load(), 0);
+    EXPECT_EQ(m_ctrl.SnapshotPending(0), 0);
     EXPECT_EQ(m_ctrl.RequestSnapshot(0, 0, 255, Path("a").c_str()), 1);
-    EXPECT_EQ(m_ctrl.snapshot_pending[0].load(), 1);
-    EXPECT_EQ(m_ctrl.snapshot_pending[1].load(), 1);
+    EXPECT_EQ(m_ctrl.SnapshotPending(0), 1);
+    EXPECT_EQ(m_ctrl.SnapshotPending(1), 1);
     EXPECT_EQ(m_ctrl.RequestSnapshot(0, 0, 255, Path("b").c_str()), 0);
     // Channel 1 took its picture; channel 2's flag may stay set.
-    m_ctrl.snapshot_pending[0] = 0;
+    m_ctrl.SetSnapshotPending(0, 0);
     EXPECT_EQ(m_ctrl.RequestSnapshot(0, 0, 255, Path("c").c_str()), 1);
 }
 
@@ -222,14 +222,15 @@ TEST_F(ZRCtrlSnapshotTest, FramesThatAreNoJpegAreRefused)
     int i = 0;
     for (const auto& c : cases) {
         for (int32_t mode : c.modes) {
-            m_ctrl.channel_mode = mode;
+            m_ctrl.SetChannelMode(mode);
             const std::string path = Path("bad" + std::to_string(i) + "-" + std::to_string(mode));
             ASSERT_EQ(m_ctrl.RequestSnapshot(0, 0, 255, path.c_str()), 1);
             std::string name;
             EXPECT_EQ(m_ctrl.OnSnapShoting(0, *m_surface, Frame(c.bytes, gps_no_fix), name, 1280, 480), 0)
                 << i << " mode " << mode;
             EXPECT_FALSE(std::filesystem::exists(name)) << i << " mode " << mode;
-            m_ctrl.snapshot_pending[0] = m_ctrl.snapshot_pending[1] = 0;
+            m_ctrl.SetSnapshotPending(0, 0);
+            m_ctrl.SetSnapshotPending(1, 0);
         }
         ++i;
     }
@@ -250,17 +251,17 @@ TEST_F(ZRCtrlSnapshotTest, TheVideoChannelSavesThePictureItShows)
     _frame_t frame = Frame(TwoCameraFrame(), gps_fix);
     frame.frame_no = 9;
     ASSERT_EQ(ctrl.VideoOutput(0)->RenderFrame(&frame), 0);
-    EXPECT_EQ(ctrl.snapshot_pending[0].load(), 0);
-    EXPECT_EQ(ctrl.snapshot_pending[1].load(), 1);
+    EXPECT_EQ(ctrl.SnapshotPending(0), 0);
+    EXPECT_EQ(ctrl.SnapshotPending(1), 1);
     EXPECT_EQ(ExifTag(Path("live.jpg"), "GPSLatitudeRef"), "N");
     EXPECT_EQ(ZRCtrl::LastSnapshotName(), Path("live.jpg"));
     ASSERT_GE(sink.Count(WM_PLAY_POSITION), 1);
     EXPECT_EQ(sink.Entries()[0].event.wParam, reinterpret_cast<uintptr_t>(&ctrl));
 
     // A paused picture is saved by the repaint the request makes.
-    ctrl.snapshot_pending[1] = 0;
-    ctrl.channel_mode = 2;
+    ctrl.SetSnapshotPending(1, 0);
+    ctrl.SetChannelMode(2);
     ASSERT_EQ(ctrl.RequestSnapshot(0, 0, 255, Path("paused.jpg").c_str()), 1);
-    EXPECT_EQ(ctrl.snapshot_pending[0].load(), 0);
+    EXPECT_EQ(ctrl.SnapshotPending(0), 0);
     EXPECT_TRUE(Near(MeanColour(Path("paused.jpg")), kBlue));
 }

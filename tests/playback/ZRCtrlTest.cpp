@@ -45,11 +45,11 @@ TEST_F(ZRCtrlTest, StartsWithTheFixedSettings)
 {
     ZRCtrl ctrl;
     EXPECT_EQ(ctrl.PlayState(), -1);
-    EXPECT_EQ(ctrl.speed_label.load(), 1);
+    EXPECT_EQ(ctrl.DisplaySpeed(), 1);
     EXPECT_EQ(ctrl.SpeedFontSize(), 168);
     EXPECT_EQ(ctrl.screen_sized_surface, 1);
     EXPECT_FLOAT_EQ(ctrl.PacerRate(), 30.0f);
-    EXPECT_EQ(ctrl.keep_aspect.load(), 0);
+    EXPECT_EQ(ctrl.KeepAspect(), 0);
     EXPECT_EQ(ctrl.ActiveJobSource(), nullptr);
     EXPECT_STREQ(ctrl.SourceTail(), "");
     EXPECT_EQ(ctrl.OwnerWindow(), nullptr);
@@ -133,7 +133,7 @@ TEST_F(ZRCtrlTest, CreateChannelsBuildsBothChannelsOnce)
     EXPECT_EQ(ctrl.VideoQueue(1), queue);
     ctrl.RepaintAll();
     ctrl.SetChannelMode(2);
-    EXPECT_EQ(ctrl.channel_mode.load(), 2);
+    EXPECT_EQ(ctrl.ChannelMode(), 2);
 }
 
 TEST_F(ZRCtrlTest, ChannelsWithoutWindowsHaveNoOutputButTheirQueues)
@@ -198,9 +198,9 @@ TEST_F(ZRCtrlTest, SettersStoreWhatTheOutputsRead)
     ctrl.SetRotate180(1);
     ctrl.SetKeepAspect(1);
     ctrl.SetDisplaySpeed(6);
-    EXPECT_EQ(ctrl.turned.load(), 1);
-    EXPECT_EQ(ctrl.keep_aspect.load(), 1);
-    EXPECT_EQ(ctrl.speed_label.load(), 6);
+    EXPECT_EQ(ctrl.Rotate180(), 1);
+    EXPECT_EQ(ctrl.KeepAspect(), 1);
+    EXPECT_EQ(ctrl.DisplaySpeed(), 6);
     ctrl.out_width = 1280;
     ctrl.out_height = 480;
     EXPECT_EQ(ctrl.GetSourceRect(), (platform::Rect{0, 0, 1275, 480}));

@@ -94,14 +94,18 @@ TEST(ZRFlat, ForeignPlayersAndOutOfRangeValuesAreRefused)
     EXPECT_EQ(ZR_GetFirstFileInfo(foreign, nullptr), nullptr);
     ZR_DestroyPlayer(foreign);
     EXPECT_EQ(player_inst, e.player);
-    const int32_t label = e.ctrl->speed_label.load();
+    const int32_t label = e.ctrl->DisplaySpeed();
     ZR_SetSpeed(e.player, 9);
     ZR_SetSpeed(e.player, -1);
-    EXPECT_EQ(e.ctrl->speed_label.load(), label);
+    EXPECT_EQ(e.ctrl->DisplaySpeed(), label);
     ZR_SetSpeed(e.player, 0);
-    EXPECT_EQ(e.ctrl->speed_label.load(), 9) << "speed index 0 shows X1/5";
-    ZR_SetChannelMode(7);
+    EXPECT_EQ(e.ctrl->DisplaySpeed(), 9) << "speed index 0 shows X1/5";
     ZR_SetChannelMode(2);
+    EXPECT_EQ(e.ctrl->ChannelMode(), 2);
+    ZR_SetChannelMode(7);
+    EXPECT_EQ(e.ctrl->ChannelMode(), 2) << "a mode past 2 is refused";
+    ZR_SetChannelMode(-1);
+    EXPECT_EQ(e.ctrl->ChannelMode(), 2);
 }
 
 TEST(ZRFlat, OpenCardWithAWrongPasswordLeavesTheCardFileSystemAlone)

@@ -157,10 +157,10 @@ protected:
     }
 
     // Records recording k (from 0) into slot k + 1; table order is time order.
-    void Record(int k, zrcam::RecordingSpec spec)
+    void Record(int k, zrcam::RecordingPlan plan)
     {
-        spec.time = ZrTime{24, 5, 17, 8, uint8_t(k), 0};
-        const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(spec);
+        plan.time = ZrTime{24, 5, 17, 8, uint8_t(k), 0};
+        const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(plan);
         ASSERT_TRUE(layout.error.empty()) << layout.error;
         ASSERT_EQ(zrcam::WriteRecording(m_card.ImagePath(), zrfs::SlotStart(m_card.Volume(), k + 1), layout), 0);
         if (m_layouts.size() <= size_t(k))
@@ -273,23 +273,23 @@ protected:
     uint16_t m_language = 0;
 };
 
-zrcam::RecordingSpec Short(std::vector<int> framesPerSecond = {3})
+zrcam::RecordingPlan Short(std::vector<int> framesPerSecond = {3})
 {
-    zrcam::RecordingSpec spec;
-    spec.framesPerSecond = std::move(framesPerSecond);
-    return spec;
+    zrcam::RecordingPlan plan;
+    plan.framesPerSecond = std::move(framesPerSecond);
+    return plan;
 }
 
 TEST_F(GroupExport, SplitsAGroupIntoFilesOf14RecordingsWithTheirSideDataRenumbered)
 {
     for (int k = 0; k < 30; ++k) {
-        zrcam::RecordingSpec spec = Short();
-        spec.latitude += 0.01 * k;  // each recording its own track
+        zrcam::RecordingPlan plan = Short();
+        plan.latitude += 0.01 * k;  // each recording its own track
         if (k == 0)
-            spec.repeatedFrames = {1};  // an index-only frame counts towards the next offsets
+            plan.repeatedFrames = {1};  // an index-only frame counts towards the next offsets
         if (k == 29)
-            spec.audioRate = 8080;  // another sound format: a file of its own
-        Record(k, spec);
+            plan.audioRate = 8080;  // another sound format: a file of its own
+        Record(k, plan);
     }
     const Bytes before = CardState();
     SaveJobRecord groups[] = {Group(0, 30)};
@@ -330,7 +330,7 @@ TEST_F(GroupExport, SplitsAGroupIntoFilesOf14RecordingsWithTheirSideDataRenumber
         EXPECT_EQ(size_t{side.gsHeader.size}, side.gsensor.size() * sizeof(GSensorSample));
         EXPECT_EQ(std::string(side.info.tag, 4), "0400");
         EXPECT_EQ(uint32_t{side.info.totalFrames}, Frames(from, to));
-        EXPECT_EQ(side.info.zero16, 0);
+        EXPECT_EQ(side.info.tablePosition, 0);
     }
     // The second recording of the first file starts at frame 4: 3 pictures and a repeat.
     const SideData first = ReadBack(Out("B-0.avi"));
@@ -355,9 +355,9 @@ TEST_F(GroupExport, KeepsEachRecordingsSoundAtItsOwnRateAndStartsAFileWhereTheRa
     // half a second, 8080.
     const int rates[] = {8080, 8080, 16160, 8080, 8080};
     for (int k = 0; k < 5; ++k) {
-        zrcam::RecordingSpec spec = Short({3, 2});
-        spec.audioRate = rates[k];
-        Record(k, spec);
+        zrcam::RecordingPlan plan = Short({3, 2});
+        plan.audioRate = rates[k];
+        Record(k, plan);
     }
     const int32_t claimed = 16160;
     const int64_t rateAt = sizeof(AviFileHead) + sizeof(AviVideoStreamList) + offsetof(AviAudioStreamList, strf) +
@@ -412,10 +412,10 @@ TEST_F(GroupExport, StartsANewFileBeforeARecordingWouldCarryTheFramesPast65535)
     const std::vector<std::vector<int>> seconds = {std::vector<int>(15, 2000), std::vector<int>(15, 2369), {1}, {1},
                                                    {2}};
     for (int k = 0; k < 5; ++k) {
-        zrcam::RecordingSpec spec = Short(seconds[size_t(k)]);
-        spec.width = 16;
-        spec.height = 16;
-        Record(k, spec);
+        zrcam::RecordingPlan plan = Short(seconds[size_t(k)]);
+        plan.width = 16;
+        plan.height = 16;
+        Record(k, plan);
     }
     ASSERT_EQ(Frames(0, 2), 65535u);
     const zrcam::SlotPiece& index = m_layouts[2].pieces.at(2);
@@ -509,13 +509,13 @@ protected:
     void SetUp() override
     {
         GroupExport::SetUp();
-        zrcam::RecordingSpec spec = Short({5});
-        spec.width = 1280;
-        spec.height = 480;
-        spec.twoCameras = true;
-        spec.repeatedFrames = {2};
-        Record(0, spec);
-        Record(1, spec);
+        zrcam::RecordingPlan plan = Short({5});
+        plan.width = 1280;
+        plan.height = 480;
+        plan.twoCameras = true;
+        plan.repeatedFrames = {2};
+        Record(0, plan);
+        Record(1, plan);
     }
 };
 

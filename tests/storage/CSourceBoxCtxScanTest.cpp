@@ -35,7 +35,7 @@ protected:
         EXPECT_TRUE(o) << option << ": " << error;
         if (!o)
             return {};
-        const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(o->spec);
+        const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(o->plan);
         EXPECT_TRUE(layout.error.empty()) << layout.error;
         EXPECT_EQ(zrcam::WriteRecording(card->DevicePath(), SlotOf(int(o->slot) - 1) + shift, layout), 0);
         if (o->lockFlags)
@@ -94,31 +94,31 @@ TEST_P(SourceScan, ListsTheCardsRecordingsByTimeWithTheirTablePositionsAndLocks)
 
     CSourceBoxCtx source(&owner);
     ASSERT_TRUE(source.Start());
-    EXPECT_EQ(source.DataStart(), Volume().dataStart - zrfs::kVolumeStart);
-    EXPECT_EQ(source.FileTablePosition(), Volume().dataStart);
+    EXPECT_EQ(source.DataOffset(), Volume().dataStart - zrfs::kVolumeStart);
+    EXPECT_EQ(source.DataStart(), Volume().dataStart);
     const std::vector<FileEntry*> list = source.MainList();
     const int order[] = {2, 1, 0};  // manifest indexes, earliest first
     ASSERT_EQ(list.size(), 3u);
     for (size_t i = 0; i < list.size(); ++i) {
         const zrcam::RecordOption& o = manifest[size_t(order[i])];
-        const zrcam::RecordingSpec& spec = o.spec;
+        const zrcam::RecordingPlan& plan = o.plan;
         const int position = int(o.slot) - 1;
         const bool noFrames = position == 5;
         const FileEntry& e = *list[i];
         SCOPED_TRACE("table position " + std::to_string(position));
         EXPECT_EQ(e.mark, 'P');
         EXPECT_EQ(std::vector<uint8_t>(e.zero, e.zero + 10), std::vector<uint8_t>(10, 0));
-        EXPECT_EQ(e.resolution, ResolutionCode(uint32_t(spec.width), uint32_t(spec.height)));
+        EXPECT_EQ(e.resolution, ResolutionCode(uint32_t(plan.width), uint32_t(plan.height)));
         EXPECT_NE(e.resolution, 0);
         EXPECT_EQ(e.tablePosition, position);
-        EXPECT_EQ(e.fps, spec.fps);
-        EXPECT_EQ(std::memcmp(&e.time, &spec.time, sizeof e.time), 0);
+        EXPECT_EQ(e.fps, plan.fps);
+        EXPECT_EQ(std::memcmp(&e.time, &plan.time, sizeof e.time), 0);
         EXPECT_EQ(FirstCluster(e), zrfs::SlotCluster(o.slot));
         EXPECT_EQ(e.lock, o.lockFlags.value_or(0));
         EXPECT_EQ(e.noFrames, noFrames ? 1 : 0);
-        EXPECT_EQ(e.group, spec.group);
+        EXPECT_EQ(e.group, plan.group);
         EXPECT_EQ(e.byte25, 0);
-        EXPECT_EQ(e.totalFrames, noFrames ? 0u : uint32_t(spec.fps * spec.seconds));
+        EXPECT_EQ(e.totalFrames, noFrames ? 0u : uint32_t(plan.fps * plan.seconds));
     }
     EXPECT_EQ(source.JobList(), list) << "the job list starts as a copy of the main list";
     source.Close();
@@ -143,7 +143,7 @@ TEST_P(SourceScan, FindsTheBootSectorThroughAPartitionEntry)
 
     CSourceBoxCtx source(&owner);
     ASSERT_TRUE(source.Start());
-    EXPECT_EQ(source.FileTablePosition(), Volume().dataStart + shift);
+    EXPECT_EQ(source.DataStart(), Volume().dataStart + shift);
     ASSERT_EQ(source.MainList().size(), 1u);
     EXPECT_EQ(source.MainList()[0]->tablePosition, 3);
     EXPECT_EQ(source.MainList()[0]->group, 2);

@@ -89,10 +89,10 @@ protected:
         ASSERT_TRUE(m_card.Ready()) << m_card.Why();
         owner.digit = char('0' + m_card.Number());
         for (int k = 0; k < 5; ++k) {
-            zrcam::RecordingSpec spec;
-            spec.seconds = 1;
-            spec.time = ZrTime{24, 5, 17, 8, uint8_t(k), 0};  // table order is time order
-            const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(spec);
+            zrcam::RecordingPlan plan;
+            plan.seconds = 1;
+            plan.time = ZrTime{24, 5, 17, 8, uint8_t(k), 0};  // table order is time order
+            const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(plan);
             ASSERT_TRUE(layout.error.empty()) << layout.error;
             ASSERT_EQ(zrcam::WriteRecording(m_card.ImagePath(), zrfs::SlotStart(m_card.Volume(), k + 1), layout), 0);
         }
@@ -230,7 +230,7 @@ TEST_F(SourceWorker, StopCancelsARunningJobAndKeepsTheJobList)
     EXPECT_EQ(owner.sink.Messages(), std::vector<uint32_t>{WM_JOB_DONE}) << "a cancelled job still ends once";
     EXPECT_FALSE(source.ThreadHandleSet());
     EXPECT_TRUE(source.MainList().empty());
-    EXPECT_EQ(source.DataStart(), 0);
+    EXPECT_EQ(source.DataOffset(), 0);
     ASSERT_EQ(source.JobList(), jobs);
     for (size_t i = 0; i < jobs.size(); ++i)
         EXPECT_EQ(jobs[i]->tablePosition, i) << "the entries outlive the Stop";
@@ -244,7 +244,7 @@ TEST_F(SourceWorker, StopCancelsARunningJobAndKeepsTheJobList)
     ASSERT_TRUE(source.Start());
     ASSERT_TRUE(owner.sink.WaitFor(WM_JOB_DONE, 2));
     EXPECT_EQ(source.Visited(), std::vector<int>{4});
-    EXPECT_EQ(source.DataStart(), m_card.Volume().dataStart - zrfs::kVolumeStart);
+    EXPECT_EQ(source.DataOffset(), m_card.Volume().dataStart - zrfs::kVolumeStart);
     EXPECT_EQ(source.JobList(), source.MainList());
     source.Close();
     EXPECT_EQ(Count(WM_JOB_DONE), 2u);

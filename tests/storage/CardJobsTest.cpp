@@ -41,13 +41,13 @@ SaveJobRecord Record(int entry, int first, int count)
     return r;
 }
 
-zrcam::RecordingSpec Short(int seconds = 1)
+zrcam::RecordingPlan Short(int seconds = 1)
 {
-    zrcam::RecordingSpec spec;
-    spec.width = 320;
-    spec.height = 240;
-    spec.seconds = seconds;
-    return spec;
+    zrcam::RecordingPlan plan;
+    plan.width = 320;
+    plan.height = 240;
+    plan.seconds = seconds;
+    return plan;
 }
 
 }  // namespace
@@ -74,11 +74,11 @@ protected:
     // Writes the recording into the slot of table position `position`; its time
     // follows the position, so that the source lists the card in table order.
     // `minute` (from 8:00) replaces the position as the time where order matters.
-    zrcam::SlotLayout Put(int position, zrcam::RecordingSpec spec, int minute = -1)
+    zrcam::SlotLayout Put(int position, zrcam::RecordingPlan plan, int minute = -1)
     {
         const int at = minute >= 0 ? minute : position;
-        spec.time = ZrTime{24, 5, 17, uint8_t(8 + at / 60), uint8_t(at % 60), 0};
-        zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(spec);
+        plan.time = ZrTime{24, 5, 17, uint8_t(8 + at / 60), uint8_t(at % 60), 0};
+        zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(plan);
         EXPECT_TRUE(layout.error.empty()) << layout.error;
         EXPECT_EQ(zrcam::WriteRecording(card->ImagePath(), Slot(position), layout), 0);
         return layout;
@@ -164,9 +164,9 @@ TEST_F(CardJobs, UnlockClearsExactlyTheLockBytesOfLockedGroups)
         options.lockFlags = c.locks;
         MakeCard(options);
         for (const Rec& r : c.recordings) {
-            zrcam::RecordingSpec spec = Short();
-            spec.group = r.group;
-            Put(r.position, spec, r.minute);
+            zrcam::RecordingPlan plan = Short();
+            plan.group = r.group;
+            Put(r.position, plan, r.minute);
         }
         const ImageSnapshot before = Snap();
         EXPECT_EQ(RunJob(AVI_EVENT_UNLOCK_BY_GROUP, c.records), std::vector<uint32_t>{WM_JOB_DONE});
@@ -207,9 +207,9 @@ TEST_F(CardJobs, DeleteRefusesRecordsMadeFromAnotherListAndFollowsThePlayersOrde
     // By time 0, 1, 2; by group the player lists 0, 2, 1.
     const uint8_t groups[] = {1, 2, 1};
     for (int p = 0; p < 3; ++p) {
-        zrcam::RecordingSpec spec = Short();
-        spec.group = groups[p];
-        Put(p, spec);
+        zrcam::RecordingPlan plan = Short();
+        plan.group = groups[p];
+        Put(p, plan);
     }
     const ImageSnapshot before = Snap();
     // A record whose run would begin at another recording than its own writes nothing.
@@ -342,20 +342,20 @@ std::vector<int64_t> ChunkHeads(const zrcam::SlotLayout& layout)
     return heads;
 }
 
-zrcam::RecordingSpec Seconds(int fps, std::vector<int> frames, int audioRate = 16160)
+zrcam::RecordingPlan Seconds(int fps, std::vector<int> frames, int audioRate = 16160)
 {
-    zrcam::RecordingSpec spec = Short();
-    spec.fps = fps;
-    spec.framesPerSecond = std::move(frames);
-    spec.audioRate = audioRate;
-    return spec;
+    zrcam::RecordingPlan plan = Short();
+    plan.fps = fps;
+    plan.framesPerSecond = std::move(frames);
+    plan.audioRate = audioRate;
+    return plan;
 }
 
 using DamageFn = std::function<void(CardJobs&, int64_t, const zrcam::SlotLayout&)>;
 
 struct Damage {
     const char* name;
-    zrcam::RecordingSpec spec;
+    zrcam::RecordingPlan plan;
     DamageFn apply;
     uint32_t frames;  // video entries after the repair
     uint32_t audio;
@@ -434,11 +434,11 @@ TEST_F(CardRepair, DamagedRecordingsPlayToTheirEndAndNothingElseChanges)
     std::vector<SaveJobRecord> records;
     std::vector<ByteRange> repairedSlots;
     for (size_t p = 0; p < cases.size(); ++p) {
-        const zrcam::SlotLayout layout = Put(int(p), cases[p].spec);
+        const zrcam::SlotLayout layout = Put(int(p), cases[p].plan);
         cases[p].apply(*this, Slot(int(p)), layout);
         records.push_back(Record(int(p), int(p), 1));
         // Everything but the side blocks may change.
-        repairedSlots.push_back({Slot(int(p)), Slot(int(p)) + ZRCardAVICodec::kIqBlock});
+        repairedSlots.push_back({Slot(int(p)), Slot(int(p)) + zrfs::kIqBlock});
     }
     const int untouched = int(cases.size());
     Put(untouched, Short(2));
@@ -461,7 +461,7 @@ TEST_F(CardRepair, DamagedRecordingsPlayToTheirEndAndNothingElseChanges)
         EXPECT_EQ(U32(slot + 140), c.frames);
         EXPECT_EQ(U32(slot + 408), c.frames / 30 * 32);
         const uint32_t m = U32(slot + 504);
-        ASSERT_LT(m, ZRCardAVICodec::kIqBlock);
+        ASSERT_LT(m, zrfs::kIqBlock);
         EXPECT_EQ(std::memcmp(card->Bytes(slot + 508 + m, 4).data(), "idx1", 4), 0);
         const uint32_t n = U32(slot + 512 + m);
         EXPECT_EQ(n, 16 * (c.frames + c.audio));
@@ -474,7 +474,7 @@ TEST_F(CardRepair, DamagedRecordingsPlayToTheirEndAndNothingElseChanges)
                   long(c.chunks));
         // FFmpeg hands out each 256-byte sound block as a packet of its own.
         EXPECT_EQ(std::count_if(packets.begin(), packets.end(), [](auto& k) { return k.stream == 1; }),
-                  long(c.audio * uint32_t(c.spec.audioRate / 505)));
+                  long(c.audio * uint32_t(c.plan.audioRate / 505)));
     }
 }
 
@@ -574,17 +574,17 @@ TEST_F(CardRepair, IntactSideBlocksStayAndDamagedOnesAreCleared)
     MakeCard();
     Put(0, Short(2));
     Put(1, Short(2));
-    SetU32(Slot(1) + ZRCardAVICodec::kGpsBlock, FourCC("XXXX"));                // not a GPS block
-    SetU32(Slot(1) + ZRCardAVICodec::kGSensorBlock + 4, 0x8000);                // larger than its room
-    const Bytes iq = card->Bytes(Slot(1) + ZRCardAVICodec::kIqBlock, 512);
+    SetU32(Slot(1) + zrfs::kGpsBlock, FourCC("XXXX"));                // not a GPS block
+    SetU32(Slot(1) + zrfs::kGSensorBlock + 4, 0x8000);                // larger than its room
+    const Bytes iq = card->Bytes(Slot(1) + zrfs::kIqBlock, 512);
     const ImageSnapshot before = Snap();
     RunJob(AVI_EVENT_REPAIR_BY_GROUP, {Record(0, 0, 1), Record(1, 1, 1)});
     const auto diff = testsupport::DifferingRanges(before, Snap());
-    const int64_t blocks = Slot(1) + ZRCardAVICodec::kGSensorBlock;
+    const int64_t blocks = Slot(1) + zrfs::kGSensorBlock;
     EXPECT_TRUE(Outside(diff, {{blocks, blocks + 0x10000}}).empty()) << Describe(diff);
     EXPECT_FALSE(diff.empty());
     EXPECT_EQ(card->Bytes(blocks, 0x10000), Bytes(0x10000, 0));
-    EXPECT_EQ(card->Bytes(Slot(1) + ZRCardAVICodec::kIqBlock, 512), iq);
+    EXPECT_EQ(card->Bytes(Slot(1) + zrfs::kIqBlock, 512), iq);
 }
 
 TEST_F(CardRepair, TheWalkStopsWhereTheIndexWouldNoLongerFitBeforeTheSideData)
@@ -600,7 +600,7 @@ TEST_F(CardRepair, TheWalkStopsWhereTheIndexWouldNoLongerFitBeforeTheSideData)
     for (int p = 0; p < 2; ++p) {
         layouts.push_back(Put(p, Seconds(30, {30})));
         const int64_t head = ChunkHeads(layouts.back())[30];
-        SetU32(Slot(p) + head + 4, uint32_t(ZRCardAVICodec::kIqBlock - 512 - head - 8 + cases[p].extra));
+        SetU32(Slot(p) + head + 4, uint32_t(zrfs::kIqBlock - 512 - head - 8 + cases[p].extra));
     }
     const ImageSnapshot before = Snap();
     RunJob(AVI_EVENT_REPAIR_BY_GROUP, {Record(0, 0, 1), Record(1, 1, 1)});
@@ -611,10 +611,10 @@ TEST_F(CardRepair, TheWalkStopsWhereTheIndexWouldNoLongerFitBeforeTheSideData)
         EXPECT_EQ(U32(slot + 48), 30u);
         const uint32_t m = U32(slot + 504);
         EXPECT_EQ(U32(slot + 512 + m), 16 * (30 + cases[p].audio));
-        EXPECT_LE(slot + 508 + m + 8 + 16 * (30 + cases[p].audio), slot + ZRCardAVICodec::kIqBlock);
+        EXPECT_LE(slot + 508 + m + 8 + 16 * (30 + cases[p].audio), slot + zrfs::kIqBlock);
     }
-    const std::vector<ByteRange> allowed = {{Slot(0), Slot(0) + ZRCardAVICodec::kIqBlock},
-                                            {Slot(1), Slot(1) + ZRCardAVICodec::kIqBlock}};
+    const std::vector<ByteRange> allowed = {{Slot(0), Slot(0) + zrfs::kIqBlock},
+                                            {Slot(1), Slot(1) + zrfs::kIqBlock}};
     EXPECT_TRUE(Outside(diff, allowed).empty()) << Describe(Outside(diff, allowed));
 }
 

@@ -18,12 +18,12 @@ using Bytes = std::vector<uint8_t>;
 
 Bytes HeaderSector(int rate)
 {
-    zrcam::RecordingSpec spec;
-    spec.seconds = 1;
-    spec.width = 16;
-    spec.height = 16;
-    spec.audioRate = rate;
-    const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(spec);
+    zrcam::RecordingPlan plan;
+    plan.seconds = 1;
+    plan.width = 16;
+    plan.height = 16;
+    plan.audioRate = rate;
+    const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(plan);
     EXPECT_TRUE(layout.error.empty()) << layout.error;
     Bytes header = layout.pieces.at(0).bytes;
     header.resize(512);

@@ -19,7 +19,7 @@ namespace {
 
 using zrtest::Sector;
 constexpr int64_t kSlot = zrfs::kSlotSize;  // the slot lies one slot into the device
-constexpr int64_t kDataEnd = ZRCardAVICodec::kIqBlock;
+constexpr int64_t kDataEnd = zrfs::kIqBlock;
 
 struct Chunk {
     uint32_t id;

@@ -30,15 +30,15 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_card.Ready()) << m_card.Why();
-        m_spec.width = 1280;
-        m_spec.height = 480;
-        m_spec.twoCameras = true;
-        m_spec.seconds = 2;
-        m_spec.group = 4;
-        m_spec.gains[0] = 1;
-        m_spec.gains[1] = 2;
-        m_spec.gains[2] = 3;
-        m_layout = zrcam::BuildRecordingSlot(m_spec);
+        m_plan.width = 1280;
+        m_plan.height = 480;
+        m_plan.twoCameras = true;
+        m_plan.seconds = 2;
+        m_plan.group = 4;
+        m_plan.gains[0] = 1;
+        m_plan.gains[1] = 2;
+        m_plan.gains[2] = 3;
+        m_layout = zrcam::BuildRecordingSlot(m_plan);
         ASSERT_TRUE(m_layout.error.empty()) << m_layout.error;
         ASSERT_EQ(zrcam::WriteRecording(m_card.ImagePath(), SlotStart(1), m_layout), 0);
         ASSERT_EQ(theQDiskSystem.Init(m_card.Letter()), QDiskSystem::kOpened);
@@ -48,7 +48,7 @@ protected:
     int64_t SlotStart(uint32_t k) { return zrfs::SlotStart(m_card.Volume(), k); }
 
     testsupport::TestCard m_card;
-    zrcam::RecordingSpec m_spec;
+    zrcam::RecordingPlan m_plan;
     zrcam::SlotLayout m_layout;
 };
 
@@ -136,8 +136,8 @@ TEST_F(ZRCardAVICodecTest, RecordInfoComesFromTheHeaderSector)
     EXPECT_EQ(size, 36u);
     EXPECT_EQ(info->resolution, 5) << "1280 x 480: two cameras";
     EXPECT_EQ(info->fps, 30);
-    EXPECT_EQ(info->time.year, m_spec.time.year);
-    EXPECT_EQ(info->time.second, m_spec.time.second);
+    EXPECT_EQ(info->time.year, m_plan.time.year);
+    EXPECT_EQ(info->time.second, m_plan.time.second);
     const uint32_t frames = info->totalFrames;
     EXPECT_EQ(frames, 60u);
     EXPECT_EQ(info->group, 4);
@@ -155,9 +155,9 @@ TEST_F(ZRCardAVICodecTest, DamagedBlocksAndHeadersGiveNothing)
 {
     const int64_t slot = SlotStart(1);
     const uint32_t zero = 0, huge = 0x00FFFFFF, none = 0;
-    m_card.Patch(slot + ZRCardAVICodec::kGSensorBlock + 4, &zero, 4);
-    m_card.Patch(slot + ZRCardAVICodec::kGpsBlock + 4, &huge, 4);
-    m_card.Patch(slot + ZRCardAVICodec::kIqBlock, "ZRXX", 4);
+    m_card.Patch(slot + zrfs::kGSensorBlock + 4, &zero, 4);
+    m_card.Patch(slot + zrfs::kGpsBlock + 4, &huge, 4);
+    m_card.Patch(slot + zrfs::kIqBlock, "ZRXX", 4);
     m_card.Patch(slot + 48, &none, 4);  // no frames
     ZRCardAVICodec card;
     ASSERT_EQ(card.AVIDec::Open("PICT0001", 0), 0);

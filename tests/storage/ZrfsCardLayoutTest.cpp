@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 
 #include "storage/ZrfsCardLayout.h"
@@ -206,3 +207,32 @@ TEST(CardSectors, ClusterStartRefusesClustersBelowTwo)
 }
 
 }  // namespace
+
+// ---- A recording slot's header sector ------------------------------------------
+
+TEST(SlotHeaderSector, FieldsSitWhereTheCameraWritesThem)
+{
+    EXPECT_EQ(kHeaderTotalFrames, 48);
+    EXPECT_EQ(kHeaderWidth, 64);
+    EXPECT_EQ(kHeaderHeight, 68);
+    EXPECT_EQ(kHeaderFps, 132);
+    EXPECT_EQ(offsetof(SlotHeader, video.strh.length), 140u);
+    EXPECT_EQ(kHeaderTime, 310);
+    EXPECT_EQ(kHeaderGains, 317);
+    EXPECT_EQ(kHeaderGroup, 321);
+    EXPECT_EQ(offsetof(SlotHeader, frameMark), 408u);
+    EXPECT_EQ(kHeaderMovieSize, 504);
+    EXPECT_EQ(kMovieType, 508);
+}
+
+TEST(ClassifyBootSector, TypeStringsAtEitherFormsPlace)
+{
+    uint8_t sector[512] = {};
+    EXPECT_EQ(ClassifyBootSector(sector, kVolumeFat32Types), BootForm::kUnknown);
+    std::memcpy(sector + 54, "FAT16   ", 8);
+    EXPECT_EQ(ClassifyBootSector(sector, {}), BootForm::kFat16);
+    std::memset(sector, 0, sizeof sector);
+    std::memcpy(sector + 82, "ZRFS    ", 8);
+    EXPECT_EQ(ClassifyBootSector(sector, kVolumeFat32Types), BootForm::kFat32);
+    EXPECT_EQ(ClassifyBootSector(sector, {"FAT32"}), BootForm::kUnknown) << "only the types asked for";
+}

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "storage/LittleEndian.h"
+
 namespace zrtest {
 
 namespace {
@@ -163,14 +165,9 @@ std::string TempPath(const std::string& name)
     return testing::TempDir() + "zr_" + tag + name;
 }
 
-void PutU32(Bytes& bytes, size_t pos, uint32_t value) { std::memcpy(bytes.data() + pos, &value, 4); }
+void PutU32(Bytes& bytes, size_t pos, uint32_t value) { le::Write(bytes.data(), pos, value); }
 
-uint32_t GetU32(const uint8_t* p)
-{
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
+uint32_t GetU32(const uint8_t* p) { return le::Read<uint32_t>(p, 0); }
 
 int64_t FindFourCC(const Bytes& bytes, const char (&code)[5], size_t from)
 {

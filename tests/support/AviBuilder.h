@@ -11,7 +11,7 @@ namespace zrtest {
 
 using Bytes = std::vector<uint8_t>;
 
-struct AviChunkSpec {
+struct AviChunkPlan {
     uint32_t id;
     Bytes payload;
 };
@@ -47,11 +47,11 @@ public:
     int64_t MoviPosition() const;
     int VideoCount() const { return m_videoCount; }
 
-    const std::vector<AviChunkSpec>& Chunks() const { return m_chunks; }
+    const std::vector<AviChunkPlan>& Chunks() const { return m_chunks; }
 
 private:
     Bytes Headers() const;
-    std::vector<AviChunkSpec> m_chunks;
+    std::vector<AviChunkPlan> m_chunks;
     int m_videoCount = 0;
     int m_audioCount = 0;
 };

@@ -113,8 +113,8 @@ protected:
 TEST_P(VideoInQtWindow, ShowsTheExpectedPixels)
 {
     const Case& c = GetParam();
-    m_owner.channel_mode = c.mode;
-    m_owner.turned = c.turned;
+    m_owner.SetChannelMode(c.mode);
+    m_owner.SetRotate180(c.turned);
     const std::vector<uint8_t> jpeg = MakeCameraPattern(c.frameWidth, c.frameHeight, c.twoCameras);
     ASSERT_FALSE(jpeg.empty());
     const _frame_t f = Frame(jpeg);

@@ -96,7 +96,7 @@ TEST_F(ZRCtrlOsdTest, SpeedTextSitsWhereTheSettingsPutIt)
     };
     for (const auto& c : cases) {
         m_surface->Fill(kWhite);
-        m_ctrl.channel_mode = c.mode;
+        m_ctrl.SetChannelMode(c.mode);
         // The slowest speed, index 0, shows "X1/5".
         Draw(speed::kLabelCode[0], c.width, c.height);
         const Count green = CountColour(*m_surface, kGreen, c.box);
@@ -168,11 +168,11 @@ TEST_F(ZRCtrlOsdTest, SnapshotsDecodeWithQt)
         frame.gps_state = c.gps;
         frame.latitude = -33.5;
         frame.longitude = 151.25;
-        m_ctrl.channel_mode = c.mode;
+        m_ctrl.SetChannelMode(c.mode);
         const std::string path = (dir / ("shot" + std::to_string(c.mode) + std::to_string(c.gps))).string();
         ASSERT_EQ(m_ctrl.RequestSnapshot(0, 0, 255, path.c_str()), 1);
         m_ctrl.DrawOsd(0, *m_surface, frame, 1, 1280, 480);
-        m_ctrl.snapshot_pending[1] = 0;
+        m_ctrl.SetSnapshotPending(1, 0);
         QImage image;
         ASSERT_TRUE(image.load(QString::fromStdString(path + ".jpg"), "JPEG")) << c.mode;
         EXPECT_EQ(image.width(), c.width);

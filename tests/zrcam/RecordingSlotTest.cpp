@@ -21,7 +21,7 @@ std::string WriteSlot(const zrcam::SlotLayout& layout, const std::string& name)
 {
     Bytes bytes;
     for (const auto& piece : layout.pieces) {
-        if (piece.offset >= zrcam::kIqBlock)
+        if (piece.offset >= zrfs::kIqBlock)
             continue;  // the side blocks lie 128 MiB on; the reader does not need them
         if (bytes.size() < piece.offset + piece.bytes.size())
             bytes.resize(piece.offset + piece.bytes.size());
@@ -36,14 +36,14 @@ std::string WriteSlot(const zrcam::SlotLayout& layout, const std::string& name)
 
 TEST(RecordingSlot, HeaderFieldsStandWhereTheCardReadersLook)
 {
-    zrcam::RecordingSpec spec;
-    spec.width = 1280;
-    spec.height = 480;
-    spec.twoCameras = true;
-    spec.seconds = 2;
-    spec.group = 7;
-    spec.time = {24, 12, 31, 23, 59, 58};
-    const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(spec);
+    zrcam::RecordingPlan plan;
+    plan.width = 1280;
+    plan.height = 480;
+    plan.twoCameras = true;
+    plan.seconds = 2;
+    plan.group = 7;
+    plan.time = {24, 12, 31, 23, 59, 58};
+    const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(plan);
     ASSERT_TRUE(layout.error.empty()) << layout.error;
     const Bytes& h = layout.pieces[0].bytes;
     ASSERT_EQ(h.size(), 512u);
@@ -65,13 +65,13 @@ TEST(RecordingSlot, HeaderFieldsStandWhereTheCardReadersLook)
 
 TEST(RecordingSlot, OurReaderPlaysItAndFfmpegDecodesItsPictures)
 {
-    zrcam::RecordingSpec spec;
-    spec.width = 1280;
-    spec.height = 480;
-    spec.twoCameras = true;
-    spec.framesPerSecond = {30, 28, 30};
-    spec.repeatedFrames = {40};
-    const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(spec);
+    zrcam::RecordingPlan plan;
+    plan.width = 1280;
+    plan.height = 480;
+    plan.twoCameras = true;
+    plan.framesPerSecond = {30, 28, 30};
+    plan.repeatedFrames = {40};
+    const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(plan);
     ASSERT_TRUE(layout.error.empty()) << layout.error;
     EXPECT_EQ(layout.videoEntries, 89u);
     const std::string path = WriteSlot(layout, "slot.avi");
@@ -113,17 +113,17 @@ TEST(RecordingSlot, OurReaderPlaysItAndFfmpegDecodesItsPictures)
 
 TEST(RecordingSlot, SideBlocksAndSoundAtTheSlowRate)
 {
-    zrcam::RecordingSpec spec;
-    spec.audioRate = 8080;
-    spec.seconds = 2;
-    const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(spec);
+    zrcam::RecordingPlan plan;
+    plan.audioRate = 8080;
+    plan.seconds = 2;
+    const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(plan);
     ASSERT_TRUE(layout.error.empty());
     ASSERT_EQ(layout.pieces.size(), 6u);
-    EXPECT_EQ(layout.pieces[3].offset, zrcam::kIqBlock);
+    EXPECT_EQ(layout.pieces[3].offset, zrfs::kIqBlock);
     EXPECT_EQ(std::memcmp(layout.pieces[3].bytes.data(), "ZRIQ", 4), 0);
-    EXPECT_EQ(layout.pieces[4].offset, zrcam::kGSensorBlock);
+    EXPECT_EQ(layout.pieces[4].offset, zrfs::kGSensorBlock);
     EXPECT_EQ(zrtest::GetU32(layout.pieces[4].bytes.data() + 4), 60u * 8);
-    EXPECT_EQ(layout.pieces[5].offset, zrcam::kGpsBlock);
+    EXPECT_EQ(layout.pieces[5].offset, zrfs::kGpsBlock);
     EXPECT_EQ(zrtest::GetU32(layout.pieces[5].bytes.data() + 4), 2u * 32);
     const GpsRecord first = layout.gps[0], second = layout.gps[1];
     EXPECT_EQ(int(second.index), 30);
@@ -142,7 +142,7 @@ TEST(RecordingSlot, SideBlocksAndSoundAtTheSlowRate)
 
 TEST(RecordingSlot, ChunksAndIndexMustEndBeforeTheSideBlocks)
 {
-    const uint64_t room = zrcam::kIqBlock - 512 - 8;
+    const uint64_t room = zrfs::kIqBlock - 512 - 8;
     EXPECT_TRUE(zrcam::FitsSlot(room - 160, 10));
     EXPECT_FALSE(zrcam::FitsSlot(room - 159, 10));
     EXPECT_FALSE(zrcam::FitsSlot(0, room / 16 + 1));
@@ -188,16 +188,16 @@ TEST(RecordOption, KeysSetTheRecording)
         "3,size=1280x480,two,seconds=5,rate=8080,group=9,lock=0x0A,time=2024-07-01T23:59:30,gains=1:2:3,nogps", error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->slot, 3u);
-    EXPECT_EQ(o->spec.width, 1280);
-    EXPECT_TRUE(o->spec.twoCameras);
-    EXPECT_EQ(o->spec.seconds, 5);
-    EXPECT_EQ(o->spec.audioRate, 8080);
-    EXPECT_EQ(o->spec.group, 9);
+    EXPECT_EQ(o->plan.width, 1280);
+    EXPECT_TRUE(o->plan.twoCameras);
+    EXPECT_EQ(o->plan.seconds, 5);
+    EXPECT_EQ(o->plan.audioRate, 8080);
+    EXPECT_EQ(o->plan.group, 9);
     EXPECT_EQ(o->lockFlags, uint8_t(0x0A));
-    EXPECT_EQ(o->spec.time.year, 24);
-    EXPECT_EQ(o->spec.time.second, 30);
-    EXPECT_EQ(o->spec.gains[2], 3);
-    EXPECT_FALSE(o->spec.gps);
+    EXPECT_EQ(o->plan.time.year, 24);
+    EXPECT_EQ(o->plan.time.second, 30);
+    EXPECT_EQ(o->plan.gains[2], 3);
+    EXPECT_FALSE(o->plan.gps);
 }
 
 TEST(RecordOption, MalformedOptionsAreRefusedWithAReason)

@@ -95,7 +95,7 @@ int WriteRecordings(const Command& c)
             std::fprintf(stderr, "zrcam: the card has no slot %u\n", r.slot);
             return 1;
         }
-        const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(r.spec);
+        const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(r.plan);
         if (!layout.error.empty()) {
             std::fprintf(stderr, "zrcam: slot %u: %s\n", r.slot, layout.error.c_str());
             return 1;

@@ -4,6 +4,8 @@
 
 #include <QRect>
 
+#include "platform/Rect.h"
+
 namespace controls {
 
 struct WinRect {
@@ -21,6 +23,9 @@ struct WinRect {
     static WinRect FromXywh(int x, int y, int w, int h) { return {x, y, x + w, y + h}; }
     static WinRect FromQRect(const QRect& r) { return FromXywh(r.x(), r.y(), r.width(), r.height()); }
     QRect ToQRect() const { return QRect(left, top, Width(), Height()); }
+    // The engine's rectangle counts its edges the same way: the conversion only copies them.
+    static WinRect FromRect(const platform::Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
+    platform::Rect ToRect() const { return {left, top, right, bottom}; }
 };
 
 } // namespace controls

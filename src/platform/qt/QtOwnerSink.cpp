@@ -35,6 +35,7 @@ intptr_t QtOwnerSink::Send(OwnerEvent event)
     const uint32_t message = event.message;
     auto reply = std::make_shared<OwnerMessageEvent::Reply>();
     QCoreApplication::postEvent(target, new OwnerMessageEvent(std::move(event), reply));
+    ++m_queuedSends;
     std::unique_lock lock(reply->mutex);
     if (!reply->done.wait_for(lock, m_sendTimeout, [&] { return reply->handled; })) {
         Trace("QtOwnerSink::Send - message %u not handled within %lld ms\n", message,

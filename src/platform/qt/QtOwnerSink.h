@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <atomic>
 #include <chrono>
 
 #include "platform/OwnerSink.h"
@@ -26,10 +27,13 @@ public:
     // interface thread that is itself waiting for the worker. 0 (traced) when
     // it timed out or the target is gone.
     intptr_t Send(OwnerEvent event) override;
+    // How many sends from other threads have been queued so far.
+    int QueuedSends() const { return m_queuedSends.load(); }
 
 private:
     QPointer<QObject> m_target;
     std::chrono::milliseconds m_sendTimeout;
+    std::atomic<int> m_queuedSends{0};
 };
 
 }  // namespace platform

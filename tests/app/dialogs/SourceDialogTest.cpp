@@ -71,12 +71,12 @@ protected:
     {
         SetUiLanguage(1033);
         ASSERT_TRUE(m_card.Ready()) << m_card.Why();
-        zrcam::RecordingSpec spec;
-        spec.width = 320;
-        spec.height = 240;
-        spec.seconds = 1;
-        spec.fps = 5;
-        const auto layout = zrcam::BuildRecordingSlot(spec);
+        zrcam::RecordingPlan plan;
+        plan.width = 320;
+        plan.height = 240;
+        plan.seconds = 1;
+        plan.fps = 5;
+        const auto layout = zrcam::BuildRecordingSlot(plan);
         ASSERT_TRUE(layout.error.empty()) << layout.error;
         ASSERT_EQ(zrcam::WriteRecording(m_card.ImagePath(), zrfs::SlotStart(m_card.Volume(), 1), layout), 0);
         m_slots.slot[0] = ZR_CreateCtrl();

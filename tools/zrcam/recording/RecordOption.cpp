@@ -42,7 +42,7 @@ bool ParseTime(const std::string& s, ZrTime& t)
     return true;
 }
 
-bool ParseSize(const std::string& value, RecordingSpec& s)
+bool ParseSize(const std::string& value, RecordingPlan& s)
 {
     int w = 0, h = 0;
     char tail;
@@ -54,7 +54,7 @@ bool ParseSize(const std::string& value, RecordingSpec& s)
     return true;
 }
 
-bool ParseGains(const std::string& value, RecordingSpec& s)
+bool ParseGains(const std::string& value, RecordingPlan& s)
 {
     int g[3];
     char tail;
@@ -69,7 +69,7 @@ bool ParseGains(const std::string& value, RecordingSpec& s)
 }
 
 // Keys without a value switch something on or off.
-bool ApplyFlag(const std::string& key, RecordingSpec& s)
+bool ApplyFlag(const std::string& key, RecordingPlan& s)
 {
     if (key == "two")
         s.twoCameras = true;
@@ -86,7 +86,7 @@ bool ApplyFlag(const std::string& key, RecordingSpec& s)
 
 bool ApplyNumber(const std::string& key, const std::string& value, RecordOption& o)
 {
-    RecordingSpec& s = o.spec;
+    RecordingPlan& s = o.plan;
     long n = 0;
     double x = 0;
     if (key == "seconds" && ToInt(value, 1, 600, n))
@@ -117,13 +117,13 @@ bool ApplyNumber(const std::string& key, const std::string& value, RecordOption&
 bool ApplyKey(const std::string& key, const std::string& value, RecordOption& o)
 {
     if (value.empty())
-        return ApplyFlag(key, o.spec);
+        return ApplyFlag(key, o.plan);
     if (key == "size")
-        return ParseSize(value, o.spec);
+        return ParseSize(value, o.plan);
     if (key == "gains")
-        return ParseGains(value, o.spec);
+        return ParseGains(value, o.plan);
     if (key == "time")
-        return ParseTime(value, o.spec.time);
+        return ParseTime(value, o.plan.time);
     return ApplyNumber(key, value, o);
 }
 

@@ -10,7 +10,7 @@ namespace zrcam {
 
 struct RecordOption {
     uint32_t slot = 1;                // recording slot, from 1 (file-table position slot - 1)
-    RecordingSpec spec;
+    RecordingPlan plan;
     std::optional<uint8_t> lockFlags; // the lock pair's flag byte for this slot
 };
 

@@ -25,43 +25,40 @@ void PutValue(std::vector<uint8_t>& b, size_t pos, const T& value)
     Put(b, pos, &value, sizeof value);
 }
 
-std::vector<int> Seconds(const RecordingSpec& spec)
+std::vector<int> Seconds(const RecordingPlan& plan)
 {
-    return spec.framesPerSecond.empty() ? std::vector<int>(size_t(spec.seconds), spec.fps) : spec.framesPerSecond;
+    return plan.framesPerSecond.empty() ? std::vector<int>(size_t(plan.seconds), plan.fps) : plan.framesPerSecond;
 }
 
-// The 512-byte header sector: an ordinary AVI header, then the camera's own
-// fields inside a JUNK chunk up to the movie list at 500.
-std::vector<uint8_t> HeaderSector(const RecordingSpec& spec, uint32_t totalFrames, uint32_t audioChunks,
+// The header sector that opens the slot.
+std::vector<uint8_t> HeaderSector(const RecordingPlan& plan, uint32_t totalFrames, uint32_t audioChunks,
                                   uint32_t moviSize, uint32_t riffSize)
 {
-    std::vector<uint8_t> h(512, 0);
-    AviFileHead head{};
+    zrfs::SlotHeader h{};
+    AviFileHead& head = h.file;
     head.riff = {{avi::kRiff, riffSize}, avi::kAvi};
     head.hdrl = {{avi::kList, 276}, FourCC("hdrl")};
     head.avihHead = {avi::kAvih, sizeof(AviMainHeader)};
-    head.avih.microSecPerFrame = uint32_t(1000000 / spec.fps);
+    head.avih.microSecPerFrame = uint32_t(1000000 / plan.fps);
     head.avih.flags = 0x10;
     head.avih.totalFrames = totalFrames;
     head.avih.streams = 2;
-    head.avih.width = uint32_t(spec.width);
-    head.avih.height = uint32_t(spec.height);
-    PutValue(h, 0, head);
+    head.avih.width = uint32_t(plan.width);
+    head.avih.height = uint32_t(plan.height);
 
-    AviVideoStreamList video{};
+    AviVideoStreamList& video = h.video;
     video.strl = {{avi::kList, 108}, FourCC("strl")};
     video.strhHead = {avi::kStrh, sizeof(AviStreamHeader)};
     video.strh.type = avi::kVids;
     video.strh.handler = avi::kMjpg;
     video.strh.scale = 1;
-    video.strh.rate = uint32_t(spec.fps);
+    video.strh.rate = uint32_t(plan.fps);
     video.strh.length = totalFrames;
     video.strfHead = {avi::kStrf, sizeof(BitmapInfoHeader)};
-    video.strf = {40, spec.width, spec.height, 1, 24, avi::kMjpg, uint32_t(spec.width * spec.height * 3), 0, 0, 0, 0};
-    PutValue(h, 88, video);
+    video.strf = {40, plan.width, plan.height, 1, 24, avi::kMjpg, uint32_t(plan.width * plan.height * 3), 0, 0, 0, 0};
 
-    AviAudioStreamList audio{};
-    const uint32_t blocks = uint32_t(spec.audioRate / 505);
+    AviAudioStreamList& audio = h.audio;
+    const uint32_t blocks = uint32_t(plan.audioRate / 505);
     audio.strl = {{avi::kList, 84}, FourCC("strl")};
     audio.strhHead = {avi::kStrh, sizeof(AviStreamHeader)};
     audio.strh.type = avi::kAuds;
@@ -70,16 +67,17 @@ std::vector<uint8_t> HeaderSector(const RecordingSpec& spec, uint32_t totalFrame
     audio.strh.length = audioChunks * blocks;
     audio.strh.sampleSize = 256;
     audio.strfHead = {avi::kStrf, sizeof(WaveFormat)};
-    audio.strf = {17, 1, uint32_t(spec.audioRate), blocks * 256, 256, 4};
-    PutValue(h, 204, audio);
+    audio.strf = {17, 1, uint32_t(plan.audioRate), blocks * 256, 256, 4};
 
-    PutValue(h, 296, AviChunkHead{FourCC("JUNK"), 196});
-    PutValue(h, 310, spec.time);
-    Put(h, 317, spec.gains, 3);
-    h[321] = spec.group;
-    PutValue(h, 408, uint32_t(totalFrames / 30 * 32));
-    PutValue(h, 500, AviListHead{{avi::kList, moviSize}, avi::kMovi});
-    return h;
+    h.junk = {FourCC("JUNK"), 196};
+    h.time = plan.time;
+    std::memcpy(h.gains, plan.gains, sizeof h.gains);
+    h.group = plan.group;
+    h.frameMark = totalFrames / 30 * 32;
+    h.movie = {{avi::kList, moviSize}, avi::kMovi};
+    std::vector<uint8_t> bytes;
+    PutValue(bytes, 0, h);
+    return bytes;
 }
 
 // Appends a chunk at `pos` (a 512-byte boundary), padded to the next boundary.
@@ -110,19 +108,19 @@ std::vector<uint8_t> Block(uint32_t magic, const void* payload, uint32_t size, c
 
 }  // namespace
 
-std::vector<GpsRecord> TrackFor(const RecordingSpec& spec)
+std::vector<GpsRecord> TrackFor(const RecordingPlan& plan)
 {
     std::vector<GpsRecord> track;
-    if (!spec.gps)
+    if (!plan.gps)
         return track;
-    const auto seconds = Seconds(spec);
-    const double stepKm = spec.speedKmh / 3600.0;
-    const double heading = spec.headingDeg * M_PI / 180;
+    const auto seconds = Seconds(plan);
+    const double stepKm = plan.speedKmh / 3600.0;
+    const double heading = plan.headingDeg * M_PI / 180;
     int frame = 0;
     for (size_t s = 0; s < seconds.size(); ++s) {
-        const double lat = spec.latitude + stepKm * double(s) * std::cos(heading) / 111.32;
-        const double lon = spec.longitude + stepKm * double(s) * std::sin(heading) /
-                                                (111.32 * std::cos(spec.latitude * M_PI / 180));
+        const double lat = plan.latitude + stepKm * double(s) * std::cos(heading) / 111.32;
+        const double lon = plan.longitude + stepKm * double(s) * std::sin(heading) /
+                                                (111.32 * std::cos(plan.latitude * M_PI / 180));
         // ddmm.mmmm as a whole part and four fraction digits.
         auto whole = [](double v) {
             const double a = std::fabs(v);
@@ -143,30 +141,30 @@ std::vector<GpsRecord> TrackFor(const RecordingSpec& spec)
         r.lonFrac = fraction(lon);
         r.lonDigits = 4;
         r.lonHemisphere = lon >= 0 ? 'E' : 'W';
-        const double knots = spec.speedKmh / 1.852;
+        const double knots = plan.speedKmh / 1.852;
         r.speedInt = uint16_t(std::floor(knots));
         r.speedFrac = uint8_t(std::lround((knots - std::floor(knots)) * 10) % 10);
         r.speedDigits = 1;
-        r.fourth = uint16_t(spec.headingDeg);
-        r.fixTime = spec.time;
-        r.fixTime.second = uint8_t((spec.time.second + s) % 60);
+        r.fourth = uint16_t(plan.headingDeg);
+        r.fixTime = plan.time;
+        r.fixTime.second = uint8_t((plan.time.second + s) % 60);
         track.push_back(r);
         frame += seconds[s];
     }
     return track;
 }
 
-std::vector<GSensorSample> GSensorFor(const RecordingSpec& spec)
+std::vector<GSensorSample> GSensorFor(const RecordingPlan& plan)
 {
     std::vector<GSensorSample> samples;
-    if (!spec.gsensor)
+    if (!plan.gsensor)
         return samples;
     int frames = 0;
-    for (int n : Seconds(spec))
+    for (int n : Seconds(plan))
         frames += n;
-    const int capacity = int((kBlockCapacity - 8) / sizeof(GSensorSample));
+    const int capacity = int((zrfs::kSideBlockSize - 8) / sizeof(GSensorSample));
     for (int f = 0; f < frames && f < capacity; ++f) {
-        const double t = double(f) / spec.fps;
+        const double t = double(f) / plan.fps;
         samples.push_back({uint16_t(f), int16_t(std::lround(200 * std::sin(t))),
                            int16_t(std::lround(150 * std::cos(1.3 * t))), int16_t(1000 + std::lround(40 * std::sin(3 * t)))});
     }
@@ -175,34 +173,34 @@ std::vector<GSensorSample> GSensorFor(const RecordingSpec& spec)
 
 bool FitsSlot(uint64_t chunkBytes, uint64_t indexEntries)
 {
-    return 512 + chunkBytes + 8 + indexEntries * sizeof(AVIINDEX_ENTRY) <= kIqBlock;
+    return zrfs::kFirstChunk + chunkBytes + 8 + indexEntries * sizeof(AVIINDEX_ENTRY) <= uint64_t(zrfs::kIqBlock);
 }
 
-SlotLayout BuildRecordingSlot(const RecordingSpec& spec)
+SlotLayout BuildRecordingSlot(const RecordingPlan& plan)
 {
     SlotLayout out;
-    CameraPictureMaker pictures(spec.width, spec.height, spec.twoCameras, spec.quality);
+    CameraPictureMaker pictures(plan.width, plan.height, plan.twoCameras, plan.quality);
     if (!pictures.Ok()) {
         out.error = "the MJPEG encoder could not be opened";
         return out;
     }
     std::vector<uint8_t> chunks;
     std::vector<AVIINDEX_ENTRY> index;
-    const auto seconds = Seconds(spec);
-    const std::vector<int16_t> tone = Tone(spec.audioRate, 1.0, 440);
+    const auto seconds = Seconds(plan);
+    const std::vector<int16_t> tone = Tone(plan.audioRate, 1.0, 440);
     const std::vector<uint8_t> sound = EncodeImaAdpcm(tone);
     int frame = 0;
     for (int framesThisSecond : seconds) {
         for (int i = 0; i < framesThisSecond; ++i, ++frame) {
-            const uint32_t offset = uint32_t(512 + chunks.size() - 508);
+            const uint32_t offset = uint32_t(zrfs::kFirstChunk + chunks.size() - zrfs::kMovieType);
             const std::vector<uint8_t> jpeg = pictures.Frame(frame);
             AddChunk(chunks, chunks.size(), avi::kVideoDc, jpeg);
             index.push_back({avi::kVideoDc, kEntryFlags, offset, uint32_t(jpeg.size())});
-            for (int r : spec.repeatedFrames)
+            for (int r : plan.repeatedFrames)
                 if (r == frame)
                     index.push_back(index.back());
         }
-        const uint32_t offset = uint32_t(512 + chunks.size() - 508);
+        const uint32_t offset = uint32_t(zrfs::kFirstChunk + chunks.size() - zrfs::kMovieType);
         AddChunk(chunks, chunks.size(), avi::kAudioWb, sound);
         index.push_back({avi::kAudioWb, kEntryFlags, offset, uint32_t(sound.size())});
         if (!FitsSlot(chunks.size(), index.size())) {
@@ -217,26 +215,26 @@ SlotLayout BuildRecordingSlot(const RecordingSpec& spec)
     std::vector<uint8_t> idx1;
     PutValue(idx1, 0, AviChunkHead{avi::kIdx1, uint32_t(index.size() * 16)});
     Put(idx1, 8, index.data(), index.size() * 16);
-    const uint32_t riffSize = uint32_t(512 + chunks.size() + idx1.size() - 8);
-    out.pieces.push_back({0, HeaderSector(spec, out.videoEntries, uint32_t(seconds.size()), moviSize, riffSize)});
-    out.pieces.push_back({512, std::move(chunks)});
-    out.pieces.push_back({508 + uint64_t(moviSize), std::move(idx1)});
+    const uint32_t riffSize = uint32_t(zrfs::kFirstChunk + chunks.size() + idx1.size() - 8);
+    out.pieces.push_back({0, HeaderSector(plan, out.videoEntries, uint32_t(seconds.size()), moviSize, riffSize)});
+    out.pieces.push_back({zrfs::kFirstChunk, std::move(chunks)});
+    out.pieces.push_back({zrfs::kMovieType + uint64_t(moviSize), std::move(idx1)});
 
-    out.gps = TrackFor(spec);
-    out.gsensor = GSensorFor(spec);
-    if (spec.iq) {
+    out.gps = TrackFor(plan);
+    out.gsensor = GSensorFor(plan);
+    if (plan.iq) {
         std::vector<uint8_t> iq(24 * seconds.size(), 0x5A);
         for (size_t s = 0; s < seconds.size(); ++s)
-            PutValue(iq, 24 * s, uint16_t(s * spec.fps));
+            PutValue(iq, 24 * s, uint16_t(s * plan.fps));
         const uint32_t third = 1;
-        out.pieces.push_back({kIqBlock, Block(FourCC("ZRIQ"), iq.data(), uint32_t(iq.size()), &third)});
+        out.pieces.push_back({zrfs::kIqBlock, Block(zrfs::kIqMagic, iq.data(), uint32_t(iq.size()), &third)});
     }
     if (!out.gsensor.empty())
-        out.pieces.push_back({kGSensorBlock, Block(FourCC("ZRGS"), out.gsensor.data(),
+        out.pieces.push_back({zrfs::kGSensorBlock, Block(zrfs::kGSensorMagic, out.gsensor.data(),
                                                    uint32_t(out.gsensor.size() * sizeof(GSensorSample)), nullptr)});
     if (!out.gps.empty())
         out.pieces.push_back(
-            {kGpsBlock, Block(FourCC("ZRGI"), out.gps.data(), uint32_t(out.gps.size() * sizeof(GpsRecord)), nullptr)});
+            {zrfs::kGpsBlock, Block(zrfs::kGpsMagic, out.gps.data(), uint32_t(out.gps.size() * sizeof(GpsRecord)), nullptr)});
     return out;
 }
 

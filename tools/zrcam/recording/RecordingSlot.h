@@ -9,16 +9,11 @@
 #include "CameraPicture.h"
 #include "storage/SideData.h"
 #include "storage/ZrTime.h"
+#include "storage/ZrfsCardLayout.h"
 
 namespace zrcam {
 
-inline constexpr uint64_t kSlotSize = 0x8000000;
-inline constexpr uint64_t kIqBlock = 0x7FE8000;
-inline constexpr uint64_t kGSensorBlock = 0x7FF0000;
-inline constexpr uint64_t kGpsBlock = 0x7FF8000;
-inline constexpr uint64_t kBlockCapacity = 0x8000;
-
-struct RecordingSpec {
+struct RecordingPlan {
     int width = 640;
     int height = 480;
     bool twoCameras = false;
@@ -58,12 +53,12 @@ struct SlotLayout {
 };
 
 // Lays the recording out; `error` says why when it does not fit its slot.
-SlotLayout BuildRecordingSlot(const RecordingSpec& spec);
+SlotLayout BuildRecordingSlot(const RecordingPlan& plan);
 // Whether chunks and index end before the slot's first side block.
 bool FitsSlot(uint64_t chunkBytes, uint64_t indexEntries);
 
-// The G-sensor and GPS records a spec produces, without the pictures.
-std::vector<GpsRecord> TrackFor(const RecordingSpec& spec);
-std::vector<GSensorSample> GSensorFor(const RecordingSpec& spec);
+// The G-sensor and GPS records a plan produces, without the pictures.
+std::vector<GpsRecord> TrackFor(const RecordingPlan& plan);
+std::vector<GSensorSample> GSensorFor(const RecordingPlan& plan);
 
 }  // namespace zrcam

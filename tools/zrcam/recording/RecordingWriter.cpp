@@ -16,7 +16,7 @@ int WriteRecording(const std::string& path, int64_t slotStart, const SlotLayout&
         return -errno;
     int result = 0;
     for (const SlotPiece& piece : layout.pieces) {
-        if (piece.offset + piece.bytes.size() > kSlotSize) {
+        if (piece.offset + piece.bytes.size() > uint64_t(zrfs::kSlotSize)) {
             result = -EINVAL;
             break;
         }
