@@ -69,12 +69,12 @@ protected:
         zrtest::PrivateStateHome();
         platform::QtOsdCanvas::Install();
         ASSERT_TRUE(m_card.Ready()) << m_card.Why();
-        zrcam::RecordingSpec spec;
-        spec.width = 1280;
-        spec.height = 480;
-        spec.twoCameras = true;
-        spec.seconds = 1;
-        const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(spec);
+        zrcam::RecordingPlan plan;
+        plan.width = 1280;
+        plan.height = 480;
+        plan.twoCameras = true;
+        plan.seconds = 1;
+        const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(plan);
         ASSERT_TRUE(layout.error.empty()) << layout.error;
         ASSERT_EQ(zrcam::WriteRecording(m_card.ImagePath(), zrfs::SlotStart(m_card.Volume(), 1), layout), 0);
 
