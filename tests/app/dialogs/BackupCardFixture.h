@@ -38,6 +38,19 @@ struct CardRecording {
 
 inline constexpr int kFps = 10;
 
+// Group 0: three recordings; group 1: two locked ones; group 2: one damaged.
+inline std::vector<CardRecording> ThreeGroups()
+{
+    return {
+        {1, 1, {24, 5, 17, 8, 30, 0}},
+        {2, 1, {24, 5, 17, 8, 30, 2}},
+        {3, 1, {24, 5, 17, 8, 30, 4}},
+        {4, 2, {24, 5, 17, 8, 31, 0}, 2, 0x0A},
+        {5, 2, {24, 5, 17, 8, 31, 2}, 2, 0x0A},
+        {6, 3, {24, 5, 17, 8, 32, 0}, 2, 0, true},
+    };
+}
+
 struct Notice {
     std::string text, caption;
     platform::NoticeIcon icon;

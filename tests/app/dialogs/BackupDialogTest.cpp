@@ -22,22 +22,9 @@ namespace {
 
 using namespace backup_id;
 
-// Group 0: three recordings; group 1: two locked ones; group 2: one damaged.
-std::vector<CardRecording> Recordings()
-{
-    return {
-        {1, 1, {24, 5, 17, 8, 30, 0}},
-        {2, 1, {24, 5, 17, 8, 30, 2}},
-        {3, 1, {24, 5, 17, 8, 30, 4}},
-        {4, 2, {24, 5, 17, 8, 31, 0}, 2, 0x0A},
-        {5, 2, {24, 5, 17, 8, 31, 2}, 2, 0x0A},
-        {6, 3, {24, 5, 17, 8, 32, 0}, 2, 0, true},
-    };
-}
-
 class BackupDialog : public BackupCard {
 protected:
-    BackupDialog() : BackupCard(Recordings()) {}
+    BackupDialog() : BackupCard(ThreeGroups()) {}
 
     static controls::CColorListCtrl& List(CBackUpDlg& d) { return *FindControl<controls::CColorListCtrl>(d, kClipList); }
     static QCheckBox& SaveAll(CBackUpDlg& d) { return *FindControl<QCheckBox>(d, kSaveAll); }

@@ -21,18 +21,6 @@ namespace {
 using namespace backup_id;
 namespace fs = std::filesystem;
 
-std::vector<CardRecording> Groups()
-{
-    return {
-        {1, 1, {24, 5, 17, 8, 30, 0}},
-        {2, 1, {24, 5, 17, 8, 30, 2}},
-        {3, 1, {24, 5, 17, 8, 30, 4}},
-        {4, 2, {24, 5, 17, 8, 31, 0}, 2, 0x0A},
-        {5, 2, {24, 5, 17, 8, 31, 2}, 2, 0x0A},
-        {6, 3, {24, 5, 17, 8, 32, 0}, 2, 0, true},
-    };
-}
-
 // One group of fifteen recordings of one second.
 std::vector<CardRecording> Fifteen()
 {
@@ -57,7 +45,7 @@ int Frames(const std::string& avi) { return std::atoi(zrtest::ProbeStream(avi, 0
 
 class BackupExport : public BackupCard {
 protected:
-    BackupExport() : BackupCard(Groups()) {}
+    BackupExport() : BackupCard(ThreeGroups()) {}
 
     // Ticks `rows` (all with SaveAll when empty) and presses SaveFile.
     void Choose(std::initializer_list<int> rows)
