@@ -4,9 +4,13 @@
 #include "ToolboxFixture.h"
 
 #include <QLabel>
+#include <QMessageBox>
+#include <QThread>
+#include <QTimer>
 #include <QRegularExpression>
 
 #include "controls/CTextProgressCtrl.h"
+#include "platform/qt/QtNoticeHandler.h"
 #include "playback/ZRCtrl.h"
 #include "RecordingSlot.h"
 #include "RecordingWriter.h"
@@ -190,4 +194,37 @@ TEST_F(ToolboxWorker, SpeedTestShowsItsResultAndReturnsTheDialogToIdle)
     // Idle again: it closes.
     dialog.close();
     EXPECT_FALSE(dialog.isVisible());
+}
+
+// As in the program: the modal toolbox, the program's own message boxes. The
+// worker's result box shows on the interface thread while the worker waits.
+TEST_F(ToolboxWorker, WorkerBoxesShowOnTheInterfaceThreadOfTheModalToolbox)
+{
+    platform::QtNoticeHandler handler;
+    std::vector<std::pair<QString, bool>> seen;  // text, shown on the interface thread
+    bool started = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                seen.emplace_back(box->text(), QThread::currentThread() == qApp->thread());
+                box->button(QMessageBox::Ok)->click();
+            }
+        }
+        if (!m_dialog->isVisible())
+            return;
+        if (!started) {
+            started = true;
+            Click(kSpeedTest);
+        } else if (!m_dialog->Busy() && !seen.empty()) {
+            m_dialog->close();
+        }
+    });
+    user.start(20);
+    m_dialog = std::make_unique<CFormatDlg>(*m_host, Services());
+    EXPECT_EQ(m_dialog->DoModal(), QDialog::Accepted);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0].first.startsWith("Read speed :")) << seen[0].first.toStdString();
+    EXPECT_TRUE(seen[0].second);
+    EXPECT_TRUE(m_notices.Notices().empty());
 }
