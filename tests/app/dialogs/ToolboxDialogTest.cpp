@@ -274,6 +274,8 @@ struct SlotCase {
     int64_t slot;
 };
 
+void PrintTo(const SlotCase& c, std::ostream* os) { *os << c.name; }
+
 class ToolboxFirmware : public Toolbox, public testing::WithParamInterface<SlotCase> {};
 
 TEST_P(ToolboxFirmware, UploadWritesTheImageIntoItsSlot)
@@ -353,6 +355,8 @@ struct FailureCase {
     int32_t button;
     std::vector<std::string> messages;  // "%c" stands for the drive letter
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class ToolboxFailure : public Toolbox, public testing::WithParamInterface<FailureCase> {};
 
