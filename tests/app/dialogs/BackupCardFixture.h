@@ -135,14 +135,14 @@ protected:
     void WriteRecordings()
     {
         for (const CardRecording& r : m_recordings) {
-            zrcam::RecordingSpec spec;
-            spec.width = 320;
-            spec.height = 240;
-            spec.fps = kFps;
-            spec.seconds = r.seconds;
-            spec.group = r.group;
-            spec.time = r.time;
-            const auto layout = zrcam::BuildRecordingSlot(spec);
+            zrcam::RecordingPlan plan;
+            plan.width = 320;
+            plan.height = 240;
+            plan.fps = kFps;
+            plan.seconds = r.seconds;
+            plan.group = r.group;
+            plan.time = r.time;
+            const auto layout = zrcam::BuildRecordingSlot(plan);
             ASSERT_TRUE(layout.error.empty()) << layout.error;
             const int64_t slot = zrfs::SlotStart(m_card.Volume(), r.slot);
             ASSERT_EQ(zrcam::WriteRecording(m_card.ImagePath(), slot, layout), 0);

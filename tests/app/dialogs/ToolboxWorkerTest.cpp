@@ -83,12 +83,12 @@ std::string Fat16View(const std::string& image, const fs::path& dir)
 
 TEST_F(ToolboxWorker, FullFormatEmptiesTheCardCopiesTheProgramAndEndsTheProgram)
 {
-    zrcam::RecordingSpec spec;
-    spec.width = 320;
-    spec.height = 240;
-    spec.seconds = 1;
-    spec.fps = 5;
-    const auto layout = zrcam::BuildRecordingSlot(spec);
+    zrcam::RecordingPlan plan;
+    plan.width = 320;
+    plan.height = 240;
+    plan.seconds = 1;
+    plan.fps = 5;
+    const auto layout = zrcam::BuildRecordingSlot(plan);
     ASSERT_TRUE(layout.error.empty()) << layout.error;
     ASSERT_EQ(zrcam::WriteRecording(m_card.ImagePath(), zrfs::SlotStart(m_card.Volume(), 1), layout), 0);
     ASSERT_EQ(ListCard(), 1);
