@@ -96,6 +96,7 @@ void CObjLayout::ApplyStyles()
         progress->SetRange(0, 100);
         progress->SetPos(0);
         progress->SetBarColor(ui.m_crProgBar);
+        progress->SetBkColor(ui.m_crProgBk);
         progress->SetTextColor(ui.m_crProgText);
         progress->SetBarTextColor(ui.m_crProgBarText);
     }
