@@ -66,12 +66,12 @@ void CZRPLAYDlg::keyPressEvent(QKeyEvent* e)
 {
     switch (e->key()) {
     case Qt::Key_Escape:
-        // In full screen Escape only brings the view back; otherwise it closes.
-        if (LeaveFullScreenOnEscape(e)) {
-            e->accept();
-            return;
-        }
-        break;
+        // In full screen Escape only brings the view back; otherwise it
+        // cancels the dialog, which ends the program.
+        if (!LeaveFullScreenOnEscape(e))
+            reject();
+        e->accept();
+        return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         e->accept(); // never presses a button

@@ -39,7 +39,9 @@ bool CZRPLAYDlg::OnInitDialog()
 {
     CVxSkinDialog::OnInitDialog();
     DoDataExchange();
-    const QSize screen = ScreenGeometryOf(this).size();
+    // The screen the rules work from: the one the window is on, unless the
+    // layout was given one.
+    const QSize screen = m_layout.Screen().isEmpty() ? ScreenGeometryOf(this).size() : m_layout.Screen().size();
     m_display.screenWidth = screen.width();
     m_display.screenHeight = screen.height();
     setWindowIcon(m_look.icon);
