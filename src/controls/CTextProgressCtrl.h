@@ -24,6 +24,8 @@ public:
     int SetPos(int pos);
     int GetPos() const { return m_nPos; }
     void SetBarColor(COLORREF c) { m_crBarClr = c; }
+    void SetBkColor(COLORREF c) { m_crBgClr = c; }       // the rest beside the bar
+    COLORREF GetBkColor() const { return m_crBgClr; }
     void SetTextColor(COLORREF c) { m_crTextClr = c; }    // over the background
     void SetBarTextColor(COLORREF c) { m_crBarTextClr = c; } // over the bar
     void SetShowText(bool show) { m_bShowText = show; update(); }

@@ -88,6 +88,22 @@ TEST_F(TextProgressFixture, HalfwayBarSplitsColoursAndItsText)
     EXPECT_NEAR(ink.center().y(), 12, 3);
 }
 
+TEST_F(TextProgressFixture, TheRestTakesTheBackgroundColourAndTheTextStaysInItsColours)
+{
+    EXPECT_EQ(m_bar->GetBkColor(), RGB(255, 255, 255)) << "white until set";
+    constexpr COLORREF kDark = RGB(20, 24, 30);
+    m_bar->SetBkColor(kDark);
+    m_bar->SetPos(25);
+    const QImage shot = Shot();
+    for (int x = 0; x < 200; ++x)
+        ASSERT_EQ(PixelRef(shot, x, 0), x < 50 ? kBar : kDark) << x;
+    bool restInk = false;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 100; x < 200; ++x)
+            restInk |= PixelRef(shot, x, y) != kDark && shot.pixelColor(x, y).red() > 128;
+    EXPECT_TRUE(restInk) << "the text over the rest is drawn in the text colour";
+}
+
 TEST_F(TextProgressFixture, BarWidthAndPercentFollowThePosition)
 {
     struct Case { int lower, upper, pos, barWidth; const char* text; };

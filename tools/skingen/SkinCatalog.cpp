@@ -58,6 +58,7 @@ void AddSliders(std::vector<SkinEntry>& out)
 void AddStatics(std::vector<SkinEntry>& out)
 {
     out.push_back({"logo", {120, 30}, &PaintLogo});
+    out.push_back({"133", {32, 32}, &PaintAppIcon});
     out.push_back({"volume_icon", {16, 16}, &PaintSpeaker});
     out.push_back({"200", {24, 24}, [](QSize z) { return PaintSatellite(z, true); }});
     out.push_back({"201", {24, 24}, [](QSize z) { return PaintSatellite(z, false); }});

@@ -140,6 +140,28 @@ QImage PaintLogo(QSize size)
     return KeyOut(image);
 }
 
+QImage PaintAppIcon(QSize size)
+{
+    // Opaque to its edges: the icon is a square tile, so it needs no mask.
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(SkinTheme::Body());
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF tile = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(1, 1, -1, -1);
+    p.setPen(Qt::NoPen);
+    p.setBrush(SkinTheme::Accent());
+    p.drawRoundedRect(tile, size.width() / 6.0, size.height() / 6.0);
+    const double w = tile.width(), h = tile.height();
+    QPainterPath play;
+    play.moveTo(tile.left() + w * 0.36, tile.top() + h * 0.24);
+    play.lineTo(tile.left() + w * 0.78, tile.top() + h * 0.5);
+    play.lineTo(tile.left() + w * 0.36, tile.top() + h * 0.76);
+    play.closeSubpath();
+    p.setBrush(SkinTheme::GlyphHover());
+    p.drawPath(play);
+    return image;
+}
+
 QImage PaintSatellite(QSize size, bool fix)
 {
     QImage image = StaticCanvas(size);

@@ -18,6 +18,8 @@ QImage PaintChannel(QSize size, bool active, bool keyed, const QColor& behind);
 QImage PaintThumb(QSize size, bool pressed, bool keyed, const QColor& behind);
 // Pictures of the transparent statics, on pure red.
 QImage PaintLogo(QSize size);
+// The program's icon: an opaque tile with the play sign.
+QImage PaintAppIcon(QSize size);
 QImage PaintSatellite(QSize size, bool fix);
 QImage PaintCompass(QSize size, int headingIndex);
 QImage PaintSpeaker(QSize size);

@@ -59,10 +59,12 @@ void CObjLayout::ApplySideWindows(const LayoutResult& r, bool full)
 void CObjLayout::ApplyListAndGrid(const LayoutResult& r)
 {
     ShowControl(kIdGroupList, r.listShown);
-    Move(kIdGroupList, r.list);
+    // Columns first: a list that shrinks under its old columns keeps a
+    // needless horizontal scroll bar.
     if (auto* list = dynamic_cast<controls::CColorListCtrl*>(Control(kIdGroupList)))
         for (int i = 0; i < kListColumns && i < list->columnCount(); ++i)
             list->setColumnWidth(i, r.listColumns[i]);
+    Move(kIdGroupList, r.list);
     ShowControl(kIdGrid, r.gridShown);
     if (!r.gridShown)
         return;
@@ -96,6 +98,7 @@ void CObjLayout::ApplyStyles()
         progress->SetRange(0, 100);
         progress->SetPos(0);
         progress->SetBarColor(ui.m_crProgBar);
+        progress->SetBkColor(ui.m_crProgBk);
         progress->SetTextColor(ui.m_crProgText);
         progress->SetBarTextColor(ui.m_crProgBarText);
     }

@@ -1,0 +1,86 @@
+// Opening, closing, docking and floating the map and G-sensor windows. Their
+// content (the map page, the curves, the GPS panel they feed) is theirs; here
+// they are frames that the layout places.
+#include "app/main/CZRPLAYDlg.h"
+
+#include "app/dialogs/UiMessage.h"
+
+namespace app {
+
+namespace {
+
+constexpr int kShow = 5;
+constexpr unsigned kTextResolutionTooLow = 333;
+
+} // namespace
+
+void CZRPLAYDlg::OpenSideWindow(int which, QWidget* window)
+{
+    if (!window)
+        return;
+    QPointer<QWidget>& slot = which == kIdMapWindow ? m_side.map : m_side.gsensor;
+    slot = window;
+    m_layout.SetControl(which, window);
+    m_layout.SetFloating(which, false);
+    m_layout.SetEnabled(which, true);
+    m_layout.Reposition(true);
+    window->show();
+}
+
+void CZRPLAYDlg::CloseSideWindow(int which)
+{
+    QPointer<QWidget>& slot = which == kIdMapWindow ? m_side.map : m_side.gsensor;
+    if (!slot)
+        return;
+    slot->hide();
+    delete slot.data();
+    m_layout.SetControl(which, nullptr);
+    m_layout.SetEnabled(which, false);
+    m_layout.Reposition(true);
+}
+
+void CZRPLAYDlg::ShowMapWindow(int show, int /*mode*/)
+{
+    if (show != kShow) {
+        CloseSideWindow(kIdMapWindow);
+        return;
+    }
+    if (!m_side.map && m_parts.mapWindow)
+        OpenSideWindow(kIdMapWindow, m_parts.mapWindow(*this));
+}
+
+void CZRPLAYDlg::ShowGSensorWindow(int show, int /*mode*/)
+{
+    if (show != kShow) {
+        CloseSideWindow(kIdGSensorWindow);
+        return;
+    }
+    if (!m_side.gsensor && m_parts.gsensorWindow)
+        OpenSideWindow(kIdGSensorWindow, m_parts.gsensorWindow(*this));
+}
+
+void CZRPLAYDlg::OnMap()
+{
+    ShowMapWindow(m_side.map ? 0 : kShow, m_side.map ? 0 : 1);
+}
+
+void CZRPLAYDlg::OnGSensor()
+{
+    if (!m_side.gsensor) {
+        // Too small a screen is only a warning: the window opens anyway.
+        if (m_display.screenWidth < 1024 || m_display.screenHeight < 768)
+            ShowUiMessage(kTextResolutionTooLow, platform::NoticeIcon::kInformation);
+        ShowGSensorWindow(kShow, 1);
+    } else {
+        ShowGSensorWindow(0, 1);
+    }
+    m_layout.LayoutExtras();
+}
+
+void CZRPLAYDlg::OnDockWindow(int which)
+{
+    if (which == kIdMapWindow || which == kIdGSensorWindow)
+        m_layout.ToggleDock(which);
+}
+
+} // namespace app

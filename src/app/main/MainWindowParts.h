@@ -1,0 +1,28 @@
+// The main window's parts that are windows of their own: the two video views
+// and the map and G-sensor windows. Each is made in one place, so that a
+// richer window takes the place of a plain one there alone.
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+namespace app {
+
+class CZRPLAYDlg;
+
+struct MainWindowParts {
+    // A video view (controls 1078 and 1079) as a child of the dialog.
+    std::function<QWidget*(QWidget* parent, int id)> videoView;
+    // The first view's double-click: full screen on the window's screen and back.
+    std::function<void(QWidget* view, CZRPLAYDlg& owner)> toggleFullScreen;
+    // The map window (dialog 165) and the G-sensor window (dialog 183), made
+    // docked: children of the dialog without a frame.
+    std::function<QWidget*(CZRPLAYDlg& owner)> mapWindow;
+    std::function<QWidget*(CZRPLAYDlg& owner)> gsensorWindow;
+};
+
+// Plain views that the engine draws into, and empty frames for the side windows.
+MainWindowParts DefaultMainWindowParts();
+
+} // namespace app
