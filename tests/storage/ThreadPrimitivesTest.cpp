@@ -184,9 +184,14 @@ TEST(KorThread, DestroyedWhileAlivePanicsAndRaisesTheStopFlag)
 {
     // A base whose owner forgot to stop it: the template's destructor must not
     // leave the thread behind.
+    // The start is waited for up to the thread's first step, not into Run:
+    // the body says when it runs, so the object is deleted only then.
+    static std::atomic<bool> running;
+    running = false;
     struct Forgetful : KorThread<int> {
         int Run() override
         {
+            running = true;
             while (!m_stop)
                 std::this_thread::sleep_for(1ms);
             return 0;
@@ -196,6 +201,8 @@ TEST(KorThread, DestroyedWhileAlivePanicsAndRaisesTheStopFlag)
     {
         auto* f = new Forgetful;
         ASSERT_TRUE(f->StartAndWait());
+        while (!running)
+            std::this_thread::sleep_for(1ms);
         delete static_cast<KorThread<int>*>(f);
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Panic: ~KorThread() alive \n");
