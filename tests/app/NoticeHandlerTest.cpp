@@ -122,6 +122,56 @@ TEST(QtNoticeHandler, AnInterfaceThreadWaitingForTheWorkerServesItsBoxes)
     EXPECT_EQ(answerer.seen.size(), 3u);
 }
 
+// While one worker's box is up, the interface thread (in that box's own loop)
+// waits for a second worker that asks for a box too: the wait shows the
+// second box itself, as it cannot return to the first one's loop meanwhile.
+TEST(QtNoticeHandler, AWaitInsideAWorkersBoxStillServesTheNextWorkersBox)
+{
+    platform::QtNoticeHandler handler;
+    platform::Thread second;
+    bool secondEnded = false;
+    std::vector<QString> answered;
+    auto visibleBox = [](const QString& text) -> QMessageBox* {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->text() == text)
+                return box;
+        return nullptr;
+    };
+    // Two timers: a timer is not fired again while its own slot still runs.
+    QTimer waitInFirst, answerSecond;
+    QObject::connect(&waitInFirst, &QTimer::timeout, [&] {
+        QMessageBox* first = visibleBox("first");
+        if (!first)
+            return;
+        waitInFirst.stop();
+        second.Start([] {
+            platform::ShowNotice("second", "", platform::NoticeIcon::kInformation);
+            return 0;
+        });
+        secondEnded = second.WaitFor(3000);
+        answered.push_back(first->text());
+        first->button(QMessageBox::Ok)->click();
+    });
+    QObject::connect(&answerSecond, &QTimer::timeout, [&] {
+        if (QMessageBox* box = visibleBox("second")) {
+            answered.push_back(box->text());
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    waitInFirst.start(10);
+    answerSecond.start(10);
+    std::atomic<bool> returned{false};
+    std::thread worker([&] {
+        platform::ShowNotice("first", "", platform::NoticeIcon::kInformation);
+        returned = true;
+    });
+    ASSERT_TRUE(PumpUntil([&] { return returned.load(); }));
+    worker.join();
+    second.Join();
+    EXPECT_TRUE(secondEnded);
+    EXPECT_EQ(answered, (std::vector<QString>{"second", "first"}));
+}
+
 TEST(QtNoticeHandler, ABoxStillWaitingWhenTheHandlerGoesIsAnsweredSoTheWorkerGoesOn)
 {
     auto handler = std::make_unique<platform::QtNoticeHandler>();
