@@ -172,6 +172,31 @@ TEST(QtNoticeHandler, AWaitInsideAWorkersBoxStillServesTheNextWorkersBox)
     EXPECT_EQ(answered, (std::vector<QString>{"second", "first"}));
 }
 
+// The window a box is shown over may go while the box is up (its loop runs
+// the window's own deferred deletion): the box goes with it, and the worker
+// that asked for it goes on.
+TEST(QtNoticeHandler, TheBoxesWindowGoingWhileTheBoxIsUpEndsTheBox)
+{
+    auto* window = new QWidget;
+    platform::QtNoticeHandler handler(window);
+    QTimer closeWindow;
+    QObject::connect(&closeWindow, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                closeWindow.stop();
+                window->deleteLater();
+            }
+    });
+    closeWindow.start(10);
+    std::atomic<bool> returned{false};
+    std::thread worker([&] {
+        platform::ShowNotice("over a window that goes", "", platform::NoticeIcon::kInformation);
+        returned = true;
+    });
+    ASSERT_TRUE(PumpUntil([&] { return returned.load(); }));
+    worker.join();
+}
+
 TEST(QtNoticeHandler, ABoxStillWaitingWhenTheHandlerGoesIsAnsweredSoTheWorkerGoesOn)
 {
     auto handler = std::make_unique<platform::QtNoticeHandler>();

@@ -42,8 +42,11 @@ struct Request {
 void ShowMessageBox(QWidget* parent, const std::string& text, const std::string& caption, NoticeIcon icon)
 {
     const QString title = caption.empty() ? QGuiApplication::applicationDisplayName() : QString::fromStdString(caption);
-    QMessageBox box(QtIcon(icon), title, QString::fromStdString(text), QMessageBox::Ok, parent);
-    box.exec();
+    // On the heap: a parent that goes while the box is up deletes the box with it.
+    const QPointer<QMessageBox> box =
+        new QMessageBox(QtIcon(icon), title, QString::fromStdString(text), QMessageBox::Ok, parent);
+    box->exec();
+    delete box.data();
 }
 
 struct QtNoticeHandler::State : std::enable_shared_from_this<State> {
