@@ -199,19 +199,33 @@ TEST(QtNoticeHandler, TheBoxesWindowGoingWhileTheBoxIsUpEndsTheBox)
 
 TEST(QtNoticeHandler, ABoxStillWaitingWhenTheHandlerGoesIsAnsweredSoTheWorkerGoesOn)
 {
+    // Takes the queued call that would show the box: once it is there, the
+    // worker has queued its box and waits.
+    class SwallowQueuedCall : public QObject {
+    public:
+        bool taken = false;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (watched != qApp || event->type() != QEvent::MetaCall)
+                return false;
+            taken = true;
+            return true;
+        }
+    } swallow;
+    qApp->installEventFilter(&swallow);
     auto handler = std::make_unique<platform::QtNoticeHandler>();
     std::atomic<bool> returned{false};
     std::thread worker([&] {
         platform::ShowNotice("never shown", "", platform::NoticeIcon::kInformation);
         returned = true;
     });
-    // The worker has queued its box once the interface thread's queued call is there;
-    // the loop does not run, so the box is not shown before the handler goes.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const bool queued = PumpUntil([&] { return swallow.taken; });
+    qApp->removeEventFilter(&swallow);
+    EXPECT_TRUE(queued);
+    EXPECT_FALSE(returned);  // held until its box is answered
     handler.reset();
     worker.join();
     EXPECT_TRUE(returned);
-    QApplication::processEvents();  // the late queued call finds no handler
 }
 
 }  // namespace
