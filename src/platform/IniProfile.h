@@ -31,6 +31,10 @@ int32_t IniInteger(std::string_view value);
 
 // ---- INI files ----
 
+// A file larger than this is taken as unreadable: a few settings take a few
+// hundred bytes, and a damaged medium can claim any size.
+inline constexpr uint64_t kMaxIniFileBytes = 1u << 20;
+
 // The value of the key in the file, or `fallback` when the file or the key is missing.
 std::string GetProfileString(const std::string& file, std::string_view section, std::string_view key,
                              std::string_view fallback);
