@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -61,6 +62,31 @@ bool PumpUntil(Done done)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
+}
+
+QMessageBox* VisibleBox(const QString& text)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->text() == text)
+            return box;
+    return nullptr;
+}
+
+// Asks for a box from a worker and runs the interface thread's loop until the
+// worker goes on; false when it does not within the time limit.
+bool WorkerGoesOnAfterItsBox(const char* text)
+{
+    auto returned = std::make_shared<std::atomic<bool>>(false);
+    std::thread worker([returned, text] {
+        platform::ShowNotice(text, "", platform::NoticeIcon::kInformation);
+        *returned = true;
+    });
+    const bool wentOn = PumpUntil([&] { return returned->load(); });
+    if (wentOn)
+        worker.join();
+    else
+        worker.detach();  // still held: left to the end of the process, so the failure shows
+    return wentOn;
 }
 
 TEST(QtNoticeHandler, AWorkersBoxIsShownOnTheInterfaceThreadAndTheWorkerWaitsForTheAnswer)
@@ -131,16 +157,10 @@ TEST(QtNoticeHandler, AWaitInsideAWorkersBoxStillServesTheNextWorkersBox)
     platform::Thread second;
     bool secondEnded = false;
     std::vector<QString> answered;
-    auto visibleBox = [](const QString& text) -> QMessageBox* {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->text() == text)
-                return box;
-        return nullptr;
-    };
     // Two timers: a timer is not fired again while its own slot still runs.
     QTimer waitInFirst, answerSecond;
     QObject::connect(&waitInFirst, &QTimer::timeout, [&] {
-        QMessageBox* first = visibleBox("first");
+        QMessageBox* first = VisibleBox("first");
         if (!first)
             return;
         waitInFirst.stop();
@@ -153,20 +173,14 @@ TEST(QtNoticeHandler, AWaitInsideAWorkersBoxStillServesTheNextWorkersBox)
         first->button(QMessageBox::Ok)->click();
     });
     QObject::connect(&answerSecond, &QTimer::timeout, [&] {
-        if (QMessageBox* box = visibleBox("second")) {
+        if (QMessageBox* box = VisibleBox("second")) {
             answered.push_back(box->text());
             box->button(QMessageBox::Ok)->click();
         }
     });
     waitInFirst.start(10);
     answerSecond.start(10);
-    std::atomic<bool> returned{false};
-    std::thread worker([&] {
-        platform::ShowNotice("first", "", platform::NoticeIcon::kInformation);
-        returned = true;
-    });
-    ASSERT_TRUE(PumpUntil([&] { return returned.load(); }));
-    worker.join();
+    ASSERT_TRUE(WorkerGoesOnAfterItsBox("first"));
     second.Join();
     EXPECT_TRUE(secondEnded);
     EXPECT_EQ(answered, (std::vector<QString>{"second", "first"}));
@@ -181,20 +195,13 @@ TEST(QtNoticeHandler, TheBoxesWindowGoingWhileTheBoxIsUpEndsTheBox)
     platform::QtNoticeHandler handler(window);
     QTimer closeWindow;
     QObject::connect(&closeWindow, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-                closeWindow.stop();
-                window->deleteLater();
-            }
+        if (VisibleBox("over a window that goes")) {
+            closeWindow.stop();
+            window->deleteLater();
+        }
     });
     closeWindow.start(10);
-    std::atomic<bool> returned{false};
-    std::thread worker([&] {
-        platform::ShowNotice("over a window that goes", "", platform::NoticeIcon::kInformation);
-        returned = true;
-    });
-    ASSERT_TRUE(PumpUntil([&] { return returned.load(); }));
-    worker.join();
+    EXPECT_TRUE(WorkerGoesOnAfterItsBox("over a window that goes"));
 }
 
 TEST(QtNoticeHandler, ABoxStillWaitingWhenTheHandlerGoesIsAnsweredSoTheWorkerGoesOn)
