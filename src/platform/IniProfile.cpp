@@ -150,15 +150,16 @@ ReadResult ReadWhole(const std::string& file, std::string& text)
     if (fd < 0)
         return errno == ENOENT ? ReadResult::kMissing : ReadResult::kFailed;
     struct stat info {};
-    ReadResult result = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? ReadResult::kRead : ReadResult::kFailed;
+    const bool fits = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && uint64_t(info.st_size) <= kMaxIniFileBytes;
+    ReadResult result = fits ? ReadResult::kRead : ReadResult::kFailed;
     char buffer[4096];
     while (result == ReadResult::kRead) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0)
+        if (got < 0 || text.size() + size_t(got) > kMaxIniFileBytes)  // the file may grow while read
             result = ReadResult::kFailed;
-        if (got <= 0)
+        if (got <= 0 || result != ReadResult::kRead)
             break;
         text.append(buffer, size_t(got));
     }

@@ -20,8 +20,9 @@ std::optional<std::string> IniLookup(std::string_view text, std::string_view sec
 
 // `text` with `key` in `section` set to `value`: the key's line rewritten in
 // place, else a line added after the section's last key, else the section
-// appended at the end, in the file's own line ending. nullopt when the names or
-// the value cannot be stored (empty, or holding a line break, a NUL, '=' or ']').
+// appended at the end, in the file's own line ending. nullopt when a name cannot
+// be stored (empty, outer blanks, a line break or a NUL; a section with ']'; a
+// key with '=' or starting with '[' or ';') or the value holds a line break or a NUL.
 std::optional<std::string> IniAssign(std::string_view text, std::string_view section, std::string_view key,
                                      std::string_view value);
 
@@ -30,6 +31,10 @@ std::optional<std::string> IniAssign(std::string_view text, std::string_view sec
 int32_t IniInteger(std::string_view value);
 
 // ---- INI files ----
+
+// A file larger than this is taken as unreadable: a few settings take a few
+// hundred bytes, and a damaged medium can claim any size.
+inline constexpr uint64_t kMaxIniFileBytes = 1u << 20;
 
 // The value of the key in the file, or `fallback` when the file or the key is missing.
 std::string GetProfileString(const std::string& file, std::string_view section, std::string_view key,

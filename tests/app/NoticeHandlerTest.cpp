@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -61,6 +62,31 @@ bool PumpUntil(Done done)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
+}
+
+QMessageBox* VisibleBox(const QString& text)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->text() == text)
+            return box;
+    return nullptr;
+}
+
+// Asks for a box from a worker and runs the interface thread's loop until the
+// worker goes on; false when it does not within the time limit.
+bool WorkerGoesOnAfterItsBox(const char* text)
+{
+    auto returned = std::make_shared<std::atomic<bool>>(false);
+    std::thread worker([returned, text] {
+        platform::ShowNotice(text, "", platform::NoticeIcon::kInformation);
+        *returned = true;
+    });
+    const bool wentOn = PumpUntil([&] { return returned->load(); });
+    if (wentOn)
+        worker.join();
+    else
+        worker.detach();  // still held: left to the end of the process, so the failure shows
+    return wentOn;
 }
 
 TEST(QtNoticeHandler, AWorkersBoxIsShownOnTheInterfaceThreadAndTheWorkerWaitsForTheAnswer)
@@ -122,21 +148,91 @@ TEST(QtNoticeHandler, AnInterfaceThreadWaitingForTheWorkerServesItsBoxes)
     EXPECT_EQ(answerer.seen.size(), 3u);
 }
 
+// While one worker's box is up, the interface thread (in that box's own loop)
+// waits for a second worker that asks for a box too: the wait shows the
+// second box itself, as it cannot return to the first one's loop meanwhile.
+TEST(QtNoticeHandler, AWaitInsideAWorkersBoxStillServesTheNextWorkersBox)
+{
+    platform::QtNoticeHandler handler;
+    platform::Thread second;
+    bool secondEnded = false;
+    std::vector<QString> answered;
+    // Two timers: a timer is not fired again while its own slot still runs.
+    QTimer waitInFirst, answerSecond;
+    QObject::connect(&waitInFirst, &QTimer::timeout, [&] {
+        QMessageBox* first = VisibleBox("first");
+        if (!first)
+            return;
+        waitInFirst.stop();
+        second.Start([] {
+            platform::ShowNotice("second", "", platform::NoticeIcon::kInformation);
+            return 0;
+        });
+        secondEnded = second.WaitFor(3000);
+        answered.push_back(first->text());
+        first->button(QMessageBox::Ok)->click();
+    });
+    QObject::connect(&answerSecond, &QTimer::timeout, [&] {
+        if (QMessageBox* box = VisibleBox("second")) {
+            answered.push_back(box->text());
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    waitInFirst.start(10);
+    answerSecond.start(10);
+    ASSERT_TRUE(WorkerGoesOnAfterItsBox("first"));
+    second.Join();
+    EXPECT_TRUE(secondEnded);
+    EXPECT_EQ(answered, (std::vector<QString>{"second", "first"}));
+}
+
+// The window a box is shown over may go while the box is up (its loop runs
+// the window's own deferred deletion): the box goes with it, and the worker
+// that asked for it goes on.
+TEST(QtNoticeHandler, TheBoxesWindowGoingWhileTheBoxIsUpEndsTheBox)
+{
+    auto* window = new QWidget;
+    platform::QtNoticeHandler handler(window);
+    QTimer closeWindow;
+    QObject::connect(&closeWindow, &QTimer::timeout, [&] {
+        if (VisibleBox("over a window that goes")) {
+            closeWindow.stop();
+            window->deleteLater();
+        }
+    });
+    closeWindow.start(10);
+    EXPECT_TRUE(WorkerGoesOnAfterItsBox("over a window that goes"));
+}
+
 TEST(QtNoticeHandler, ABoxStillWaitingWhenTheHandlerGoesIsAnsweredSoTheWorkerGoesOn)
 {
+    // Takes the queued call that would show the box: once it is there, the
+    // worker has queued its box and waits.
+    class SwallowQueuedCall : public QObject {
+    public:
+        bool taken = false;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (watched != qApp || event->type() != QEvent::MetaCall)
+                return false;
+            taken = true;
+            return true;
+        }
+    } swallow;
+    qApp->installEventFilter(&swallow);
     auto handler = std::make_unique<platform::QtNoticeHandler>();
     std::atomic<bool> returned{false};
     std::thread worker([&] {
         platform::ShowNotice("never shown", "", platform::NoticeIcon::kInformation);
         returned = true;
     });
-    // The worker has queued its box once the interface thread's queued call is there;
-    // the loop does not run, so the box is not shown before the handler goes.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const bool queued = PumpUntil([&] { return swallow.taken; });
+    qApp->removeEventFilter(&swallow);
+    EXPECT_TRUE(queued);
+    EXPECT_FALSE(returned);  // held until its box is answered
     handler.reset();
     worker.join();
     EXPECT_TRUE(returned);
-    QApplication::processEvents();  // the late queued call finds no handler
 }
 
 }  // namespace

@@ -194,4 +194,16 @@ TEST_F(IniFile, AFolderThatCannotBeWrittenFailsTheWrite)
     EXPECT_EQ(Bytes(), "[a]\nk=1\n");
 }
 
+TEST_F(IniFile, AFileFarLargerThanAnySettingsFileIsNeitherReadNorReplaced)
+{
+    Put("[a]\nk=1\n");
+    fs::resize_file(file, platform::kMaxIniFileBytes + 1);  // sparse: a damaged card's file table can say so
+    EXPECT_EQ(platform::GetProfileString(file, "a", "k", "fallback"), "fallback");
+    EXPECT_EQ(platform::GetProfileInt(file, "a", "k", 7), 7);
+    EXPECT_FALSE(platform::WriteProfileString(file, "a", "k", "2"));
+    EXPECT_EQ(fs::file_size(file), platform::kMaxIniFileBytes + 1);
+    fs::resize_file(file, platform::kMaxIniFileBytes);
+    EXPECT_EQ(platform::GetProfileString(file, "a", "k", "fallback"), "1");
+}
+
 }  // namespace

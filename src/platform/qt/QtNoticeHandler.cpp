@@ -42,8 +42,11 @@ struct Request {
 void ShowMessageBox(QWidget* parent, const std::string& text, const std::string& caption, NoticeIcon icon)
 {
     const QString title = caption.empty() ? QGuiApplication::applicationDisplayName() : QString::fromStdString(caption);
-    QMessageBox box(QtIcon(icon), title, QString::fromStdString(text), QMessageBox::Ok, parent);
-    box.exec();
+    // On the heap: a parent that goes while the box is up deletes the box with it.
+    const QPointer<QMessageBox> box =
+        new QMessageBox(QtIcon(icon), title, QString::fromStdString(text), QMessageBox::Ok, parent);
+    box->exec();
+    delete box.data();
 }
 
 struct QtNoticeHandler::State : std::enable_shared_from_this<State> {
@@ -91,10 +94,14 @@ struct QtNoticeHandler::State : std::enable_shared_from_this<State> {
         answered.wait(lock, [&] { return request->answered; });
     }
 
-    void Serve()
+    // Shows the waiting boxes one after the other. A box on screen shows the
+    // rest once it is answered; but a wait for a worker inside that box's loop
+    // (`fromWait`) cannot return to it meanwhile, so it shows them itself.
+    void Serve(bool fromWait = false)
     {
-        if (!OnInterfaceThread() || serving)
-            return;  // a box on screen shows the rest once it is answered
+        if (!OnInterfaceThread() || (serving && !fromWait))
+            return;
+        const bool outer = serving;
         serving = true;
         for (;;) {
             std::shared_ptr<Request> request;
@@ -108,7 +115,7 @@ struct QtNoticeHandler::State : std::enable_shared_from_this<State> {
             ShowMessageBox(parent.data(), request->text, request->caption, request->icon);
             Answer(*request);
         }
-        serving = false;
+        serving = outer;
     }
 
     void Answer(Request& request)
@@ -143,7 +150,7 @@ QtNoticeHandler::QtNoticeHandler(QWidget* parent) : m_state(std::make_shared<Sta
         const auto state = weak.lock();
         if (!state || !state->OnInterfaceThread())
             return false;
-        state->Serve();
+        state->Serve(true);
         return true;
     });
 }
