@@ -17,11 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/layout/CObjLayout.h"
-#include "app/layout/ControlIds.h"
-#include "app/main/GpsPanel.h"
-#include "app/main/GpsTexts.h"
-#include "controls/CVxSkinButton.h"
+#include "GpsPanelWindowSupport.h"
 #include "controls/CVxSkinDialog.h"
 #include "controls/SkinBitmaps.h"
 #include "controls/base/FontSubstitutes.h"
@@ -35,6 +31,7 @@
 namespace {
 
 using app::GpsPanel;
+using zrtest::PanelWindow;
 using controls::COLORREF;
 
 struct Trip {
@@ -144,46 +141,6 @@ private:
     MediaPlayCtrl* m_player = nullptr;
     std::vector<platform::OwnerEvent> m_messages;
     std::string m_why;
-};
-
-// The main window's face with what the panel needs of it: the skin, the
-// layout record and the two speed-unit buttons.
-struct PanelWindow {
-    controls::CVxSkinDialog dialog{102};
-    app::CObjLayout layout;
-    controls::CVxSkinButton* mph = new controls::CVxSkinButton(&dialog);
-    controls::CVxSkinButton* kmh = new controls::CVxSkinButton(&dialog);
-    std::unique_ptr<GpsPanel> panel;
-
-    PanelWindow()
-    {
-        dialog.OnInitDialog();
-        dialog.SetCorners(11, 11);
-        dialog.SetBackground(148);
-        mph->SetSkin(202);
-        kmh->SetSkin(203);
-        mph->hide();
-        kmh->hide();
-        layout.Create(&dialog, {{app::kIdMph, mph}, {app::kIdKmh, kmh}});
-        panel = std::make_unique<GpsPanel>(dialog, layout);
-        panel->CreateGpsPanel();
-        panel->CreateCompass();
-        panel->ShowGpsPanel(GpsPanel::kShow);  // ShowInfo set, as at set-up
-        dialog.show();
-    }
-    ~PanelWindow() { panel.reset(); }
-
-    QImage Shot()
-    {
-        QCoreApplication::processEvents();
-        return dialog.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    }
-    void Feed(const platform::OwnerEvent& message)
-    {
-        const auto entry = app::GpsEntryOf(message);
-        ASSERT_TRUE(entry);
-        panel->OnGpsData(*entry);
-    }
 };
 
 // Pixels of compass picture `index` that are not see-through and differ in the shot.
