@@ -215,8 +215,8 @@ void GpsPanel::SetGpsFixState(bool values)
 
 void GpsPanel::SetGpsTexts(const _GpsValEntry& entry)
 {
-    // Each value is compared with exactly 0: a position on the equator or the
-    // prime meridian reads as missing there, as the camera writes no position as 0.
+    // Each value is compared with exactly 0, which stands for "no value": a
+    // position exactly on the equator or the prime meridian reads as missing.
     if (entry.longitude != 0) {
         SetGpsFixState(true);
     } else {
