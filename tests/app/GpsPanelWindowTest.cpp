@@ -66,17 +66,17 @@ public:
         }
         for (uint32_t slot = 1; slot <= uint32_t(kTripCount); ++slot) {
             const Trip& t = kTrips[slot - 1];
-            zrcam::RecordingSpec spec;
-            spec.width = 160;
-            spec.height = 120;
-            spec.seconds = 1;
-            spec.time = {24, 5, 17, 8, 30, uint8_t(slot * 5)};
-            spec.gps = t.gps;
-            spec.latitude = t.latitude;
-            spec.longitude = t.longitude;
-            spec.headingDeg = t.heading;
-            spec.speedKmh = t.speed;
-            const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(spec);
+            zrcam::RecordingPlan plan;
+            plan.width = 160;
+            plan.height = 120;
+            plan.seconds = 1;
+            plan.time = {24, 5, 17, 8, 30, uint8_t(slot * 5)};
+            plan.gps = t.gps;
+            plan.latitude = t.latitude;
+            plan.longitude = t.longitude;
+            plan.headingDeg = t.heading;
+            plan.speedKmh = t.speed;
+            const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(plan);
             if (!layout.error.empty() ||
                 zrcam::WriteRecording(m_card->ImagePath(), zrfs::SlotStart(m_card->Volume(), slot), layout) != 0) {
                 m_why = "recording " + std::to_string(slot) + ": " + layout.error;

@@ -140,6 +140,26 @@ TEST(RecordingSlot, SideBlocksAndSoundAtTheSlowRate)
     dec.FreePacket(packet);
 }
 
+TEST(RecordingSlot, GpsValuesRoundUpIntoTheirWholeParts)
+{
+    // 50 km/h is 26.998 knots and 13.9999999 degrees is 13 degrees 59.999994 minutes:
+    // each rounds up into the next whole knot, minute and degree.
+    zrcam::RecordingPlan plan;
+    plan.seconds = 1;
+    plan.speedKmh = 50;
+    plan.latitude = 13.9999999;
+    plan.longitude = 8.5;
+    const std::vector<GpsRecord> track = zrcam::TrackFor(plan);
+    ASSERT_FALSE(track.empty());
+    const GpsRecord r = track[0];
+    EXPECT_EQ(int(r.speedInt), 27);
+    EXPECT_EQ(int(r.speedFrac), 0);
+    EXPECT_EQ(int(r.latInt), 1400);
+    EXPECT_EQ(int(r.latFrac), 0);
+    EXPECT_EQ(int(r.lonInt), 830);
+    EXPECT_EQ(int(r.lonFrac), 0);
+}
+
 TEST(RecordingSlot, ChunksAndIndexMustEndBeforeTheSideBlocks)
 {
     const uint64_t room = zrfs::kIqBlock - 512 - 8;

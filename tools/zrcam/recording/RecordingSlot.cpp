@@ -121,15 +121,14 @@ std::vector<GpsRecord> TrackFor(const RecordingPlan& plan)
         const double lat = plan.latitude + stepKm * double(s) * std::cos(heading) / 111.32;
         const double lon = plan.longitude + stepKm * double(s) * std::sin(heading) /
                                                 (111.32 * std::cos(plan.latitude * M_PI / 180));
-        // ddmm.mmmm as a whole part and four fraction digits.
-        auto whole = [](double v) {
-            const double a = std::fabs(v);
-            return uint16_t(std::floor(a) * 100 + std::floor((a - std::floor(a)) * 60));
+        // ddmm.mmmm as a whole part and four fraction digits, rounded as a whole
+        // so that a fraction rounding up carries into the minutes and degrees.
+        auto tenThousandthsOfMinutes = [](double v) { return std::llround(std::fabs(v) * 60 * 10000); };
+        auto whole = [&](double v) {
+            const long long units = tenThousandthsOfMinutes(v);
+            return uint16_t(units / 600000 * 100 + units % 600000 / 10000);
         };
-        auto fraction = [](double v) {
-            const double minutes = (std::fabs(v) - std::floor(std::fabs(v))) * 60;
-            return uint16_t(std::lround((minutes - std::floor(minutes)) * 10000) % 10000);
-        };
+        auto fraction = [&](double v) { return uint16_t(tenThousandthsOfMinutes(v) % 10000); };
         GpsRecord r{};
         r.index = uint16_t(frame);
         r.status = 'A';
@@ -142,8 +141,9 @@ std::vector<GpsRecord> TrackFor(const RecordingPlan& plan)
         r.lonDigits = 4;
         r.lonHemisphere = lon >= 0 ? 'E' : 'W';
         const double knots = plan.speedKmh / 1.852;
-        r.speedInt = uint16_t(std::floor(knots));
-        r.speedFrac = uint8_t(std::lround((knots - std::floor(knots)) * 10) % 10);
+        const long tenthsOfKnots = std::lround(knots * 10);
+        r.speedInt = uint16_t(tenthsOfKnots / 10);
+        r.speedFrac = uint8_t(tenthsOfKnots % 10);
         r.speedDigits = 1;
         r.fourth = uint16_t(plan.headingDeg);
         r.fixTime = plan.time;
