@@ -7,6 +7,9 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -53,6 +56,40 @@ uint32_t WholeSum(const std::vector<uint8_t>& b)
         sum += b[i] | (i + 1 < b.size() ? b[i + 1] << 8 : 0);
     return sum;
 }
+
+// The closes of a file's handles, told apart by whether the handle could write:
+// root opens a file of mode 0444 for writing all the same, so only this tells.
+class CloseWatch {
+public:
+    explicit CloseWatch(const std::string& path) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE(m_fd, 0);
+        EXPECT_GE(::inotify_add_watch(m_fd, path.c_str(), IN_CLOSE_WRITE | IN_CLOSE_NOWRITE), 0) << path;
+    }
+    ~CloseWatch() { ::close(m_fd); }
+    CloseWatch(const CloseWatch&) = delete;
+    CloseWatch& operator=(const CloseWatch&) = delete;
+
+    // Reads the closes seen so far into the counts.
+    void Collect()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                readOnly += (event->mask & IN_CLOSE_NOWRITE) != 0;
+                writable += (event->mask & IN_CLOSE_WRITE) != 0;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+    int readOnly = 0;
+    int writable = 0;
+
+private:
+    int m_fd;
+};
 
 class Toolbox : public ToolboxTest {
 protected:
@@ -103,6 +140,7 @@ TEST_F(Toolbox, OpensWithItsTextsTheCardDriveAndTheWindowsChoices)
     EXPECT_EQ(Control<QComboBox>(kLanguageCombo).currentText(), Q("English"));
     EXPECT_EQ(Control<QComboBox>(kLanguageCombo).count(), 13);
     EXPECT_FALSE(Control(kProgress).isVisible());
+    EXPECT_EQ(Control<controls::CTextProgressCtrl>(kProgress).GetBkColor(), 0x0000FFu);  // red beside the bar
     EXPECT_EQ(dialog.size(), QSize(705, 290));
     EXPECT_EQ(Control(kAbout).pos(), QPoint(540, 210));
 
@@ -285,9 +323,13 @@ TEST_P(ToolboxFirmware, UploadWritesTheImageIntoItsSlot)
     ASSERT_TRUE(card.Ready()) << card.Why();
     const std::vector<uint8_t> image = MakeFirmware(c.size, c.word688632);
     firmwareFile = WriteFile("fw.bin", image);
-    ::chmod(firmwareFile.c_str(), 0444);  // opened for reading only
+    ::chmod(firmwareFile.c_str(), 0444);
+    CloseWatch watch(firmwareFile);
     CFormatDlg& dialog = OpenToolbox();
     Click(c.button);
+    watch.Collect();
+    EXPECT_GT(watch.readOnly, 0);
+    EXPECT_EQ(watch.writable, 0) << "the firmware file is opened for reading only";
 
     EXPECT_EQ(questions, std::vector<uint32_t> {311});
     EXPECT_EQ(fileTitles, std::vector<std::string> {"Please select the BIN (.bin) file."});
