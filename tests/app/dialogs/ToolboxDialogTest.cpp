@@ -3,6 +3,7 @@
 // upload into each slot, and the message of each failure the card gives.
 #include "ToolboxFixture.h"
 
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -146,8 +147,18 @@ TEST_F(Toolbox, OpensWithItsTextsTheCardDriveAndTheWindowsChoices)
 
     // Every control stays inside the dialog, and the visible ones do not overlap
     // except within their groups.
-    for (QWidget* control : ControlChildren(dialog))
+    std::vector<QWidget*> shown;
+    for (QWidget* control : ControlChildren(dialog)) {
         EXPECT_TRUE(dialog.rect().contains(control->geometry())) << ControlId(control).value_or(0);
+        if (control->isVisible() && !qobject_cast<QGroupBox*>(control))
+            shown.push_back(control);
+    }
+    for (QWidget* a : shown)
+        for (QWidget* b : shown)
+            if (a < b) {
+                EXPECT_FALSE(a->geometry().intersects(b->geometry()))
+                    << ControlId(a).value_or(0) << " and " << ControlId(b).value_or(0);
+            }
 
     const QString shots = QStringLiteral(ZRPLAY_SHOT_DIR);
     QDir().mkpath(shots);
