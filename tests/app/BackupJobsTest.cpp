@@ -317,8 +317,9 @@ TEST_F(BackupJobs, ProgressStepsNeverDivideByZero)
     const Case cases[] = {
         {JobKind::kExport, 2, 40.0, 1.0 / 40},
         {JobKind::kExport, 2, 0.0, 0.0},
-        {JobKind::kKml, 2, 0.0, 1.0 / 4},
+        {JobKind::kKml, 2, 0.0, 1.0 / 3},  // once as it begins, once a record
         {JobKind::kRepair, 1, 0.0, 1.0 / 2},
+        {JobKind::kRepair, 3, 0.0, 1.0 / 4},
         {JobKind::kRepair, 0, 0.0, 0.0},
         {JobKind::kDelete, 2, 0.0, 1.0 / 4},  // one message per recording erased
         {JobKind::kUnlock, 1, 0.0, 1.0 / 3},

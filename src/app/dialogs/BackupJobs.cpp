@@ -153,7 +153,7 @@ double ProgressStep(JobKind kind, const SaveJobRecord* records, int count, doubl
     const auto inverse = [](double whole) { return whole > 0 ? 1.0 / whole : 0.0; };
     switch (kind) {
     case JobKind::kRepair:
-    case JobKind::kKml: return inverse(2.0 * count);
+    case JobKind::kKml: return count > 0 ? inverse(count + 1.0) : 0.0;
     case JobKind::kDelete:
     case JobKind::kUnlock: {
         double recordings = 0;

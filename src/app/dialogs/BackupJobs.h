@@ -53,7 +53,8 @@ int32_t ExportChannel(JobKind kind, bool first, bool both);
 
 // What one job-progress message adds to the progress, a fraction of the whole:
 // the export reports once a second of recording, delete once a recording,
-// repair and KML about twice a record. 0 when there is nothing to divide by.
+// repair and KML once as they begin and once a record. 0 when there is nothing
+// to divide by.
 double ProgressStep(JobKind kind, const SaveJobRecord* records, int count, double totalSeconds);
 
 // Starts `kind` on the first `count` records through the engine's flat

@@ -64,6 +64,7 @@ constexpr Place kPlaces[] = {
 constexpr DialogBaseUnits kDesignUnits {5, 13};
 constexpr int kClientWidth = 705;
 constexpr int kClientHeight = 290;
+constexpr controls::COLORREF kProgressBackColor = 0x0000FF;
 constexpr controls::COLORREF kProgressBarColor = 0xFF0000;
 // A group's title sits on its frame's top line, inside the group's box, as the
 // template's boxes were drawn for.
@@ -161,7 +162,7 @@ bool CFormatDlg::OnInitDialog()
     scaler.Apply(DialogResources::Builtin(), this, dialog_id::kToolbox, 96.0);
     m_progress->hide();
     FillDriveList();
-    // The bar's own drawing has no use for a background colour of the common control.
+    m_progress->SetBkColor(kProgressBackColor);
     m_progress->SetBarColor(kProgressBarColor);
     FillMapCombo();
     FillLanguageCombo();

@@ -168,11 +168,14 @@ protected:
         ZR_SetDevicePath(m_ctrl, m_card.DevicePath().c_str());
     }
 
-    // The card's list again, as the window reloads it after a job.
-    void ReloadTable()
+    // The card's list again, as the window reloads it after a job; it holds
+    // `recordings` (all that were written unless a delete took some).
+    void ReloadTable(int recordings = -1)
     {
+        if (recordings < 0)
+            recordings = static_cast<int>(m_recordings.size());
         ASSERT_EQ(ZR_LoadFileEntry(), 0);
-        ASSERT_EQ(ZR_LoadFileList(m_player, nullptr), static_cast<int>(m_recordings.size()));
+        ASSERT_EQ(ZR_LoadFileList(m_player, nullptr), recordings);
         std::vector<ZRFileInfo> list;
         int32_t index = 0;
         for (ZRFileInfo* f = ZR_GetFirstFileInfo(m_player, &index); f; f = ZR_GetNextFileInfo(m_player, f))

@@ -3,9 +3,13 @@
 // upload into each slot, and the message of each failure the card gives.
 #include "ToolboxFixture.h"
 
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -53,6 +57,40 @@ uint32_t WholeSum(const std::vector<uint8_t>& b)
         sum += b[i] | (i + 1 < b.size() ? b[i + 1] << 8 : 0);
     return sum;
 }
+
+// The closes of a file's handles, told apart by whether the handle could write:
+// root opens a file of mode 0444 for writing all the same, so only this tells.
+class CloseWatch {
+public:
+    explicit CloseWatch(const std::string& path) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE(m_fd, 0);
+        EXPECT_GE(::inotify_add_watch(m_fd, path.c_str(), IN_CLOSE_WRITE | IN_CLOSE_NOWRITE), 0) << path;
+    }
+    ~CloseWatch() { ::close(m_fd); }
+    CloseWatch(const CloseWatch&) = delete;
+    CloseWatch& operator=(const CloseWatch&) = delete;
+
+    // Reads the closes seen so far into the counts.
+    void Collect()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                readOnly += (event->mask & IN_CLOSE_NOWRITE) != 0;
+                writable += (event->mask & IN_CLOSE_WRITE) != 0;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+    int readOnly = 0;
+    int writable = 0;
+
+private:
+    int m_fd;
+};
 
 class Toolbox : public ToolboxTest {
 protected:
@@ -103,13 +141,24 @@ TEST_F(Toolbox, OpensWithItsTextsTheCardDriveAndTheWindowsChoices)
     EXPECT_EQ(Control<QComboBox>(kLanguageCombo).currentText(), Q("English"));
     EXPECT_EQ(Control<QComboBox>(kLanguageCombo).count(), 13);
     EXPECT_FALSE(Control(kProgress).isVisible());
+    EXPECT_EQ(Control<controls::CTextProgressCtrl>(kProgress).GetBkColor(), 0x0000FFu);  // red beside the bar
     EXPECT_EQ(dialog.size(), QSize(705, 290));
     EXPECT_EQ(Control(kAbout).pos(), QPoint(540, 210));
 
     // Every control stays inside the dialog, and the visible ones do not overlap
     // except within their groups.
-    for (QWidget* control : ControlChildren(dialog))
+    std::vector<QWidget*> shown;
+    for (QWidget* control : ControlChildren(dialog)) {
         EXPECT_TRUE(dialog.rect().contains(control->geometry())) << ControlId(control).value_or(0);
+        if (control->isVisible() && !qobject_cast<QGroupBox*>(control))
+            shown.push_back(control);
+    }
+    for (QWidget* a : shown)
+        for (QWidget* b : shown)
+            if (a < b) {
+                EXPECT_FALSE(a->geometry().intersects(b->geometry()))
+                    << ControlId(a).value_or(0) << " and " << ControlId(b).value_or(0);
+            }
 
     const QString shots = QStringLiteral(ZRPLAY_SHOT_DIR);
     QDir().mkpath(shots);
@@ -285,9 +334,13 @@ TEST_P(ToolboxFirmware, UploadWritesTheImageIntoItsSlot)
     ASSERT_TRUE(card.Ready()) << card.Why();
     const std::vector<uint8_t> image = MakeFirmware(c.size, c.word688632);
     firmwareFile = WriteFile("fw.bin", image);
-    ::chmod(firmwareFile.c_str(), 0444);  // opened for reading only
+    ::chmod(firmwareFile.c_str(), 0444);
+    CloseWatch watch(firmwareFile);
     CFormatDlg& dialog = OpenToolbox();
     Click(c.button);
+    watch.Collect();
+    EXPECT_GT(watch.readOnly, 0);
+    EXPECT_EQ(watch.writable, 0) << "the firmware file is opened for reading only";
 
     EXPECT_EQ(questions, std::vector<uint32_t> {311});
     EXPECT_EQ(fileTitles, std::vector<std::string> {"Please select the BIN (.bin) file."});
