@@ -318,4 +318,32 @@ TEST(LayoutObject, RepeatModeChangesTheBitmapAndResetToolTipsFollowsIt)
     EXPECT_EQ(w.controls.at(kIdDisplaySize)->toolTip(), QStringLiteral("small size display"));
 }
 
+TEST(LayoutObject, EveryElementHasItsOwnEnabledFlagAndOtherIdsAreNoSideWindow)
+{
+    BareWindow w;
+    w.Create(Screen(1920, 1080));
+    ASSERT_TRUE(w.layout.IsEnabled(kIdGSensorWindow));
+    w.layout.SetEnabled(kIdGroupList, false);
+    EXPECT_FALSE(w.layout.IsEnabled(kIdGroupList));
+    EXPECT_TRUE(w.layout.IsEnabled(kIdGSensorWindow)) << "the list's flag is not the G-sensor's";
+    w.layout.Reposition(true);
+    EXPECT_FALSE(w.controls.at(kIdGroupList)->isVisible());
+    ExpectAt(w, kIdView1, WinRect::FromXywh(1, 36, 640, 240));
+
+    w.layout.SetEnabled(kIdGroupList, true);
+    w.layout.SetEnabled(kIdGrid, false);
+    w.layout.Reposition(true);
+    EXPECT_TRUE(w.controls.at(kIdGroupList)->isVisible());
+    EXPECT_FALSE(w.controls.at(kIdGrid)->isVisible());
+    EXPECT_TRUE(w.layout.IsEnabled(kIdGSensorWindow));
+
+    // A control that is no side window never docks, floats or takes a side window's flags.
+    w.layout.SetEnabled(kIdPlay, false);
+    EXPECT_TRUE(w.layout.IsEnabled(kIdGSensorWindow));
+    EXPECT_FALSE(w.layout.ToggleDock(kIdPlay));
+    EXPECT_FALSE(w.layout.SetFloating(kIdStop, true));
+    EXPECT_FALSE(w.controls.at(kIdPlay)->isWindow());
+    EXPECT_FALSE(w.controls.at(kIdStop)->isWindow());
+}
+
 } // namespace
