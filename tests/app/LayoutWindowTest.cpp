@@ -13,6 +13,7 @@
 #include "controls/CTransStatic.h"
 #include "controls/CVxSkinButton.h"
 #include "controls/CVxSkinDialog.h"
+#include "platform/Trace.h"
 #include "strings/UiLanguage.h"
 
 #include <QDir>
@@ -21,7 +22,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace app;
 using namespace app::test;
@@ -316,6 +320,101 @@ TEST(LayoutObject, RepeatModeChangesTheBitmapAndResetToolTipsFollowsIt)
     w.layout.OnViewSizeChange(4);
     w.layout.ResetToolTips();
     EXPECT_EQ(w.controls.at(kIdDisplaySize)->toolTip(), QStringLiteral("small size display"));
+}
+
+TEST(LayoutObject, EveryElementHasItsOwnEnabledFlagAndOtherIdsAreNoSideWindow)
+{
+    BareWindow w;
+    w.Create(Screen(1920, 1080));
+    ASSERT_TRUE(w.layout.IsEnabled(kIdGSensorWindow));
+    w.layout.SetEnabled(kIdGroupList, false);
+    EXPECT_FALSE(w.layout.IsEnabled(kIdGroupList));
+    EXPECT_TRUE(w.layout.IsEnabled(kIdGSensorWindow)) << "the list's flag is not the G-sensor's";
+    w.layout.Reposition(true);
+    EXPECT_FALSE(w.controls.at(kIdGroupList)->isVisible());
+    ExpectAt(w, kIdView1, WinRect::FromXywh(1, 36, 640, 240));
+
+    w.layout.SetEnabled(kIdGroupList, true);
+    w.layout.SetEnabled(kIdGrid, false);
+    w.layout.Reposition(true);
+    EXPECT_TRUE(w.controls.at(kIdGroupList)->isVisible());
+    EXPECT_FALSE(w.controls.at(kIdGrid)->isVisible());
+    EXPECT_TRUE(w.layout.IsEnabled(kIdGSensorWindow));
+
+    // A control that is no side window never docks, floats or takes a side window's flags.
+    w.layout.SetEnabled(kIdPlay, false);
+    EXPECT_TRUE(w.layout.IsEnabled(kIdGSensorWindow));
+    EXPECT_FALSE(w.layout.ToggleDock(kIdPlay));
+    EXPECT_FALSE(w.layout.SetFloating(kIdStop, true));
+    EXPECT_FALSE(w.controls.at(kIdPlay)->isWindow());
+    EXPECT_FALSE(w.controls.at(kIdStop)->isWindow());
+}
+
+TEST(LayoutObject, EveryButtonPlacementTracesTheCloseButtonsRectangle)
+{
+    BareWindow w;
+    std::vector<std::string> lines;
+    platform::SetTraceListener([&](std::string_view line) { lines.emplace_back(line); });
+    w.Create(Screen(1920, 1080));
+    w.layout.OnViewSizeChange(4);
+    platform::SetTraceListener({});
+    auto traced = [&](const std::string& text) {
+        return std::ranges::any_of(lines, [&](const std::string& l) { return l.ends_with(text); });
+    };
+    // The built-in skin's close button is 26 x 18, at the body's width less 50.
+    EXPECT_TRUE(traced("ZRPLAYDlgUI Width=26 Height=18 right=912 left=886 top=1 bottom=19\n"));
+    EXPECT_TRUE(traced("ZRPLAYDlgUI Width=26 Height=18 right=1120 left=1094 top=1 bottom=19\n"));
+}
+
+class MoveCounter : public QObject {
+public:
+    explicit MoveCounter(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Move || e->type() == QEvent::Resize)
+            ++moves;
+        return false;
+    }
+    int moves = 0;
+};
+
+TEST(LayoutObject, RelayoutsMoveTheViewAndSpeedUnitsAndRefillTheGridOnlyOnAChange)
+{
+    BareWindow w;
+    w.Create(Screen(1920, 1080));
+    w.OpenSideWindows();
+    MoveCounter view(w.controls.at(kIdView1)), mph(w.controls.at(kIdMph)), kmh(w.controls.at(kIdKmh));
+    const int refills = w.gridRefills;
+    w.layout.Reposition(false);
+    w.layout.Reposition(true);
+    EXPECT_EQ(view.moves, 0);
+    EXPECT_EQ(mph.moves + kmh.moves, 0);
+    EXPECT_EQ(w.gridRefills, refills);
+
+    // The grid's height changes with the map floating and docking, not with the largest size.
+    ASSERT_TRUE(w.layout.ToggleDock(kIdMapWindow));
+    EXPECT_EQ(w.gridRefills, refills + 1);
+    ASSERT_TRUE(w.layout.ToggleDock(kIdMapWindow));
+    EXPECT_EQ(w.gridRefills, refills + 2);
+    w.layout.OnViewSizeChange(0);
+    w.layout.OnViewSizeChange(5);
+    EXPECT_EQ(w.gridRefills, refills + 2);
+
+    // The GPS panel gives the speed units new places: they move there, once.
+    w.layout.Ui().m_ptBtn[7].x = 516;
+    w.layout.Ui().m_ptBtn[8].x = 560;
+    w.layout.Reposition(false);
+    EXPECT_EQ(w.controls.at(kIdMph)->pos(), QPoint(516, 19));
+    EXPECT_EQ(w.controls.at(kIdKmh)->pos(), QPoint(560, 19));
+    const int unitMoves = mph.moves + kmh.moves;
+    w.layout.Reposition(true);
+    EXPECT_EQ(mph.moves + kmh.moves, unitMoves);
+
+    // A size of the same width but another height still resizes the view.
+    view.moves = 0;
+    w.layout.OnViewSizeChange(2);
+    ExpectAt(w, kIdView1, WinRect::FromXywh(8, 38, 640, 360));
+    EXPECT_GT(view.moves, 0);
 }
 
 } // namespace

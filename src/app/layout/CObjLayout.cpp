@@ -9,6 +9,8 @@
 
 #include <QWidget>
 
+#include <utility>
+
 namespace app {
 
 void CObjLayout::Create(QWidget* dialog, ControlMap controls)
@@ -55,17 +57,60 @@ QWidget* CObjLayout::Control(int id) const
     return it == m_controls.end() ? nullptr : it->second;
 }
 
-void CObjLayout::SetEnabled(int which, bool enabled) { Side(which).enabled = enabled; }
-bool CObjLayout::IsEnabled(int which) const { return Side(which).enabled; }
-bool CObjLayout::IsFloatingWanted(int which) const { return Side(which).floatingFlag; }
-DockState CObjLayout::GetDockState(int which) const { return Side(which).dock; }
+CObjLayout::SideElement* CObjLayout::FindSide(int which)
+{
+    return const_cast<SideElement*>(std::as_const(*this).FindSide(which));
+}
+
+const CObjLayout::SideElement* CObjLayout::FindSide(int which) const
+{
+    if (which == kIdMapWindow)
+        return &m_map;
+    if (which == kIdGSensorWindow)
+        return &m_gsensor;
+    return nullptr;
+}
+
+void CObjLayout::SetEnabled(int which, bool enabled)
+{
+    if (which == kIdGrid)
+        m_gridEnabled = enabled;
+    else if (which == kIdGroupList)
+        m_listEnabled = enabled;
+    else if (SideElement* e = FindSide(which))
+        e->enabled = enabled;
+}
+
+bool CObjLayout::IsEnabled(int which) const
+{
+    if (which == kIdGrid)
+        return m_gridEnabled;
+    if (which == kIdGroupList)
+        return m_listEnabled;
+    const SideElement* e = FindSide(which);
+    return e && e->enabled;
+}
+
+bool CObjLayout::IsFloatingWanted(int which) const
+{
+    const SideElement* e = FindSide(which);
+    return e && e->floatingFlag;
+}
+
+DockState CObjLayout::GetDockState(int which) const
+{
+    const SideElement* e = FindSide(which);
+    return e ? e->dock : DockState::None;
+}
 
 SideWindow CObjLayout::WindowState(int which) const
 {
-    const SideElement& e = Side(which);
     SideWindow w;
-    w.enabled = e.enabled;
-    w.floatingFlag = e.floatingFlag;
+    const SideElement* e = FindSide(which);
+    if (!e)
+        return w;
+    w.enabled = e->enabled;
+    w.floatingFlag = e->floatingFlag;
     if (const QWidget* widget = Control(which)) {
         w.exists = true;
         w.framed = widget->isWindow();
@@ -163,7 +208,7 @@ void CObjLayout::ResetToolTips() { SetToolTips(false); }
 
 void CObjLayout::DockStep(int which)
 {
-    SideElement& e = Side(which);
+    SideElement& e = *FindSide(which);
     const DockDecision d = DecideDock(m_viewSizeIndex, WindowState(which), e.dock);
     e.dock = d.state;
     e.floatingFlag = d.floatingFlag;
@@ -190,12 +235,13 @@ void CObjLayout::DockWindow(QWidget* w, bool dock)
 
 bool CObjLayout::SetFloating(int which, bool floating)
 {
+    SideElement* e = FindSide(which);
     QWidget* w = Control(which);
-    if (!w)
+    if (!e || !w)
         return false;
     if (w->isWindow() != floating)
         DockWindow(w, !floating);
-    Side(which).floatingFlag = floating;
+    e->floatingFlag = floating;
     return true;
 }
 

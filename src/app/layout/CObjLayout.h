@@ -61,9 +61,12 @@ public:
     const QRect& Screen() const { return m_screen; }
     bool IsSmallScreen() const { return m_smallScreen; }
 
-    // Side windows: which = kIdMapWindow or kIdGSensorWindow.
+    // Whether an element takes part in the layout: which = kIdMapWindow,
+    // kIdGSensorWindow, kIdGrid or kIdGroupList; any other id is no element.
     void SetEnabled(int which, bool enabled);
     bool IsEnabled(int which) const;
+    // Side windows: which = kIdMapWindow or kIdGSensorWindow; for any other
+    // id these answer false (None) and change nothing.
     bool IsFloatingWanted(int which) const;
     DockState GetDockState(int which) const;
     // Floats (true) or docks (false) the window and records the wish; false
@@ -100,8 +103,9 @@ private:
         DockState dock = DockState::None;
     };
 
-    SideElement& Side(int which) { return which == kSideMap ? m_map : m_gsensor; }
-    const SideElement& Side(int which) const { return which == kSideMap ? m_map : m_gsensor; }
+    // The side element of a window id, null for any other id.
+    SideElement* FindSide(int which);
+    const SideElement* FindSide(int which) const;
     SideWindow WindowState(int which) const;
     QSize FrameSize(unsigned bitmap) const;
     LayoutResult Compute(const LayoutInputs& in) const;
@@ -115,8 +119,6 @@ private:
     void SetToolTips(bool all);
     void Move(int id, const WinRect& r) const;
     void ShowControl(int id, bool show) const;
-
-    static constexpr int kSideMap = 165;
 
     QWidget* m_dialog = nullptr;
     ControlMap m_controls;

@@ -8,6 +8,7 @@
 #include "controls/CColorListCtrl.h"
 #include "controls/CTextProgressCtrl.h"
 #include "controls/CVxSkinButton.h"
+#include "platform/Trace.h"
 #include "strings/UiLanguage.h"
 
 #include <QWidget>
@@ -42,6 +43,11 @@ void CObjLayout::ApplyButtons(const LayoutResult& r)
         }
         if (b.show)
             w->show();
+    }
+    if (const PlacedButton* close = r.Button(kIdClose)) {
+        const WinRect& c = close->rect;
+        ZR_TRACE_AT("ZRPLAYDlgUI Width=%d Height=%d right=%d left=%d top=%d bottom=%d\n", c.Width(), c.Height(), c.right,
+                    c.left, c.top, c.bottom);
     }
     if (m_hooks.refreshPlayButton)
         m_hooks.refreshPlayButton();
