@@ -222,10 +222,12 @@ protected:
         o.lockFlags = {{0, 0x02}, {2, 0x08}};
         return o;
     }
-    void Record(uint32_t slot, ZrTime time, uint8_t group, bool two = true)
+    zrcam::SlotLayout Record(uint32_t slot, ZrTime time, uint8_t group, bool two = true, int seconds = 1,
+                             int quality = 6)
     {
         zrcam::RecordingPlan plan;
-        plan.seconds = 1;
+        plan.seconds = seconds;
+        plan.quality = quality;
         plan.time = time;
         plan.group = group;
         if (two) {
@@ -234,8 +236,9 @@ protected:
             plan.twoCameras = true;
         }
         const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(plan);
-        ASSERT_TRUE(layout.error.empty()) << layout.error;
-        ASSERT_EQ(zrcam::WriteRecording(m_card.ImagePath(), zrfs::SlotStart(m_card.Volume(), slot), layout), 0);
+        EXPECT_TRUE(layout.error.empty()) << layout.error;
+        EXPECT_EQ(zrcam::WriteRecording(m_card.ImagePath(), zrfs::SlotStart(m_card.Volume(), slot), layout), 0);
+        return layout;
     }
     void TearDown() override { theQDiskSystem.CloseAll(); }
 
@@ -290,15 +293,9 @@ TEST_F(CardListTest, RecordedSlotsInTimeOrderByGroupWithLocksAndPositions)
 TEST_F(CardListTest, CardRecordingsCarryTheirUsedSizeFromTheIndex)
 {
     ASSERT_TRUE(m_card.Ready()) << m_card.Why();
-    zrcam::RecordingPlan plan;
-    plan.width = 1280;
-    plan.height = 480;
-    plan.twoCameras = true;
-    plan.seconds = 4;
-    plan.quality = 1;  // large frames: a few MiB
-    const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(plan);
-    ASSERT_TRUE(layout.error.empty()) << layout.error;
-    ASSERT_EQ(zrcam::WriteRecording(m_card.ImagePath(), zrfs::SlotStart(m_card.Volume(), 1), layout), 0);
+    // Quantiser 1: large frames, a few MiB in all.
+    const zrcam::SlotLayout layout = Record(1, {24, 5, 17, 8, 30, 0}, 1, true, 4, 1);
+    ASSERT_GT(layout.pieces.size(), 2u);
     ASSERT_EQ(theQDiskSystem.Init(m_card.Letter()), QDiskSystem::kOpened);
     m_player.SetSourceType(kSourceCard);
     ASSERT_EQ(m_player.LoadFileList(nullptr), 1);

@@ -13,13 +13,10 @@
 #include <mutex>
 #include <thread>
 
+#include "FlatEngineSupport.h"
 #include "RecordingSlot.h"
 #include "RecordingWriter.h"
 #include "platform/OwnerMessages.h"
-#include "playback/MediaPlayCtrl.h"
-#include "playback/ZR.h"
-#include "playback/ZRCtrl.h"
-#include "playback/ZRFileInfo.h"
 #include "support/AviBuilder.h"
 #include "support/Ffprobe.h"
 #include "support/PrivateStateHome.h"
@@ -150,19 +147,12 @@ protected:
         ASSERT_EQ(ZR_OpenCard(drive.c_str(), u""), 0);
         ASSERT_EQ(ZR_LoadFileList(m_player, nullptr), 4);
         ZR_SetDevicePath(m_ctrl, m_card.DevicePath().c_str());
-        int32_t index = 0;
-        for (ZRFileInfo* f = ZR_GetFirstFileInfo(m_player, &index); f; f = ZR_GetNextFileInfo(m_player, f))
-            m_list.push_back(*f);
+        m_list = zrtest::ListedRecordings(m_player);
     }
     void TearDown() override
     {
         m_sink.Release();  // a worker held by a failed test must not hold the close
-        ZR_Stop(m_player);
-        ZR_Close(m_player);
-        ZR_DestroyPlayer(m_player);
-        ZR_CloseSource(m_ctrl);
-        ZR_CloseCard();
-        ZR_DestroyCtrl(m_ctrl);
+        zrtest::ShutDownFlatEngine(m_ctrl, m_player);
         fs::remove_all(m_out);
     }
 
