@@ -58,7 +58,14 @@ void ZR_SetChannelMode(int32_t mode);
 void ZR_SetRotate180(int32_t flag);
 void ZR_SetKeepAspect(int32_t flag);
 void ZR_RepaintVideo();
-// Card jobs on runs of recordings; the worker reports through the owner messages.
+// Card jobs on runs of recordings, on the process-wide controller's card source.
+// True when its worker took the job: the job's messages follow, and its end is
+// told by WM_JOB_DONE or WM_SOURCE_ERROR (-9). The records are copied, so the
+// caller may release them once the call returns. False, and no message follows,
+// without a controller, for no records or a first record without an output
+// name, while a job runs (that job goes on), and when the worker could not start
+// (no card source, a scan that failed or found nothing, a card gone); the source
+// is closed in the last case.
 bool ZR_RecordByGroup(SaveJobRecord* records, int count, int32_t value);
 bool ZR_DeleteByGroup(SaveJobRecord* records, int count, int32_t value);
 bool ZR_UnlockByGroup(SaveJobRecord* records, int count, int32_t value);

@@ -99,14 +99,20 @@ bool ZRCtrl::BackupFATByGroup(SaveJobRecord* records, int count, int32_t code, i
 {
     if (!records || count <= 0 || records[0].outputBase[0] == 0)
         return false;
+    // One job at a time: closing the source here would cancel the running one.
+    if (m_source.JobRunning()) {
+        platform::Trace("ZRCtrl::BackupFATByGroup - a job is still running\n");
+        return false;
+    }
     m_jobSource = &m_source;
     m_source.SetGroupJob(records, count, code);
+    m_jobValue = value;  // before the worker, which reads it at its start
     if (!m_source.Start()) {
         platform::Trace("ZRCtrl::BackupFATByGroup - m_SourceCtx.Start failed\n");
         CloseCardSource();
+        return false;
     }
-    m_jobValue = value;
-    return m_jobFlag.load() != 0;
+    return true;
 }
 
 void ZRCtrl::SetVolume(int channel, int32_t centiDb)

@@ -54,9 +54,12 @@ public:
     void CloseSource();
     void SetDevicePath(const std::string& path) { m_source.SetDevicePath(path); }
 
-    // Hands the jobs to the card source and starts its worker; false when the
-    // records are refused (null, or the first one names no folder) and, in
-    // this system, whenever they were taken.
+    // Hands a copy of the jobs to the card source and starts its worker. True
+    // when the worker took the job: it reports the job's end (WM_JOB_DONE or
+    // WM_SOURCE_ERROR), and the caller may release its records at once. False,
+    // with no message, when the records are refused (null, none, or the first
+    // names no folder), while a job runs (which goes on untouched), and when the
+    // worker could not start (the source is then closed).
     bool BackupFATByGroup(SaveJobRecord* records, int count, int32_t code, int32_t value);
 
     // Channel 1 or 2; the single sound output follows either.

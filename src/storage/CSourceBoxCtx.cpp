@@ -16,26 +16,26 @@ CSourceBoxCtx::~CSourceBoxCtx()
     CloseDevice();
 }
 
-bool CSourceBoxCtx::SetGroupJob(SaveJobRecord* records, int count, int32_t code)
+bool CSourceBoxCtx::SetGroupJob(const SaveJobRecord* records, int count, int32_t code)
 {
-    if (!m_threadHandle) {
-        m_groupJobs = records;
-        m_groupCount = count;
-        m_jobCode = code;
-    }
+    if (JobRunning())
+        return true;  // the running job keeps its records
+    ReleaseWorker();  // nothing reads the job below any more
+    const int n = records && count > 0 ? count : 0;
+    m_jobRecords.assign(records, records + n);
+    m_groupJobs = n > 0 ? m_jobRecords.data() : nullptr;
+    m_groupCount = n;
+    m_jobCode = code;
     return true;
 }
 
 bool CSourceBoxCtx::Start()
 {
-    // A second worker would share the lists and the device with the first. One
-    // that has told the owner its job is over is only returning: wait for it.
-    if (m_workerAlive && !m_jobReported)
+    // A second worker would share the lists, the device and the job with the
+    // first. One that has told the owner its job is over is only returning.
+    if (JobRunning())
         return false;
-    if (m_threadHandle) {
-        CMyThread::Stop(INFINITE);  // its job is over: release it before the next
-        m_threadHandle = false;
-    }
+    ReleaseWorker();
     // After a Stop the data start is gone: scan again rather than run on a stale one.
     const bool scanned = IsDeviceOpen() && m_dataOffset != 0;
     if (m_jobCode != AVI_EVENT_KML_BY_GROUP && !scanned && !ScanCard())
@@ -53,12 +53,23 @@ bool CSourceBoxCtx::Start()
     return true;
 }
 
+void CSourceBoxCtx::ReleaseWorker()
+{
+    if (m_threadHandle) {
+        CMyThread::Stop(INFINITE);
+        m_threadHandle = false;
+    }
+}
+
 int CSourceBoxCtx::Stop(uint32_t ms)
 {
     const int result = CMyThread::Stop(ms);  // joined: nothing below runs under the worker
     m_threadHandle = false;
     m_workerAlive = false;
     m_jobCode = AVI_EVENT_NONE;
+    m_groupCount = 0;
+    m_groupJobs = nullptr;
+    m_jobRecords.clear();
     m_mainList.clear();
     m_indexEntries.clear();
     m_dataOffset = 0;

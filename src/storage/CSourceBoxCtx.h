@@ -27,12 +27,17 @@ public:
     explicit CSourceBoxCtx(CSourceOwner* owner);
     ~CSourceBoxCtx() override;
 
-    // Stores the job (the records stay the caller's) unless a worker's handle is
-    // set, in which case the running job's records stay; true either way.
-    bool SetGroupJob(SaveJobRecord* records, int count, int32_t code);
+    // Takes the job with a copy of its records, so that the caller may release
+    // its own at once; the job uses up the copy's counts. While a job runs it is
+    // left as it is, records and all. A worker whose job is over is released
+    // first. True either way.
+    bool SetGroupJob(const SaveJobRecord* records, int count, int32_t code);
     // Scans the card when it has not been scanned since the last Stop or Close
-    // (never for the KML job), then starts the worker. False when a worker is
-    // still running, the scan fails or finds nothing, or no thread could be made.
+    // (never for the KML job), then starts the worker on the job set. True when
+    // the worker took the job: a job reports its end to the owner, with
+    // WM_JOB_DONE or WM_SOURCE_ERROR (a code that names no job runs nothing and
+    // says nothing). False, with nothing said to the owner, while a job runs, when
+    // the scan fails or finds nothing, or when no thread could be made.
     bool Start() override;
     // Cancels the job and joins the worker, then forgets the job and the main
     // list; the job list and the directory it points into are kept. Answers as
@@ -60,6 +65,9 @@ public:
     int64_t DataStart() const { return m_dataStart; }
     // Whether a worker was started and not yet released by Stop.
     bool ThreadHandleSet() const { return m_threadHandle; }
+    // Whether a worker holds a job whose end it has not reported yet: the one
+    // busy state, in which no other job is taken.
+    bool JobRunning() const { return m_workerAlive && !m_jobReported; }
 
 protected:
     // The jobs, one per code; each answers false when it failed.
@@ -138,12 +146,15 @@ private:
     bool ListRecordings(std::vector<FileEntry*>& list);
     void RewriteFromHeader(FileEntry& entry, uint8_t position);
     bool ApplyLockMap(const std::vector<FileEntry*>& list);
+    // Joins a worker whose job is over (it is only returning) and drops its handle.
+    void ReleaseWorker();
     void DetachDirectory();
     void ReleaseDetachedDirectories();
 
     std::atomic<int32_t> m_jobCode{AVI_EVENT_NONE};
     std::atomic<int> m_groupCount{0};
-    SaveJobRecord* m_groupJobs = nullptr;
+    std::vector<SaveJobRecord> m_jobRecords;  // the job's own copy
+    SaveJobRecord* m_groupJobs = nullptr;     // into m_jobRecords; null without records
     std::atomic<bool> m_threadHandle{false};
     std::atomic<bool> m_workerAlive{false};
     std::atomic<bool> m_jobReported{false};  // the worker has posted its job's last message

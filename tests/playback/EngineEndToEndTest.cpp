@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "FlatEngineSupport.h"
 #include "RecordingSlot.h"
 #include "RecordingWriter.h"
 #include "platform/OwnerMessages.h"
@@ -104,17 +105,7 @@ protected:
         ZR_SetSpeed(m_player, 4);
     }
 
-    void TearDownEngine()
-    {
-        ZR_Stop(m_player);
-        ZR_Close(m_player);
-        ZR_DestroyPlayer(m_player);
-        ZR_CloseSource(m_ctrl);
-        ZR_CloseCard();
-        ZR_DestroyCtrl(m_ctrl);
-        m_player = nullptr;
-        m_ctrl = nullptr;
-    }
+    void TearDownEngine() { zrtest::ShutDownFlatEngine(m_ctrl, m_player); }
 
     // The list index of the frame position messages that arrived last.
     int64_t LastPosition()
@@ -126,14 +117,7 @@ protected:
         return last;
     }
 
-    std::vector<ZRFileInfo> List()
-    {
-        std::vector<ZRFileInfo> list;
-        int32_t index = 0;
-        for (ZRFileInfo* f = ZR_GetFirstFileInfo(m_player, &index); f; f = ZR_GetNextFileInfo(m_player, f))
-            list.push_back(*f);
-        return list;
-    }
+    std::vector<ZRFileInfo> List() { return zrtest::ListedRecordings(m_player); }
 
     // One job record for the run of `count` list entries from `first`.
     SaveJobRecord Run(const std::vector<ZRFileInfo>& list, int first, int count, const std::string& base)

@@ -2,6 +2,7 @@
 // the card's file table; sorted by recording time and grouped by key.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "MediaTestSupport.h"
@@ -221,10 +222,12 @@ protected:
         o.lockFlags = {{0, 0x02}, {2, 0x08}};
         return o;
     }
-    void Record(uint32_t slot, ZrTime time, uint8_t group, bool two = true)
+    zrcam::SlotLayout Record(uint32_t slot, ZrTime time, uint8_t group, bool two = true, int seconds = 1,
+                             int quality = 6)
     {
         zrcam::RecordingPlan plan;
-        plan.seconds = 1;
+        plan.seconds = seconds;
+        plan.quality = quality;
         plan.time = time;
         plan.group = group;
         if (two) {
@@ -233,8 +236,9 @@ protected:
             plan.twoCameras = true;
         }
         const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(plan);
-        ASSERT_TRUE(layout.error.empty()) << layout.error;
-        ASSERT_EQ(zrcam::WriteRecording(m_card.ImagePath(), zrfs::SlotStart(m_card.Volume(), slot), layout), 0);
+        EXPECT_TRUE(layout.error.empty()) << layout.error;
+        EXPECT_EQ(zrcam::WriteRecording(m_card.ImagePath(), zrfs::SlotStart(m_card.Volume(), slot), layout), 0);
+        return layout;
     }
     void TearDown() override { theQDiskSystem.CloseAll(); }
 
@@ -282,6 +286,28 @@ TEST_F(CardListTest, RecordedSlotsInTimeOrderByGroupWithLocksAndPositions)
     EXPECT_EQ(m_player.LoadFile("PICT0003"), 1) << "a card file is listed whatever its resolution";
     EXPECT_FALSE(m_player.IsOpen());
     EXPECT_EQ(m_player.LoadFile("PICT0004"), 0);
+}
+
+// The size column of a card recording: how far into its slot the recording
+// reaches, in MiB, as the index's next-to-last entry says.
+TEST_F(CardListTest, CardRecordingsCarryTheirUsedSizeFromTheIndex)
+{
+    ASSERT_TRUE(m_card.Ready()) << m_card.Why();
+    // Quantiser 1: large frames, a few MiB in all.
+    const zrcam::SlotLayout layout = Record(1, {24, 5, 17, 8, 30, 0}, 1, true, 4, 1);
+    ASSERT_GT(layout.pieces.size(), 2u);
+    ASSERT_EQ(theQDiskSystem.Init(m_card.Letter()), QDiskSystem::kOpened);
+    m_player.SetSourceType(kSourceCard);
+    ASSERT_EQ(m_player.LoadFileList(nullptr), 1);
+    const ZRFileInfo* e = m_player.GetFirstFileInfo(nullptr);
+    ASSERT_NE(e, nullptr);
+    // The index's next-to-last entry is the last second's last frame.
+    const std::vector<uint8_t>& idx1 = layout.pieces[2].bytes;
+    AVIINDEX_ENTRY last{};
+    std::memcpy(&last, idx1.data() + idx1.size() - 32, sizeof last);
+    const uint64_t expected = (uint64_t{last.offset} + last.size + 66048) >> 20;
+    EXPECT_GE(expected, 2u) << "the recording spans several MiB";
+    EXPECT_EQ(e->sizeMiB, expected);
 }
 
 }  // namespace

@@ -145,20 +145,30 @@ TEST_F(SourceWorker, RunsTheJobOnTheChosenRunsAndReportsItOnce)
     ASSERT_TRUE(source.Start());
     ASSERT_TRUE(owner.sink.WaitFor(WM_JOB_DONE));
     EXPECT_EQ(source.Visited(), (std::vector<int>{1, 2, 3, 4})) << "the second run is cut at the list's end";
-    EXPECT_EQ(runs[0].first, 0);
-    EXPECT_EQ(runs[0].count, 0);
-    EXPECT_EQ(runs[1].first, 0);
-    EXPECT_EQ(runs[1].count, 3) << "what the list could not give stays in the record";
+    // The job uses up its own copy of the records; the caller's stay as written.
+    const SaveJobRecord* used = source.GroupJobs();
+    ASSERT_NE(used, nullptr);
+    EXPECT_NE(used, runs);
+    EXPECT_EQ(used[0].first, 0);
+    EXPECT_EQ(used[0].count, 0);
+    EXPECT_EQ(used[1].first, 0);
+    EXPECT_EQ(used[1].count, 3) << "what the list could not give stays in the record";
+    EXPECT_EQ(runs[0].count, 2);
+    EXPECT_EQ(runs[1].first, 3);
     EXPECT_EQ(owner.queueResets, 1);
     EXPECT_EQ(source.JobCode(), AVI_EVENT_NONE);
     EXPECT_EQ(source.GroupCount(), 0);
 
-    // Until the next Stop the finished worker's handle is kept: a new job is not taken.
+    // A worker whose job is over is released by the next job, which is taken.
+    EXPECT_FALSE(source.JobRunning());
     SaveJobRecord other[] = {Run(0, 1)};
     EXPECT_TRUE(source.SetGroupJob(other, 1, AVI_EVENT_UNLOCK_BY_GROUP));
-    EXPECT_EQ(source.GroupJobs(), runs);
-    EXPECT_EQ(source.JobCode(), AVI_EVENT_NONE);
-    EXPECT_EQ(source.Stop(10000), 1);
+    EXPECT_FALSE(source.ThreadHandleSet());
+    EXPECT_EQ(source.JobCode(), AVI_EVENT_UNLOCK_BY_GROUP);
+    EXPECT_EQ(source.GroupCount(), 1);
+    EXPECT_EQ(source.GroupJobs()[0].entry, 0);
+    source.Stop(10000);
+    EXPECT_EQ(source.GroupJobs(), nullptr) << "Stop forgets the job";
 
     const auto entries = owner.sink.Entries();
     ASSERT_EQ(entries.size(), 1u);
@@ -256,10 +266,13 @@ TEST_F(SourceWorker, ASecondStartWhileAJobRunsIsRefusedAndChangesNothing)
     SaveJobRecord runs[] = {Run(0, 2)};
     StartHeld(source, runs);
     const std::vector<FileEntry*> main = source.MainList(), jobs = source.JobList();
+    const SaveJobRecord* held = source.GroupJobs();
+    EXPECT_TRUE(source.JobRunning());
     SaveJobRecord other[] = {Run(0, 1)};
     EXPECT_TRUE(source.SetGroupJob(other, 1, AVI_EVENT_UNLOCK_BY_GROUP));
     EXPECT_FALSE(source.Start());
-    EXPECT_EQ(source.GroupJobs(), runs);
+    EXPECT_EQ(source.GroupJobs(), held);
+    EXPECT_EQ(source.GroupCount(), 1);
     EXPECT_EQ(source.JobCode(), AVI_EVENT_DELETE_BY_GROUP);
     EXPECT_EQ(source.MainList(), main);
     EXPECT_EQ(source.JobList(), jobs);
@@ -281,8 +294,8 @@ TEST_F(SourceWorker, StartStopAndCloseInAnyOrderLeaveNoThreadAndOneMessagePerJob
     } cases[] = {
         {"T", "", 0},     {"C", "", 0},          {"CC", "", 0},         {"TC", "", 0},
         {"ST", "1", 1},   {"SC", "1", 1},        {"SCC", "1", 1},       {"S", "1", 1},
-        {"SS", "10", 1},  {"SSTS", "101", 2},    {"SCST", "11", 2},     {"SRS", "11", 1},
-        {"SRT", "1", 1},  {"STT", "1", 1},       {"SRSRC", "11", 1},    {"CSTCS", "11", 2},
+        {"SS", "10", 1},  {"SSTS", "101", 2},    {"SCST", "11", 2},     {"SRS", "11", 2},
+        {"SRT", "1", 1},  {"STT", "1", 1},       {"SRSRC", "11", 2},    {"CSTCS", "11", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ops);
