@@ -34,8 +34,8 @@ public:
     virtual int ClickedRecording() const = 0;
 
     // Takes the records over and starts the job. True when its worker started;
-    // false when it was refused, with the window back as after a failed job. A
-    // block the window held before is released only once no worker reads it.
+    // false when it was refused, with the window back as after a failed job.
+    // The engine keeps its own copy of the records while the worker runs.
     virtual bool StartBackupJob(BackupJob job) = 0;
     // The dialog ended without a job: the delete, unlock and KML modes go back
     // to 0, so that the next SAVE exports.

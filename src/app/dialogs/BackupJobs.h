@@ -59,7 +59,7 @@ double ProgressStep(JobKind kind, const SaveJobRecord* records, int count, doubl
 
 // Starts `kind` on the first `count` records through the engine's flat
 // functions; whether its worker started (when not, no job message follows).
-// The records must stay until the job has ended: the jobs read and use them up.
+// The engine copies the records into the job, so they may go once this returns.
 bool StartCardJob(JobKind kind, SaveJobRecord* records, int count, int32_t value);
 
 }  // namespace app
