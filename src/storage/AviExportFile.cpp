@@ -40,4 +40,38 @@ void AviExportFile::Next()
     gps.clear();
     gsensor.clear();
     iq.clear();
+    m_soundUsed = 0;  // the file's close sent every write
+    m_copyKept = false;
+}
+
+void AviExportFile::Begin(const std::string& path)
+{
+    number = -1;
+    Next();
+    base = path;
+}
+
+uint8_t* AviExportFile::SoundSecond()
+{
+    if (m_soundUsed == kSoundSeconds && !FlushWrites())
+        return nullptr;
+    if (!m_sound)
+        m_sound = std::make_unique<uint8_t[]>(kSoundSeconds * kSecondBytes);
+    return m_sound.get() + kSecondBytes * size_t(m_soundUsed++);
+}
+
+uint8_t* AviExportFile::KeptCopy(const uint8_t* data, uint32_t size)
+{
+    if (m_copyKept && !FlushWrites())
+        return nullptr;
+    m_copy.assign(data, data + size);
+    m_copyKept = true;
+    return m_copy.data();
+}
+
+bool AviExportFile::FlushWrites()
+{
+    m_soundUsed = 0;
+    m_copyKept = false;
+    return writer.FlushWrites();
 }

@@ -1,8 +1,12 @@
 #pragma once
 // One AVI file of a group export in the making: its writer, the re-encoder of a
 // one-camera export, the counts so far and the side data gathered from its
-// recordings, which are written once when the file is closed.
+// recordings, which are written once when the file is closed. The writer
+// gathers its writes and refers to the chunks where they lie (the card's bytes
+// in the source's work buffer, the sound decoded here) until FlushWrites; the
+// card source keeps one for its life, so that its buffers are made once.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,10 +22,12 @@ public:
     // The side data number a file's frames in 16 bits.
     static constexpr uint32_t kMaxFrames = 0xFFFF;
 
-    AviExportFile() { writer.SetWriteBehind(kWriteBlock); }
+    // Seconds of sound decoded before the writes that refer to them must go out.
+    static constexpr int kSoundSeconds = 16;
+    static constexpr size_t kSecondBytes = size_t{kCardSoundRate} * 2;  // 16-bit samples
 
-    // Chunks are small; the file is written in blocks like a plain copy's.
-    static constexpr size_t kWriteBlock = 2 << 20;
+    AviExportFile() { writer.SetGatherWrites(true); }
+
     ZRAVICodec writer;
     FFCodec recoder;
     bool reencode = false;
@@ -51,4 +57,22 @@ public:
     // Starts the next file: everything but the base name is forgotten, and the
     // number goes up by one.
     void Next();
+    // Starts the first file of a group with output base `path`.
+    void Begin(const std::string& path);
+
+    // Room for one second of 16-bit sound that stays until FlushWrites; null
+    // when the writes that had to go out first failed.
+    uint8_t* SoundSecond();
+    // A copy of the frame at `data` that stays until FlushWrites; null when the
+    // writes that referred to the copy before failed.
+    uint8_t* KeptCopy(const uint8_t* data, uint32_t size);
+    // Sends the gathered writes to the file; false when one failed. The buffers
+    // they referred to may then change.
+    bool FlushWrites();
+
+private:
+    std::unique_ptr<uint8_t[]> m_sound;  // kSoundSeconds seconds
+    int m_soundUsed = 0;
+    std::vector<uint8_t> m_copy;
+    bool m_copyKept = false;
 };

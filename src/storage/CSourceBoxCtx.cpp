@@ -3,6 +3,7 @@
 #include "platform/OwnerMessages.h"
 #include "platform/Trace.h"
 #include "platform/VirtualMemory.h"
+#include "storage/AviExportFile.h"
 #include "storage/ZrfsCardLayout.h"
 
 CSourceBoxCtx::CSourceBoxCtx(CSourceOwner* owner) : CSourceCtx(owner) {}

@@ -4,6 +4,7 @@
 // its worker thread, reporting to the owner window through the controller.
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -155,4 +156,5 @@ private:
     std::vector<FileEntry*> m_jobList;
     std::string m_devicePath;
     SideDataOpener* m_sideData = nullptr;
+    std::unique_ptr<AviExportFile> m_exportFile;  // made by the first export, kept with its buffers
 };

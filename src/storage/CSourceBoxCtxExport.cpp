@@ -24,7 +24,7 @@ constexpr int64_t kSector = zrfs::kSectorSize;
 constexpr int kMisalignedAllowed = 6;
 // Chunks read at once by a copy export: a recording of a few seconds in one read.
 constexpr int64_t kReadWindow = 2 << 20;
-constexpr uint32_t kMaxSecondOfSound = kCardSoundRate * 2;  // 16-bit samples
+constexpr uint32_t kMaxSecondOfSound = AviExportFile::kSecondBytes;
 constexpr int kEncodedCapacity = 0x23FFF8;
 constexpr int kSplitWidth = 1280;
 constexpr int kSplitHeight = 480;
@@ -132,8 +132,10 @@ bool CSourceBoxCtx::FATSaveByGroup()
 
 bool CSourceBoxCtx::ExportGroup(SaveJobRecord& record, int channel)
 {
-    auto file = std::make_unique<AviExportFile>();
-    file->base = OutputBase(record);
+    if (!m_exportFile)
+        m_exportFile = std::make_unique<AviExportFile>();
+    AviExportFile& file = *m_exportFile;
+    file.Begin(OutputBase(record));
     GroupCursor cursor(record, m_jobList);
     while (FileEntry* entry = cursor.Next()) {
         platform::Trace("CSourceBoxCtx: record thread start...\n");
@@ -142,7 +144,7 @@ bool CSourceBoxCtx::ExportGroup(SaveJobRecord& record, int channel)
             break;
         }
         bool walkOn = true;
-        if (!ExportRecording(*file, *entry, channel, walkOn))
+        if (!ExportRecording(file, *entry, channel, walkOn))
             return false;
         if (!walkOn)
             break;
@@ -151,7 +153,7 @@ bool CSourceBoxCtx::ExportGroup(SaveJobRecord& record, int channel)
             break;
         }
     }
-    return !file->open || CloseExportFile(*file);
+    return !file.open || CloseExportFile(file);
 }
 
 bool CSourceBoxCtx::ExportRecording(AviExportFile& file, const FileEntry& entry, int channel, bool& walkOn)
@@ -378,6 +380,11 @@ int CSourceBoxCtx::ExportChunk(AviExportFile& file, int64_t slot, const std::vec
         platform::Trace("FATSaveByGroup -data error index %d \n", int(at));
         return 0;  // an index entry that points past the recording's slot
     }
+    // The writes gathered so far refer to the work buffer, which a read refills.
+    if (!(head >= window.start && head + n <= window.end) && !file.FlushWrites()) {
+        FailWrite(file);
+        return -1;
+    }
     uint8_t* chunk = ChunkBytes(file, slot, entries, at, window);
     if (!chunk) {
         FailExport(file, nullptr);
@@ -453,11 +460,11 @@ bool CSourceBoxCtx::ExportVideo(AviExportFile& file, uint8_t* data, uint32_t siz
     }
     // The first frame is written from a copy: the chunk stays as the card has it
     // in the read window, should the index list it again.
-    std::vector<uint8_t> first;
     if (file.frames == 0 && HasShortApp0(data, size)) {
-        first.assign(data, data + size);
-        std::memcpy(first.data(), kJfifHead, sizeof kJfifHead);
-        data = first.data();
+        data = file.KeptCopy(data, size);
+        if (!data)
+            return FailWrite(file);
+        std::memcpy(data, kJfifHead, sizeof kJfifHead);
     }
     MediaFrame frame{};
     frame.codec = kCodecMjpeg;
@@ -475,8 +482,10 @@ bool CSourceBoxCtx::ExportAudio(AviExportFile& file, const uint8_t* data, uint32
 {
     // A second of the file's rate, or silence when the chunk is not one.
     const uint32_t second = uint32_t(file.soundRate) * 2;
-    uint8_t pcm[kMaxSecondOfSound];
-    const int n = ImaAdpcmConvert(data, pcm, sizeof pcm, kImaAdpcmToPcm, static_cast<int32_t>(size),
+    uint8_t* pcm = file.SoundSecond();
+    if (!pcm)
+        return FailWrite(file);
+    const int n = ImaAdpcmConvert(data, pcm, kMaxSecondOfSound, kImaAdpcmToPcm, static_cast<int32_t>(size),
                                   kImaAdpcmBlockAlign, 1, 0, 0, file.soundRate);
     if (n != int(second)) {
         std::memset(pcm, 0, second);

@@ -1,0 +1,157 @@
+#include "storage/GatherFileIO.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+int OpenFlags(const char* mode)
+{
+    const bool update = std::strchr(mode, '+') != nullptr;
+    switch (mode[0]) {
+    case 'r': return update ? O_RDWR : O_RDONLY;
+    case 'w': return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+    case 'a': return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+    default: return -1;
+    }
+}
+
+// Writes the pieces whole, going on after a short write; false on a failure.
+bool WriteAll(int fd, iovec* pieces, int count)
+{
+    while (count > 0) {
+        ssize_t done = ::writev(fd, pieces, count);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return false;
+        while (count > 0 && size_t(done) >= pieces->iov_len) {
+            done -= ssize_t(pieces->iov_len);
+            ++pieces;
+            --count;
+        }
+        if (count > 0) {
+            pieces->iov_base = static_cast<uint8_t*>(pieces->iov_base) + done;
+            pieces->iov_len -= size_t(done);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+GatherFileIO::~GatherFileIO() { Close(); }
+
+bool GatherFileIO::Open(const char* name, const char* mode)
+{
+    Close();
+    const int flags = name && mode ? OpenFlags(mode) : -1;
+    if (flags < 0) {
+        errno = EINVAL;
+        return false;
+    }
+    m_fd = ::open(name, flags | O_CLOEXEC, 0666);
+    m_failed = false;
+    return m_fd >= 0;
+}
+
+int64_t GatherFileIO::Read(void* buffer, int64_t n)
+{
+    if (m_fd < 0 || n <= 0 || !Flush())
+        return 0;
+    auto* out = static_cast<uint8_t*>(buffer);
+    for (int64_t done = 0; done < n;) {
+        const ssize_t got = ::read(m_fd, out + done, size_t(n - done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return 0;
+        done += got;
+    }
+    return n;
+}
+
+int64_t GatherFileIO::Write(const void* buffer, int64_t n)
+{
+    if (m_fd < 0 || n <= 0)
+        return 0;
+    if (m_gathering)
+        return Keep(buffer, n) ? n : -1;
+    iovec piece{const_cast<void*>(buffer), size_t(n)};
+    return WriteAll(m_fd, &piece, 1) ? n : -1;
+}
+
+// A small write joins the copy before it when the two are adjacent, as a chunk's
+// padding and the next chunk's head are.
+bool GatherFileIO::Keep(const void* buffer, int64_t n)
+{
+    const bool copy = n < kBorrowFrom;
+    if (m_count == kMaxPieces || (copy && m_copied + size_t(n) > kCopyBytes)) {
+        if (!Flush())
+            return false;
+    }
+    if (!copy) {
+        m_pieces[m_count++] = {const_cast<void*>(buffer), size_t(n)};
+        return true;
+    }
+    if (!m_copies)
+        m_copies = std::make_unique<uint8_t[]>(kCopyBytes);
+    uint8_t* at = m_copies.get() + m_copied;
+    std::memcpy(at, buffer, size_t(n));
+    m_copied += size_t(n);
+    iovec* last = m_count > 0 ? &m_pieces[m_count - 1] : nullptr;
+    if (last && static_cast<uint8_t*>(last->iov_base) + last->iov_len == at)
+        last->iov_len += size_t(n);
+    else
+        m_pieces[m_count++] = {at, size_t(n)};
+    return true;
+}
+
+bool GatherFileIO::Flush()
+{
+    if (m_count > 0 && m_fd >= 0 && !m_failed && !WriteAll(m_fd, m_pieces, m_count))
+        m_failed = true;
+    m_count = 0;
+    m_copied = 0;
+    return !m_failed;
+}
+
+void GatherFileIO::SetGathering(bool on)
+{
+    if (!on)
+        Flush();
+    m_gathering = on;
+}
+
+int64_t GatherFileIO::Seek(int64_t offset, int whence)
+{
+    static constexpr int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+    if (m_fd < 0 || whence < 0 || whence > 2 || !Flush())
+        return -1;
+    return ::lseek(m_fd, off_t(offset), kWhence[whence]);
+}
+
+int64_t GatherFileIO::Tell(int what)
+{
+    if (m_fd < 0 || !Flush())
+        return -1;
+    const off_t position = ::lseek(m_fd, 0, SEEK_CUR);
+    if (what != kSize || position < 0)
+        return position;
+    const off_t size = ::lseek(m_fd, 0, SEEK_END);
+    ::lseek(m_fd, position, SEEK_SET);
+    return size;
+}
+
+int GatherFileIO::Close()
+{
+    if (m_fd < 0)
+        return 0;
+    const bool flushed = Flush();
+    const int result = ::close(m_fd);
+    m_fd = -1;
+    return flushed && result == 0 ? 0 : -1;
+}
