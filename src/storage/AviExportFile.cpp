@@ -40,8 +40,10 @@ void AviExportFile::Next()
     gps.clear();
     gsensor.clear();
     iq.clear();
-    m_soundUsed = 0;  // the file's close sent every write
-    m_copyKept = false;
+    for (Kept& k : m_kept) {  // the file's close wrote everything
+        k.soundUsed = 0;
+        k.copyKept = false;
+    }
 }
 
 void AviExportFile::Begin(const std::string& path)
@@ -53,25 +55,40 @@ void AviExportFile::Begin(const std::string& path)
 
 uint8_t* AviExportFile::SoundSecond()
 {
-    if (m_soundUsed == kSoundSeconds && !FlushWrites())
+    Kept& k = m_kept[m_gathering];
+    if (k.soundUsed == kSoundSeconds && !FlushWrites())
         return nullptr;
-    if (!m_sound)
-        m_sound = std::make_unique<uint8_t[]>(kSoundSeconds * kSecondBytes);
-    return m_sound.get() + kSecondBytes * size_t(m_soundUsed++);
+    if (!k.sound)
+        k.sound = std::make_unique<uint8_t[]>(kSoundSeconds * kSecondBytes);
+    return k.sound.get() + kSecondBytes * size_t(k.soundUsed++);
 }
 
 uint8_t* AviExportFile::KeptCopy(const uint8_t* data, uint32_t size)
 {
-    if (m_copyKept && !FlushWrites())
+    Kept& k = m_kept[m_gathering];
+    if (k.copyKept && !FlushWrites())
         return nullptr;
-    m_copy.assign(data, data + size);
-    m_copyKept = true;
-    return m_copy.data();
+    k.copy.assign(data, data + size);
+    k.copyKept = true;
+    return k.copy.data();
 }
 
 bool AviExportFile::FlushWrites()
 {
-    m_soundUsed = 0;
-    m_copyKept = false;
+    for (Kept& k : m_kept) {
+        k.soundUsed = 0;
+        k.copyKept = false;
+    }
     return writer.FlushWrites();
+}
+
+bool AviExportFile::WriteBehind()
+{
+    // The hand-over first waits for the writes before, which used the other turn's buffers.
+    if (!writer.WriteBehind())
+        return false;
+    m_gathering ^= 1;
+    m_kept[m_gathering].soundUsed = 0;
+    m_kept[m_gathering].copyKept = false;
+    return true;
 }

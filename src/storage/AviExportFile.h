@@ -60,19 +60,29 @@ public:
     // Starts the first file of a group with output base `path`.
     void Begin(const std::string& path);
 
-    // Room for one second of 16-bit sound that stays until FlushWrites; null
-    // when the writes that had to go out first failed.
+    // Room for one second of 16-bit sound that stays until the writes that
+    // refer to it are written; null when the writes that had to go out first failed.
     uint8_t* SoundSecond();
-    // A copy of the frame at `data` that stays until FlushWrites; null when the
-    // writes that referred to the copy before failed.
+    // A copy of the frame at `data` that stays as long; null as for SoundSecond.
     uint8_t* KeptCopy(const uint8_t* data, uint32_t size);
-    // Sends the gathered writes to the file; false when one failed. The buffers
-    // they referred to may then change.
+    // Sends the gathered writes to the file and waits for them; false when one
+    // failed. Every buffer they referred to may then change.
     bool FlushWrites();
+    // Hands the gathered writes over to be written while the caller goes on,
+    // after those handed over before are written; false when one of those
+    // failed. The buffers of the writes handed over now stay unchanged until
+    // the next WriteBehind or FlushWrites; those of the writes before may change.
+    bool WriteBehind();
 
 private:
-    std::unique_ptr<uint8_t[]> m_sound;  // kSoundSeconds seconds
-    int m_soundUsed = 0;
-    std::vector<uint8_t> m_copy;
-    bool m_copyKept = false;
+    // What the writes gathered since the last hand-over refer to, and the same
+    // for the writes handed over: they take turns.
+    struct Kept {
+        std::unique_ptr<uint8_t[]> sound;  // kSoundSeconds seconds
+        int soundUsed = 0;
+        std::vector<uint8_t> copy;
+        bool copyKept = false;
+    };
+    Kept m_kept[2];
+    int m_gathering = 0;
 };

@@ -12,6 +12,7 @@ CSourceBoxCtx::~CSourceBoxCtx()
 {
     Stop(10000);
     delete[] m_workBuffer;
+    delete[] m_secondReadBuffer;
     platform::VirtualRelease(m_directory, zrfs::kFileTableSize);
     ReleaseDetachedDirectories();
     CloseDevice();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "media/ImaAdpcmConvert.h"
 #include "platform/OwnerMessages.h"
@@ -105,7 +106,9 @@ bool CSourceBoxCtx::FATSaveByGroup()
         return false;
     }
     probe.Close();
-    if (!m_workBuffer)
+    if (!m_secondReadBuffer)
+        m_secondReadBuffer = new (std::nothrow) uint8_t[kWorkBufferSize];
+    if (!m_workBuffer || !m_secondReadBuffer)
         return false;
     if (!RecordsMatchList(m_groupJobs, m_groupCount, m_jobList)) {
         platform::Trace("FATSaveByGroup: a job record does not match the card's list\n");
@@ -380,8 +383,9 @@ int CSourceBoxCtx::ExportChunk(AviExportFile& file, int64_t slot, const std::vec
         platform::Trace("FATSaveByGroup -data error index %d \n", int(at));
         return 0;  // an index entry that points past the recording's slot
     }
-    // The writes gathered so far refer to the work buffer, which a read refills.
-    if (!(head >= window.start && head + n <= window.end) && !file.FlushWrites()) {
+    // A read goes into the other buffer while the writes gathered from this one
+    // are written; those from the other one are written by then.
+    if (!window.Holds(head, n) && !file.WriteBehind()) {
         FailWrite(file);
         return -1;
     }
@@ -427,17 +431,27 @@ uint8_t* CSourceBoxCtx::ChunkBytes(const AviExportFile& file, int64_t slot,
 {
     const int64_t head = ChunkHead(slot, entries[at]);
     const int64_t n = ChunkReadSize(entries[at]);
-    if (head >= window.start && head + n <= window.end)
-        return m_workBuffer + (head - window.start);
+    if (window.Holds(head, n))
+        return window.data + (head - window.start);
+    uint8_t* buffer = NextReadBuffer();
     window = {};
     if (!file.reencode) {
         const int64_t end = WindowEnd(slot, entries, at);
-        if (end > head + n && ReadDeviceAt(head, m_workBuffer, end - head) == ReadResult::kDone) {
-            window = {head, end};
-            return m_workBuffer;
+        if (end > head + n && ReadDeviceAt(head, buffer, end - head) == ReadResult::kDone) {
+            window = {head, end, buffer};
+            return buffer;
         }
     }
-    return ReadForExport(head, m_workBuffer, n, 5) ? m_workBuffer : nullptr;
+    if (!ReadForExport(head, buffer, n, 5))
+        return nullptr;
+    window = {0, 0, buffer};  // a chunk read alone serves no other: the re-encoder writes over it
+    return buffer;
+}
+
+uint8_t* CSourceBoxCtx::NextReadBuffer()
+{
+    m_lastReadBuffer = m_lastReadBuffer == m_workBuffer ? m_secondReadBuffer : m_workBuffer;
+    return m_lastReadBuffer;
 }
 
 bool CSourceBoxCtx::ExportVideo(AviExportFile& file, uint8_t* data, uint32_t size)

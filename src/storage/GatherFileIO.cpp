@@ -43,7 +43,18 @@ bool WriteAll(int fd, iovec* pieces, int count)
 
 }  // namespace
 
-GatherFileIO::~GatherFileIO() { Close(); }
+GatherFileIO::~GatherFileIO()
+{
+    Close();
+    if (m_writer.joinable()) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_quit = true;
+        }
+        m_changed.notify_all();
+        m_writer.join();
+    }
+}
 
 bool GatherFileIO::Open(const char* name, const char* mode)
 {
@@ -89,34 +100,85 @@ int64_t GatherFileIO::Write(const void* buffer, int64_t n)
 bool GatherFileIO::Keep(const void* buffer, int64_t n)
 {
     const bool copy = n < kBorrowFrom;
-    if (m_count == kMaxPieces || (copy && m_copied + size_t(n) > kCopyBytes)) {
+    Batch* b = &m_batches[m_current];
+    if (b->count == kMaxPieces || (copy && b->copied + size_t(n) > kCopyBytes)) {
         if (!Flush())
             return false;
     }
     if (!copy) {
-        m_pieces[m_count++] = {const_cast<void*>(buffer), size_t(n)};
+        b->pieces[b->count++] = {const_cast<void*>(buffer), size_t(n)};
         return true;
     }
-    if (!m_copies)
-        m_copies = std::make_unique<uint8_t[]>(kCopyBytes);
-    uint8_t* at = m_copies.get() + m_copied;
+    if (!b->copies)
+        b->copies = std::make_unique<uint8_t[]>(kCopyBytes);
+    uint8_t* at = b->copies.get() + b->copied;
     std::memcpy(at, buffer, size_t(n));
-    m_copied += size_t(n);
-    iovec* last = m_count > 0 ? &m_pieces[m_count - 1] : nullptr;
+    b->copied += size_t(n);
+    iovec* last = b->count > 0 ? &b->pieces[b->count - 1] : nullptr;
     if (last && static_cast<uint8_t*>(last->iov_base) + last->iov_len == at)
         last->iov_len += size_t(n);
     else
-        m_pieces[m_count++] = {at, size_t(n)};
+        b->pieces[b->count++] = {at, size_t(n)};
     return true;
 }
 
 bool GatherFileIO::Flush()
 {
-    if (m_count > 0 && m_fd >= 0 && !m_failed && !WriteAll(m_fd, m_pieces, m_count))
+    WaitBehind();
+    Batch& b = m_batches[m_current];
+    if (b.count > 0 && m_fd >= 0 && !m_failed && !WriteAll(m_fd, b.pieces, b.count))
         m_failed = true;
-    m_count = 0;
-    m_copied = 0;
+    b.count = 0;
+    b.copied = 0;
     return !m_failed;
+}
+
+bool GatherFileIO::FlushBehind()
+{
+    if (!WaitBehind() || m_batches[m_current].count == 0)
+        return !m_failed;
+    if (!m_writer.joinable())
+        m_writer = std::thread([this] { WriteHandedOver(); });
+    {
+        std::lock_guard lock(m_mutex);
+        m_handedOver = m_current;
+    }
+    m_changed.notify_all();
+    m_current ^= 1;
+    return true;
+}
+
+bool GatherFileIO::WaitBehind()
+{
+    if (!m_writer.joinable())
+        return !m_failed;
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_handedOver < 0; });
+    if (m_behindFailed)
+        m_failed = true;
+    m_behindFailed = false;
+    return !m_failed;
+}
+
+// The writer thread: writes each batch handed over, until told to quit.
+void GatherFileIO::WriteHandedOver()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [this] { return m_quit || m_handedOver >= 0; });
+        if (m_handedOver < 0)
+            return;
+        Batch& b = m_batches[m_handedOver];
+        const int fd = m_fd;
+        lock.unlock();
+        const bool written = WriteAll(fd, b.pieces, b.count);
+        b.count = 0;
+        b.copied = 0;
+        lock.lock();
+        m_behindFailed = m_behindFailed || !written;
+        m_handedOver = -1;
+        m_changed.notify_all();
+    }
 }
 
 void GatherFileIO::SetGathering(bool on)
@@ -148,6 +210,7 @@ int64_t GatherFileIO::Tell(int what)
 
 int GatherFileIO::Close()
 {
+    WaitBehind();
     if (m_fd < 0)
         return 0;
     const bool flushed = Flush();

@@ -36,6 +36,8 @@ public:
     void SetGatherWrites(bool on) { writerFile.SetGathering(on); }
     // False when a gathered write did not reach the file.
     bool FlushWrites() { return writerFile.Flush(); }
+    // GatherFileIO::FlushBehind.
+    bool WriteBehind() { return writerFile.FlushBehind(); }
 
 private:
     // The payload of the first chunk `id` behind the RIFF form, or null.
