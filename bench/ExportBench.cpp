@@ -1,10 +1,23 @@
-// The group export of a card, beside a plain copy of the same bytes from the
-// same image in the same run; and the one-camera re-encode in frames per second.
+// The group export of a card without re-encoding, for 1, 10 and 30 recordings,
+// each beside plain copies measured in the same run, cached and uncached; and
+// the one-camera re-encode in frames per second.
+//
+// Each round times the export and then the copies, one after the other, so that
+// the machine's load meets them alike; a figure is the best of its rounds, with
+// the median beside it for the spread. The anchors:
+//   copy_in   the bytes the export reads (each recording's header, chunks,
+//             index and side blocks) read and written to one file, 2 MiB at a time;
+//   copy_out  the same reads, and as many bytes written as the export writes (its
+//             sound is PCM, four times the card's ADPCM): the bytes past copy_in's
+//             are each recording's first ones again, read from the cache.
+// The export reads what both read and writes what copy_out writes.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -16,16 +29,43 @@
 #include "platform/DriveTable.h"
 #include "platform/OwnerMessages.h"
 #include "storage/CSourceBoxCtx.h"
+#include "storage/LittleEndian.h"
 #include "storage/ZrfsCardLayout.h"
 #include "support/FakeSourceOwner.h"
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int kRecordings = 6;
+constexpr int kRecordings = 30;
+constexpr int kRounds = 15;
 
-// A 4 GiB card with six 640x480 recordings and one two-camera recording.
+struct Span {
+    int64_t offset, bytes;
+};
+
+// The pieces of a slot that the export reads: the header and chunks up to the
+// end of the index, and the three side blocks' heads and payloads.
+std::vector<Span> ReadSpans(int fd, int64_t slot)
+{
+    uint8_t header[512];
+    if (::pread(fd, header, sizeof header, slot) != ssize_t(sizeof header))
+        return {};
+    const int64_t indexAt = zrfs::kMovieList + int64_t{le::Read<uint32_t>(header, zrfs::kHeaderMovieSize)};
+    uint8_t indexHead[16];
+    if (::pread(fd, indexHead, sizeof indexHead, slot + indexAt) != ssize_t(sizeof indexHead))
+        return {};
+    std::vector<Span> spans{{slot, indexAt + 16 + le::Read<uint32_t>(indexHead, 12)}};
+    for (const int64_t block : {zrfs::kGpsBlock, zrfs::kGSensorBlock, zrfs::kIqBlock}) {
+        uint8_t head[8];
+        if (::pread(fd, head, sizeof head, slot + block) == ssize_t(sizeof head))
+            spans.push_back({slot + block, 512 + le::Read<uint32_t>(head, 4)});
+    }
+    return spans;
+}
+
+// An 8 GiB card with thirty 4 s recordings of 640x480 and one of two cameras.
 class BenchCard {
 public:
     BenchCard()
@@ -34,6 +74,7 @@ public:
         m_dir = ::mkdtemp(pattern.data()) ? pattern : "";
         m_image = m_dir + "/card.img";
         zrcam::CardImageOptions options;
+        options.bytes = 8ull << 30;
         m_ok = !m_dir.empty() && zrcam::WriteCardImage(m_image, options) == 0;
         const auto volume = zrfs::ComputeVolume(options.bytes / 512);
         m_ok = m_ok && volume.has_value();
@@ -47,45 +88,46 @@ public:
                 plan.seconds = 2;
             }
             const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(plan);
-            const int64_t slot = zrfs::SlotStart(*volume, k + 1);
-            m_ok = layout.error.empty() && zrcam::WriteRecording(m_image, slot, layout) == 0;
-            if (k < kRecordings)
-                m_spans.push_back({slot, 512 + int64_t{layout.chunkBytes}});
-            else
+            m_ok = layout.error.empty() && zrcam::WriteRecording(m_image, zrfs::SlotStart(*volume, k + 1), layout) == 0;
+            m_slots.push_back(zrfs::SlotStart(*volume, k + 1));
+            if (k == kRecordings)
                 m_twoCameraFrames = layout.videoEntries;
         }
+        m_fd = ::open(m_image.c_str(), O_RDONLY);
+        m_ok = m_ok && m_fd >= 0 && ::fdatasync(m_fd) == 0;  // clean pages, so that they can be dropped
         ::setenv("ZRPLAY_DRIVES", m_image.c_str(), 1);
         platform::RefreshDrives();
         m_number = platform::CurrentDrives().Drives().back().number;
     }
     ~BenchCard()
     {
+        ::close(m_fd);
         std::error_code ec;
         fs::remove_all(m_dir, ec);
     }
     bool Ok() const { return m_ok; }
     const std::string& Dir() const { return m_dir; }
-    const std::string& Image() const { return m_image; }
     int Number() const { return m_number; }
-    struct Span {
-        int64_t offset, bytes;
-    };
-    // Where the six single-camera recordings' header and chunks lie.
-    const std::vector<Span>& Spans() const { return m_spans; }
-    int64_t Bytes() const
+    int Fd() const { return m_fd; }
+    std::vector<Span> Spans(int count) const
     {
-        int64_t n = 0;
-        for (const Span& s : m_spans)
-            n += s.bytes;
-        return n;
+        std::vector<Span> out;
+        for (int k = 0; k < count; ++k) {
+            const auto spans = ReadSpans(m_fd, m_slots[size_t(k)]);
+            out.insert(out.end(), spans.begin(), spans.end());
+        }
+        return out;
     }
+    // Drops the image's pages from the page cache, as a card not read before.
+    void Uncache() const { ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_DONTNEED); }
     uint32_t TwoCameraFrames() const { return m_twoCameraFrames; }
 
 private:
     std::string m_dir, m_image;
-    std::vector<Span> m_spans;
+    std::vector<int64_t> m_slots;
     uint32_t m_twoCameraFrames = 0;
     int m_number = 0;
+    int m_fd = -1;
     bool m_ok = false;
 };
 
@@ -95,79 +137,173 @@ BenchCard& Card()
     return card;
 }
 
-// One export job to its end; false when it did not end with WM_JOB_DONE.
-bool Export(int first, int count, int32_t channel, const std::string& base)
-{
-    zrtest::FakeSourceOwner owner;
-    owner.digit = char('0' + Card().Number());
-    owner.channelChoice = channel;
-    CSourceBoxCtx source(&owner);
-    SaveJobRecord record{};
-    record.entry = first;  // recording k sits at table position k
-    record.first = first;
-    record.count = count;
-    SetOutputBase(record, Card().Dir() + "/" + base);
-    source.SetGroupJob(&record, 1, AVI_EVENT_RECORD_BY_GROUP);
-    if (!source.Start())
-        return false;
-    // A failed job posts no WM_JOB_DONE: its WM_SOURCE_ERROR comes first.
-    owner.sink.WaitFor(WM_JOB_DONE, 1, std::chrono::seconds(60));
-    source.Close();
-    return owner.sink.Count(WM_SOURCE_ERROR) == 0;
-}
-
-void BM_ExportWithoutReencoding(benchmark::State& state)
-{
-    if (!Card().Ok())
-        return state.SkipWithError("no card image");
-    for (auto _ : state) {
-        state.PauseTiming();
-        fs::remove(Card().Dir() + "/copy-0.avi");
-        state.ResumeTiming();
-        if (!Export(0, kRecordings, 0, "copy"))
-            return state.SkipWithError("the export failed");
+// A card source kept across jobs, as the controller keeps its own: each job
+// scans the card at its start, and the source is closed when it is done, as
+// the main window closes it on WM_JOB_DONE.
+class Exporter {
+public:
+    Exporter() { m_owner.digit = char('0' + Card().Number()); }
+    // One job from its start to WM_JOB_DONE; false when it failed.
+    bool Run(int first, int count, int32_t channel, const std::string& base)
+    {
+        m_owner.sink.Clear();
+        m_owner.channelChoice = channel;
+        m_record = {};
+        m_record.entry = first;  // recording k sits at table position k
+        m_record.first = first;
+        m_record.count = count;
+        SetOutputBase(m_record, Card().Dir() + "/" + base);
+        m_source.SetGroupJob(&m_record, 1, AVI_EVENT_RECORD_BY_GROUP);
+        if (!m_source.Start())
+            return false;
+        // A failed job posts no WM_JOB_DONE: its WM_SOURCE_ERROR comes first.
+        m_owner.sink.WaitFor(WM_JOB_DONE, 1, std::chrono::seconds(60));
+        return m_owner.sink.Count(WM_SOURCE_ERROR) == 0 && m_owner.sink.Count(WM_JOB_DONE) == 1;
     }
-    state.counters["MB/s"] =
-        benchmark::Counter(double(Card().Bytes()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
-}
-BENCHMARK(BM_ExportWithoutReencoding)->Unit(benchmark::kMillisecond)->UseRealTime();
+    void Close() { m_source.Close(); }
 
-// The same bytes read from the image and written to one file, 2 MiB at a time.
-void BM_PlainCopyOfTheSameBytes(benchmark::State& state)
+private:
+    zrtest::FakeSourceOwner m_owner;
+    CSourceBoxCtx m_source{&m_owner};
+    SaveJobRecord m_record{};
+};
+
+void RemoveOutputs(const std::string& base)
 {
-    if (!Card().Ok())
-        return state.SkipWithError("no card image");
-    std::vector<char> buffer(2 << 20);
-    const std::string out = Card().Dir() + "/plain.bin";
-    for (auto _ : state) {
-        state.PauseTiming();
-        fs::remove(out);
-        state.ResumeTiming();
-        const int in = ::open(Card().Image().c_str(), O_RDONLY);
-        const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        for (const auto& span : Card().Spans()) {
-            for (int64_t done = 0; done < span.bytes;) {
-                const auto n = std::min<int64_t>(int64_t(buffer.size()), span.bytes - done);
-                const ssize_t got = ::pread(in, buffer.data(), size_t(n), span.offset + done);
-                if (got <= 0 || ::write(fd, buffer.data(), size_t(got)) != got)
-                    return state.SkipWithError("copy failed");
-                done += got;
-            }
+    for (int n = 0; n < 4; ++n)
+        fs::remove(Card().Dir() + "/" + base + "-" + std::to_string(n) + ".avi");
+}
+
+int64_t OutputBytes(const std::string& base)
+{
+    int64_t n = 0;
+    for (int k = 0; k < 4; ++k) {
+        std::error_code ec;
+        const auto size = fs::file_size(Card().Dir() + "/" + base + "-" + std::to_string(k) + ".avi", ec);
+        n += ec ? 0 : int64_t(size);
+    }
+    return n;
+}
+
+// Reads `spans` and writes them to `out`, 2 MiB at a time; false when it failed.
+bool PlainCopy(const std::vector<Span>& spans, const std::string& out, std::vector<char>& buffer)
+{
+    const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    bool ok = fd >= 0;
+    for (const Span& span : spans) {
+        for (int64_t done = 0; ok && done < span.bytes;) {
+            const auto n = std::min<int64_t>(int64_t(buffer.size()), span.bytes - done);
+            const ssize_t got = ::pread(Card().Fd(), buffer.data(), size_t(n), span.offset + done);
+            ok = got > 0 && ::write(fd, buffer.data(), size_t(got)) == got;
+            done += got;
         }
-        ::close(fd);
-        ::close(in);
     }
-    state.counters["MB/s"] =
-        benchmark::Counter(double(Card().Bytes()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    return ::close(fd) == 0 && ok;
 }
-BENCHMARK(BM_PlainCopyOfTheSameBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The spans and, for each recording, its first bytes again, as many as make
+// `total`: the writes of the export with its reads (the repeats come from the cache).
+std::vector<Span> GrownTo(const std::vector<Span>& spans, int64_t total)
+{
+    int64_t now = 0;
+    for (const Span& s : spans)
+        now += s.bytes;
+    std::vector<Span> out = spans;
+    for (const Span& s : spans) {
+        if (s.bytes > 4096)  // a recording's header and chunks
+            out.push_back({s.offset, (total - now) * s.bytes / now});
+    }
+    return out;
+}
+
+double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+struct Samples {
+    std::vector<double> ms;
+    double Best() const { return *std::min_element(ms.begin(), ms.end()); }
+    double Median() const
+    {
+        std::vector<double> s = ms;
+        std::sort(s.begin(), s.end());
+        return s[s.size() / 2];
+    }
+};
+
+template <typename Work>
+bool Timed(Samples& samples, bool uncached, const std::string& output, Work work)
+{
+    RemoveOutputs(output);
+    fs::remove(Card().Dir() + "/" + output);
+    if (uncached)
+        Card().Uncache();
+    const auto start = Clock::now();
+    const bool ok = work();
+    samples.ms.push_back(Milliseconds(Clock::now() - start));
+    return ok;
+}
+
+bool TimedExport(Samples& samples, bool uncached, Exporter& exporter, int count)
+{
+    const bool ok = Timed(samples, uncached, "copy", [&] { return exporter.Run(0, count, 0, "copy"); });
+    exporter.Close();
+    return ok;
+}
+
+// Export and copies of recordings [0, count), interleaved round by round.
+void ExportBeside(benchmark::State& state, bool uncached)
+{
+    if (!Card().Ok())
+        return state.SkipWithError("no card image");
+    const int count = int(state.range(0));
+    Exporter exporter;
+    RemoveOutputs("warm");
+    const bool warmed = exporter.Run(0, count, 0, "warm");  // the source's first job makes its buffers
+    exporter.Close();
+    if (!warmed)
+        return state.SkipWithError("the export failed");
+    const std::vector<Span> in = Card().Spans(count);
+    const std::vector<Span> out = GrownTo(in, OutputBytes("warm"));
+    std::vector<char> buffer(2 << 20);
+    Samples exportMs, copyInMs, copyOutMs;
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            if (!TimedExport(exportMs, uncached, exporter, count) ||
+                !Timed(copyInMs, uncached, "in.bin", [&] { return PlainCopy(in, Card().Dir() + "/in.bin", buffer); }) ||
+                !Timed(copyOutMs, uncached, "out.bin", [&] { return PlainCopy(out, Card().Dir() + "/out.bin", buffer); }))
+                return state.SkipWithError("a run failed");
+        }
+        state.SetIterationTime(exportMs.Best() / 1000);
+    }
+    int64_t inBytes = 0;
+    for (const Span& s : in)
+        inBytes += s.bytes;
+    state.counters["export_ms"] = exportMs.Best();
+    state.counters["export_med"] = exportMs.Median();
+    state.counters["copy_in_ms"] = copyInMs.Best();
+    state.counters["copy_in_med"] = copyInMs.Median();
+    state.counters["copy_out_ms"] = copyOutMs.Best();
+    state.counters["copy_out_med"] = copyOutMs.Median();
+    // How much of a copy's speed the export reaches: best against best.
+    state.counters["of_copy_in"] = copyInMs.Best() / exportMs.Best();
+    state.counters["of_copy_out"] = copyOutMs.Best() / exportMs.Best();
+    state.counters["MB_in"] = double(inBytes) / 1e6;
+    state.counters["MB_out"] = double(OutputBytes("warm")) / 1e6;
+}
+
+void BM_ExportCached(benchmark::State& state) { ExportBeside(state, false); }
+void BM_ExportUncached(benchmark::State& state) { ExportBeside(state, true); }
+BENCHMARK(BM_ExportCached)->Arg(1)->Arg(10)->Arg(30)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportUncached)->Arg(1)->Arg(10)->Arg(30)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ExportOneCameraReencoded(benchmark::State& state)
 {
     if (!Card().Ok())
         return state.SkipWithError("no card image");
+    Exporter exporter;
     for (auto _ : state) {
-        if (!Export(kRecordings, 1, 2, "right"))
+        const bool ok = exporter.Run(kRecordings, 1, 2, "right");
+        exporter.Close();
+        if (!ok)
             return state.SkipWithError("the export failed");
     }
     state.counters["frames/s"] =
@@ -176,6 +312,5 @@ void BM_ExportOneCameraReencoded(benchmark::State& state)
 BENCHMARK(BM_ExportOneCameraReencoded)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
 
 BENCHMARK_MAIN();

@@ -40,4 +40,55 @@ void AviExportFile::Next()
     gps.clear();
     gsensor.clear();
     iq.clear();
+    for (Kept& k : m_kept) {  // the file's close wrote everything
+        k.soundUsed = 0;
+        k.copyKept = false;
+    }
+}
+
+void AviExportFile::Begin(const std::string& path)
+{
+    number = -1;
+    Next();
+    base = path;
+}
+
+uint8_t* AviExportFile::SoundSecond()
+{
+    Kept& k = m_kept[m_gathering];
+    if (k.soundUsed == kSoundSeconds && !FlushWrites())
+        return nullptr;
+    if (!k.sound)
+        k.sound = std::make_unique<uint8_t[]>(kSoundSeconds * kSecondBytes);
+    return k.sound.get() + kSecondBytes * size_t(k.soundUsed++);
+}
+
+uint8_t* AviExportFile::KeptCopy(const uint8_t* data, uint32_t size)
+{
+    Kept& k = m_kept[m_gathering];
+    if (k.copyKept && !FlushWrites())
+        return nullptr;
+    k.copy.assign(data, data + size);
+    k.copyKept = true;
+    return k.copy.data();
+}
+
+bool AviExportFile::FlushWrites()
+{
+    for (Kept& k : m_kept) {
+        k.soundUsed = 0;
+        k.copyKept = false;
+    }
+    return writer.FlushWrites();
+}
+
+bool AviExportFile::WriteBehind()
+{
+    // The hand-over first waits for the writes before, which used the other turn's buffers.
+    if (!writer.WriteBehind())
+        return false;
+    m_gathering ^= 1;
+    m_kept[m_gathering].soundUsed = 0;
+    m_kept[m_gathering].copyKept = false;
+    return true;
 }

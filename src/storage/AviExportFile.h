@@ -1,8 +1,12 @@
 #pragma once
 // One AVI file of a group export in the making: its writer, the re-encoder of a
 // one-camera export, the counts so far and the side data gathered from its
-// recordings, which are written once when the file is closed.
+// recordings, which are written once when the file is closed. The writer
+// gathers its writes and refers to the chunks where they lie (the card's bytes
+// in the source's work buffer, the sound decoded here) until FlushWrites; the
+// card source keeps one for its life, so that its buffers are made once.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,10 +22,12 @@ public:
     // The side data number a file's frames in 16 bits.
     static constexpr uint32_t kMaxFrames = 0xFFFF;
 
-    AviExportFile() { writer.SetWriteBehind(kWriteBlock); }
+    // Seconds of sound decoded before the writes that refer to them must go out.
+    static constexpr int kSoundSeconds = 16;
+    static constexpr size_t kSecondBytes = size_t{kCardSoundRate} * 2;  // 16-bit samples
 
-    // Chunks are small; the file is written in blocks like a plain copy's.
-    static constexpr size_t kWriteBlock = 2 << 20;
+    AviExportFile() { writer.SetGatherWrites(true); }
+
     ZRAVICodec writer;
     FFCodec recoder;
     bool reencode = false;
@@ -51,4 +57,32 @@ public:
     // Starts the next file: everything but the base name is forgotten, and the
     // number goes up by one.
     void Next();
+    // Starts the first file of a group with output base `path`.
+    void Begin(const std::string& path);
+
+    // Room for one second of 16-bit sound that stays until the writes that
+    // refer to it are written; null when the writes that had to go out first failed.
+    uint8_t* SoundSecond();
+    // A copy of the frame at `data` that stays as long; null as for SoundSecond.
+    uint8_t* KeptCopy(const uint8_t* data, uint32_t size);
+    // Sends the gathered writes to the file and waits for them; false when one
+    // failed. Every buffer they referred to may then change.
+    bool FlushWrites();
+    // Hands the gathered writes over to be written while the caller goes on,
+    // after those handed over before are written; false when one of those
+    // failed. The buffers of the writes handed over now stay unchanged until
+    // the next WriteBehind or FlushWrites; those of the writes before may change.
+    bool WriteBehind();
+
+private:
+    // What the writes gathered since the last hand-over refer to, and the same
+    // for the writes handed over: they take turns.
+    struct Kept {
+        std::unique_ptr<uint8_t[]> sound;  // kSoundSeconds seconds
+        int soundUsed = 0;
+        std::vector<uint8_t> copy;
+        bool copyKept = false;
+    };
+    Kept m_kept[2];
+    int m_gathering = 0;
 };

@@ -3,6 +3,7 @@
 #include "platform/OwnerMessages.h"
 #include "platform/Trace.h"
 #include "platform/VirtualMemory.h"
+#include "storage/AviExportFile.h"
 #include "storage/ZrfsCardLayout.h"
 
 CSourceBoxCtx::CSourceBoxCtx(CSourceOwner* owner) : CSourceCtx(owner) {}
@@ -11,6 +12,7 @@ CSourceBoxCtx::~CSourceBoxCtx()
 {
     Stop(10000);
     delete[] m_workBuffer;
+    delete[] m_secondReadBuffer;
     platform::VirtualRelease(m_directory, zrfs::kFileTableSize);
     ReleaseDetachedDirectories();
     CloseDevice();

@@ -4,6 +4,7 @@
 // its worker thread, reporting to the owner window through the controller.
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,10 @@ protected:
     static constexpr const char* kDiskFullFallback = "Make sure the disk capacity is adequate !!";
 
     uint8_t* m_workBuffer = nullptr;  // sector reads of recordings go through it
+    // The export reads its chunks into this and the work buffer by turns, the
+    // next while the writes of the one before are written.
+    uint8_t* m_secondReadBuffer = nullptr;
+    uint8_t* m_lastReadBuffer = nullptr;
     FileEntry* m_current = nullptr;   // the list entry a job works on
     std::vector<AVIINDEX_ENTRY*> m_indexEntries;
 
@@ -119,18 +124,24 @@ private:
     // 1 collected, 0 the index is unusable (the walk ends), -1 the device failed.
     int CollectIndex(int64_t slot, const uint8_t* header, std::vector<AVIINDEX_ENTRY>& entries);
     bool ExportChunks(AviExportFile& file, int64_t slot, const std::vector<AVIINDEX_ENTRY>& entries);
-    // The card bytes [start, end) that the work buffer holds from its start.
+    // The card bytes [start, end) that `data` (one of the two read buffers) holds;
+    // none when start and end are 0.
     struct ChunkWindow {
         int64_t start = 0;
         int64_t end = 0;
+        uint8_t* data = nullptr;
+        bool Holds(int64_t head, int64_t n) const { return data && head >= start && head + n <= end; }
     };
     // 1 written, 0 passed, -1 the job fails (already cleaned up).
     int ExportChunk(AviExportFile& file, int64_t slot, const std::vector<AVIINDEX_ENTRY>& entries, size_t at,
                     ChunkWindow& window, int64_t& previousVideo);
-    // Chunk `at` (head on) in the work buffer, or null when it could not be read
+    // Chunk `at` (head on) in a read buffer, or null when it could not be read
     // (traced, the device closed).
     uint8_t* ChunkBytes(const AviExportFile& file, int64_t slot, const std::vector<AVIINDEX_ENTRY>& entries,
                         size_t at, ChunkWindow& window);
+    // The read buffer that the writes handed over last do not refer to: the
+    // other one than the chunks were read into last, in any recording.
+    uint8_t* NextReadBuffer();
     bool ExportVideo(AviExportFile& file, uint8_t* data, uint32_t size);
     bool ExportAudio(AviExportFile& file, const uint8_t* data, uint32_t size);
     bool FailExport(AviExportFile& file, const char* line);
@@ -166,4 +177,5 @@ private:
     std::vector<FileEntry*> m_jobList;
     std::string m_devicePath;
     SideDataOpener* m_sideData = nullptr;
+    std::unique_ptr<AviExportFile> m_exportFile;  // made by the first export, kept with its buffers
 };

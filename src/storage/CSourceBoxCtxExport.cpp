@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "media/ImaAdpcmConvert.h"
 #include "platform/OwnerMessages.h"
@@ -24,7 +25,7 @@ constexpr int64_t kSector = zrfs::kSectorSize;
 constexpr int kMisalignedAllowed = 6;
 // Chunks read at once by a copy export: a recording of a few seconds in one read.
 constexpr int64_t kReadWindow = 2 << 20;
-constexpr uint32_t kMaxSecondOfSound = kCardSoundRate * 2;  // 16-bit samples
+constexpr uint32_t kMaxSecondOfSound = AviExportFile::kSecondBytes;
 constexpr int kEncodedCapacity = 0x23FFF8;
 constexpr int kSplitWidth = 1280;
 constexpr int kSplitHeight = 480;
@@ -105,7 +106,9 @@ bool CSourceBoxCtx::FATSaveByGroup()
         return false;
     }
     probe.Close();
-    if (!m_workBuffer)
+    if (!m_secondReadBuffer)
+        m_secondReadBuffer = new (std::nothrow) uint8_t[kWorkBufferSize];
+    if (!m_workBuffer || !m_secondReadBuffer)
         return false;
     if (!RecordsMatchList(m_groupJobs, m_groupCount, m_jobList)) {
         platform::Trace("FATSaveByGroup: a job record does not match the card's list\n");
@@ -132,8 +135,10 @@ bool CSourceBoxCtx::FATSaveByGroup()
 
 bool CSourceBoxCtx::ExportGroup(SaveJobRecord& record, int channel)
 {
-    auto file = std::make_unique<AviExportFile>();
-    file->base = OutputBase(record);
+    if (!m_exportFile)
+        m_exportFile = std::make_unique<AviExportFile>();
+    AviExportFile& file = *m_exportFile;
+    file.Begin(OutputBase(record));
     GroupCursor cursor(record, m_jobList);
     while (FileEntry* entry = cursor.Next()) {
         platform::Trace("CSourceBoxCtx: record thread start...\n");
@@ -142,7 +147,7 @@ bool CSourceBoxCtx::ExportGroup(SaveJobRecord& record, int channel)
             break;
         }
         bool walkOn = true;
-        if (!ExportRecording(*file, *entry, channel, walkOn))
+        if (!ExportRecording(file, *entry, channel, walkOn))
             return false;
         if (!walkOn)
             break;
@@ -151,7 +156,7 @@ bool CSourceBoxCtx::ExportGroup(SaveJobRecord& record, int channel)
             break;
         }
     }
-    return !file->open || CloseExportFile(*file);
+    return !file.open || CloseExportFile(file);
 }
 
 bool CSourceBoxCtx::ExportRecording(AviExportFile& file, const FileEntry& entry, int channel, bool& walkOn)
@@ -378,6 +383,12 @@ int CSourceBoxCtx::ExportChunk(AviExportFile& file, int64_t slot, const std::vec
         platform::Trace("FATSaveByGroup -data error index %d \n", int(at));
         return 0;  // an index entry that points past the recording's slot
     }
+    // A read goes into the other buffer while the writes gathered from this one
+    // are written; those from the other one are written by then.
+    if (!window.Holds(head, n) && !file.WriteBehind()) {
+        FailWrite(file);
+        return -1;
+    }
     uint8_t* chunk = ChunkBytes(file, slot, entries, at, window);
     if (!chunk) {
         FailExport(file, nullptr);
@@ -420,17 +431,27 @@ uint8_t* CSourceBoxCtx::ChunkBytes(const AviExportFile& file, int64_t slot,
 {
     const int64_t head = ChunkHead(slot, entries[at]);
     const int64_t n = ChunkReadSize(entries[at]);
-    if (head >= window.start && head + n <= window.end)
-        return m_workBuffer + (head - window.start);
+    if (window.Holds(head, n))
+        return window.data + (head - window.start);
+    uint8_t* buffer = NextReadBuffer();
     window = {};
     if (!file.reencode) {
         const int64_t end = WindowEnd(slot, entries, at);
-        if (end > head + n && ReadDeviceAt(head, m_workBuffer, end - head) == ReadResult::kDone) {
-            window = {head, end};
-            return m_workBuffer;
+        if (end > head + n && ReadDeviceAt(head, buffer, end - head) == ReadResult::kDone) {
+            window = {head, end, buffer};
+            return buffer;
         }
     }
-    return ReadForExport(head, m_workBuffer, n, 5) ? m_workBuffer : nullptr;
+    if (!ReadForExport(head, buffer, n, 5))
+        return nullptr;
+    window = {0, 0, buffer};  // a chunk read alone serves no other: the re-encoder writes over it
+    return buffer;
+}
+
+uint8_t* CSourceBoxCtx::NextReadBuffer()
+{
+    m_lastReadBuffer = m_lastReadBuffer == m_workBuffer ? m_secondReadBuffer : m_workBuffer;
+    return m_lastReadBuffer;
 }
 
 bool CSourceBoxCtx::ExportVideo(AviExportFile& file, uint8_t* data, uint32_t size)
@@ -453,11 +474,11 @@ bool CSourceBoxCtx::ExportVideo(AviExportFile& file, uint8_t* data, uint32_t siz
     }
     // The first frame is written from a copy: the chunk stays as the card has it
     // in the read window, should the index list it again.
-    std::vector<uint8_t> first;
     if (file.frames == 0 && HasShortApp0(data, size)) {
-        first.assign(data, data + size);
-        std::memcpy(first.data(), kJfifHead, sizeof kJfifHead);
-        data = first.data();
+        data = file.KeptCopy(data, size);
+        if (!data)
+            return FailWrite(file);
+        std::memcpy(data, kJfifHead, sizeof kJfifHead);
     }
     MediaFrame frame{};
     frame.codec = kCodecMjpeg;
@@ -475,8 +496,10 @@ bool CSourceBoxCtx::ExportAudio(AviExportFile& file, const uint8_t* data, uint32
 {
     // A second of the file's rate, or silence when the chunk is not one.
     const uint32_t second = uint32_t(file.soundRate) * 2;
-    uint8_t pcm[kMaxSecondOfSound];
-    const int n = ImaAdpcmConvert(data, pcm, sizeof pcm, kImaAdpcmToPcm, static_cast<int32_t>(size),
+    uint8_t* pcm = file.SoundSecond();
+    if (!pcm)
+        return FailWrite(file);
+    const int n = ImaAdpcmConvert(data, pcm, kMaxSecondOfSound, kImaAdpcmToPcm, static_cast<int32_t>(size),
                                   kImaAdpcmBlockAlign, 1, 0, 0, file.soundRate);
     if (n != int(second)) {
         std::memset(pcm, 0, second);

@@ -4,13 +4,14 @@
 #include "storage/AVIDec.h"
 #include "storage/AVIEnc.h"
 #include "storage/DiskFileIO.h"
+#include "storage/GatherFileIO.h"
 #include "storage/ZRAVICodecInstance.h"
 
 // The codec's two files, a base of its own so that they are made before and
 // destroyed after the reader and writer that use them.
 struct ZRAVICodecFiles {
     DiskFileIO readerFile;
-    DiskFileIO writerFile;
+    GatherFileIO writerFile;
 };
 
 class ZRAVICodec : private ZRAVICodecFiles, public AVIDec, public AVIEnc, public ZRAVICodecInstance {
@@ -30,9 +31,13 @@ public:
     int WriteGSensorData(const void* data, uint32_t size, const GSensorHeader* header);
     int WriteIQData(const void* data, uint32_t size, const IqHeader* header);
     int WriteRecordInfo(ZRAviHeader info);
-    // Writes of the files opened from now on go out in blocks of `bytes`
-    // (DiskFileIO::SetWriteBehind): for long runs of small chunks.
-    void SetWriteBehind(size_t bytes) { writerFile.SetWriteBehind(bytes); }
+    // Gathers the writer's writes (GatherFileIO::SetGathering): the caller keeps
+    // the bytes of its chunks until FlushWrites, or until the file is closed.
+    void SetGatherWrites(bool on) { writerFile.SetGathering(on); }
+    // False when a gathered write did not reach the file.
+    bool FlushWrites() { return writerFile.Flush(); }
+    // GatherFileIO::FlushBehind.
+    bool WriteBehind() { return writerFile.FlushBehind(); }
 
 private:
     // The payload of the first chunk `id` behind the RIFF form, or null.

@@ -337,6 +337,24 @@ TEST_F(GroupExport, SplitsAGroupIntoFilesOf14RecordingsWithTheirSideDataRenumber
     ASSERT_GT(first.gsensor.size(), m_layouts[0].gsensor.size());
     EXPECT_EQ(int{first.gsensor[m_layouts[0].gsensor.size()].index}, int{m_layouts[1].gsensor[0].index} + 4);
 
+    // The second file's pictures and sound are its recordings' on the card, in
+    // order: each recording is read while the one before is still being written.
+    std::vector<Bytes> cardFrames, cardSound;
+    for (int k = 14; k < 28; ++k) {
+        for (auto* to : {&cardFrames, &cardSound}) {
+            const std::vector<Bytes> part = to == &cardFrames ? CardFrames(k) : CardSound(k);
+            to->insert(to->end(), part.begin(), part.end());
+        }
+    }
+    std::vector<Bytes> fileFrames = FileFrames(Out("B-1.avi"));
+    ASSERT_EQ(fileFrames.size(), cardFrames.size());
+    ASSERT_FALSE(fileFrames.empty());
+    for (Bytes& frame : cardFrames)
+        frame.resize((frame.size() + 3) / 4 * 4);  // a file's chunks are padded to 4 bytes
+    fileFrames[0] = cardFrames[0];  // the first frame's head is the file's own
+    EXPECT_TRUE(fileFrames == cardFrames);
+    EXPECT_TRUE(FileSound(Out("B-1.avi")) == cardSound);
+
     // Each file's sound is the card's, decoded at its recording's own rate.
     for (const int k : {28, 29}) {
         const std::vector<Bytes> sound = FileSound(Out("B-" + std::to_string(k - 26) + ".avi"));
