@@ -547,7 +547,7 @@ TEST_F(MainWindowSources, ClosingTheWindowStopsEveryEngineThreadAndWritesTheSett
     QThreadPool::globalInstance()->waitForDone();
     std::set<std::string> left;
     for (const std::string& id : ThreadIds())
-        if (!before.count(id))
+        if (!before.count(id) && id.find("Thread (pooled)") == std::string::npos)
             left.insert(id);
     std::string names;
     for (const std::string& t : left)

@@ -7,6 +7,7 @@
 #include "controls/CBitmapSlider.h"
 #include "controls/CColorListCtrl.h"
 #include "controls/grid/CGridCtrl.h"
+#include "platform/Trace.h"
 #include "playback/ZR.h"
 #include "playback/ZRFileInfo.h"
 #include "strings/UiLanguage.h"
@@ -70,6 +71,8 @@ bool CZRPLAYDlg::FillGroupList()
         ShowUiMessage(kTextListCut, platform::NoticeIcon::kInformation);
     for (int g = 0; g < static_cast<int>(m_clips.Groups().size()); ++g)
         AddGroupRow(g);
+    platform::Trace("CZRPLAYDlg::FillGroupList - %d recordings in %d groups\n", m_clips.Count(),
+                    static_cast<int>(m_clips.Groups().size()));
     m_controls.seekBar->Enable(true);
     m_controls.volumeBar->Enable(true);
     m_nav.jumpDirection = m_nav.jumpDistance = 0;

@@ -12,6 +12,7 @@
 #include "controls/CTextProgressCtrl.h"
 #include "controls/CVxSkinButton.h"
 #include "controls/grid/CGridCtrl.h"
+#include "platform/Trace.h"
 #include "playback/ZR.h"
 #include "playback/ZRFileInfo.h"
 #include "strings/UiLanguage.h"
@@ -336,6 +337,7 @@ void CZRPLAYDlg::OnSourceClosed()
     if (m_load.closing || m_load.destroyed)
         return;
     m_load.closing = true;
+    platform::Trace("CZRPLAYDlg::OnSourceClosed\n");
     StopAndCloseCard();
     ResetToNoSource();
     if (controls::CBitmapSlider* seek = m_controls.seekBar) {
