@@ -14,6 +14,8 @@
 #include "controls/SkinBitmaps.h"
 #include "controls/grid/CGridCtrl.h"
 
+#include "platform/qt/QtOwnerSink.h"
+
 #include <QPixmap>
 
 namespace app {
@@ -38,8 +40,6 @@ CZRPLAYDlg::CZRPLAYDlg(MainWindowParts parts, QWidget* parent)
     m_look.icon = QIcon(QPixmap::fromImage(controls::LoadSkinBitmap(133)));
 }
 
-CZRPLAYDlg::~CZRPLAYDlg() = default;
-
 void CZRPLAYDlg::BuildFromTemplate()
 {
     DialogBuilder builder;
@@ -54,7 +54,9 @@ void CZRPLAYDlg::BuildFromTemplate()
 
 int CZRPLAYDlg::DoModal()
 {
-    return RunModal(*this, [this] { return OnInitDialog(); });
+    const int result = RunModal(*this, [this] { return OnInitDialog(); });
+    OnDestroy();
+    return result;
 }
 
 void CZRPLAYDlg::DoDataExchange()

@@ -1,13 +1,18 @@
 // The program's main window: a skinned dialog built from template 102 that
 // holds the whole player interface. Its members are grouped by concern below;
 // its code is split the same way over CZRPLAYDlg*.cpp (set-up, commands,
-// button states, display size, side windows).
+// button states, display size, side windows, sources, lists, engine messages,
+// shut-down).
 #pragma once
 
+#include "app/dialogs/SourceSelection.h"
+#include "app/dialogs/ToolboxHost.h"
 #include "app/layout/CObjLayout.h"
 #include "app/layout/ControlIds.h"
+#include "app/main/ClipTable.h"
 #include "app/main/MainWindowParts.h"
 #include "app/settings/AppSettings.h"
+#include "app/views/VideoViewOwner.h"
 #include "controls/CVxSkinDialog.h"
 
 #include <QIcon>
@@ -15,9 +20,20 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 class MediaPlayCtrl;
+class QContextMenuEvent;
+class QDragEnterEvent;
+class QDropEvent;
 class QKeyEvent;
+
+namespace platform {
+class QtOwnerSink;
+struct OwnerEvent;
+} // namespace platform
 
 namespace controls {
 class CBitmapSlider;
@@ -31,7 +47,7 @@ class CVxSkinButton;
 
 namespace app {
 
-class CZRPLAYDlg : public controls::CVxSkinDialog {
+class CZRPLAYDlg : public controls::CVxSkinDialog, public VideoViewOwner, public ToolboxHost {
 public:
     explicit CZRPLAYDlg(MainWindowParts parts = DefaultMainWindowParts(), QWidget* parent = nullptr);
     ~CZRPLAYDlg() override;
@@ -71,19 +87,87 @@ public:
     // The PLAY button's skin and tooltip from the not-playing flag.
     void RefreshPlayButton();
     // Set and cleared by the first video view as it goes to full screen and back.
-    void SetFullScreenFlag(bool on) { m_display.fullScreen = on; }
+    void SetFullScreenFlag(bool on) override { m_display.fullScreen = on; }
     bool IsFullScreen() const { return m_display.fullScreen; }
+
+    // Sources: the start-up card, OPEN, dropped paths, and their end.
+    void StartupCardSearch();
+    void OpenStartupCard();
+    void SelectSource(bool fromDrop);
+    void OnDropFiles(const std::vector<std::string>& paths);
+    // WM_SOURCE_CLOSED, and the end of every opening that failed.
+    void OnSourceClosed();
+
+    // The group list and the clip table from the engine's list; false after
+    // the failure's message. The timeline grid from the clip table.
+    bool FillGroupList();
+    void SetGridDate();
+
+    // The system menu's command (0x10: the about box).
+    void OnSysCommand(int id);
+    // The window's end: every engine thread stopped, the engine's objects gone.
+    void OnDestroy();
+
+    // An engine message, dispatched to its handler by number.
+    void OnOwnerMessage(const platform::OwnerEvent& message);
+    // The engine messages' handlers (wParam is the sending controller).
+    void OnPlayEnd();
+    void OnPlayNext(int index);
+    void OnPlayPosition(int frame);
+    void OnPlayLength(int frames);
+    void OnPlayLengthApply();
+    void OnJobStarted(intptr_t value);
+    void OnJobProgress(intptr_t value);
+    void OnJobDone(intptr_t value);
+    void OnRepairDone(intptr_t value);
+    void OnSourceError(intptr_t code);
+    void OnGpsData(const std::vector<uint8_t>& entry);
+    void OnGpsClear();
+    void OnGSensorInfo(const std::vector<uint8_t>& header);
+    void OnGSensorData(const std::vector<uint8_t>& samples);
+    void OnGSensorClosed();
+    void OnMapClosed();
+
+    // The video views' context menu.
+    VideoMenuState VideoMenuStateNow() const override;
+    void OnVideoCommand(int commandId) override;
+
+    // What the toolbox reaches.
+    ZRCtrl* CardController() override { return m_slots.slot[0]; }
+    std::vector<driver>& CardNames() override { return m_source.cardNames; }
+    int CardTimeZone() const override { return m_load.timeZoneWritten; }
+    void SetMapProvider(int provider) override;
+    void ReloadUiTexts() override;
+    void ShowAboutBox() override { OnSysCommand(kSysCommandAbout); }
+    void CloseProgram() override { OnBnClickedClose(); }
+    void SetRepairMode(bool on) override { m_jobs.repairMode = on; }
+    void OnBnClickedSave() override;
+
+    static constexpr int kSysCommandAbout = 0x10;
+
+    // The state a source leaves, for the tests and the side windows.
+    const SourceSelection& Source() const { return m_source; }
+    const ClipTable& Clips() const { return m_clips; }
+    int LastClipIndex() const { return m_clips.LastIndex(); }
+    const std::string& LoadStatus() const { return m_load.status; }
+    int CurrentClip() const { return m_nav.currentClip; }
+    int SelectedGroup() const { return m_nav.selectedGroup; }
+    MediaPlayCtrl* Player() const { return m_playback.player; }
 
     const MainWindowParts& Parts() const { return m_parts; }
     CObjLayout& Layout() { return m_layout; }
-    AppSettings& Settings() { return m_settings; }
+    AppSettings& Settings() override { return m_settings; }
     QWidget* Control(int id) const;
     controls::CVxSkinButton* Button(int id) const;
     int NotPlaying() const { return m_playback.notPlaying; }
 
 protected:
+    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     // The controls of template 102 and those set-up adds, by what they are.
@@ -125,6 +209,39 @@ private:
         int mapProvider = 0;
         int gpsInfo = 0;
     };
+    // What a loaded source leaves besides the clip table.
+    struct LoadState {
+        std::string status;       // "Working" while a source is loaded
+        int cardCheck = 0;        // the last card password check (nonzero: passed)
+        int skipNext = 0;         // 1 during a load until the first clip is open
+        int listCount = 0;        // the engine's count of the last list load
+        std::string cardDrive;    // the card the start-up search found
+        int timeZoneWritten = 0;  // the last answer of ZR_SetTimeZone
+        bool closing = false;     // OnSourceClosed runs (it serves the queue)
+        bool dropPlayNext = false; // WM_PLAY_NEXT waiting now is stale
+        bool destroyed = false;   // OnDestroy has run: the engine is gone
+    };
+    // Where the grid and the list stand (current clip 1-based).
+    struct GridNav {
+        int selectedGroup = -1;
+        int jumpDirection = 0; // 0 none, 1 same clip, 2 backward, 3 forward
+        int jumpDistance = 0;
+        int currentClip = 0;
+        int clickedClip = 0;
+        int orientation = 0;   // 1 clips in rows, from the first layout on
+        bool dblClickMark = false;
+        bool headerClick = false;
+    };
+    // The card jobs' state that the toolbox and the backup dialog set.
+    struct Jobs {
+        bool repairMode = false;
+        int busy = 0;
+    };
+    // The last G-sensor data the engine reported, copied.
+    struct GSensorCopy {
+        uint32_t headerSize = 0;
+        std::vector<uint8_t> samples;
+    };
     // What the window looks like beyond the skin.
     struct Look {
         QIcon icon;
@@ -148,6 +265,26 @@ private:
     bool LeaveFullScreenOnEscape(const QKeyEvent* e);
     void OpenSideWindow(int which, QWidget* window);
     void CloseSideWindow(int which);
+    // Engine set-up: controller, views, player.
+    void SetUpEngine();
+    // Sources.
+    void CloseCurrentSource(bool selecting);
+    void StopAndCloseCard();
+    void ResetToNoSource();
+    void FreeGSensorCopy();
+    void RepeatOff();
+    bool LoadCard(bool atStartup);
+    bool LoadFiles();
+    void FinishLoad();
+    void WriteTimeZone();
+    void ShowChannelButtonsFor(int clip);
+    void HighlightChannel(int id);
+    // Serves the waiting events, dropping stale clip changes.
+    void ServeQueueDroppingPlayNext();
+    // Lists.
+    void EmptyListAndGrid();
+    void AddGroupRow(int group);
+    void SetGridLine(int line, int col);
 
     MainWindowParts m_parts;
     AppSettings m_settings;
@@ -158,6 +295,14 @@ private:
     SideWindows m_side;
     Look m_look;
     int m_uiState = 0;
+    SourceSelection m_source;
+    ControllerSlots m_slots;
+    std::unique_ptr<platform::QtOwnerSink> m_sink;
+    ClipTable m_clips;
+    LoadState m_load;
+    GridNav m_nav;
+    Jobs m_jobs;
+    GSensorCopy m_gsensorCopy;
 };
 
 } // namespace app

@@ -1,7 +1,14 @@
-// The main window's commands: its buttons and the run-time button range.
+// The main window's commands: its buttons, the run-time button range, the
+// video views' context menu and the window's own menu (the about box).
 #include "app/main/CZRPLAYDlg.h"
 
+#include "app/dialogs/CAboutDlg.h"
+#include "app/views/VideoCommands.h"
 #include "controls/CVxSkinButton.h"
+#include "strings/UiLanguage.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
 
 namespace app {
 
@@ -38,9 +45,61 @@ void CZRPLAYDlg::OnBnClickedMinimize() { showMinimized(); }
 
 void CZRPLAYDlg::OnBnClickedClose() { accept(); }
 
-// These reach the player and the source dialog, which the window gets with the engine.
+// The playback controls and the card jobs fill these.
 void CZRPLAYDlg::OnBnClickedPlayPause() {}
-void CZRPLAYDlg::OnBnClickedOpen() {}
-void CZRPLAYDlg::OnBnClickedToolbox() {}
+void CZRPLAYDlg::OnBnClickedSave() {}
+
+void CZRPLAYDlg::SetMapProvider(int provider)
+{
+    m_side.mapProvider = provider;
+    m_settings.Values().mapProvider = provider;
+}
+
+VideoMenuState CZRPLAYDlg::VideoMenuStateNow() const
+{
+    VideoMenuState s;
+    s.channelMode = m_playback.channelMode;
+    s.notPlaying = m_playback.notPlaying == 1;
+    s.uiState = m_uiState;
+    s.speedIndex = m_playback.speedIndex;
+    s.keepAspect = m_playback.keepAspect;
+    return s;
+}
+
+void CZRPLAYDlg::OnVideoCommand(int commandId)
+{
+    switch (commandId) {
+    case kCmdPause:
+    case kCmdFullPause: OnBnClickedPlayPause(); break;
+    case kCmdOpen: OnBnClickedOpen(); break;
+    case kCmdToolbox: OnBnClickedToolbox(); break;
+    case kCmdGoogleMap: OnMap(); break;
+    case kCmdGSensor: OnGSensor(); break;
+    // STOP, SNAPSHOT, the speeds, the channels and RATIO are the playback
+    // controls'.
+    default: break;
+    }
+}
+
+// The skinned window has no title bar: its own menu (the right button on
+// the skin) stands in for the system menu, with the about entry.
+void CZRPLAYDlg::contextMenuEvent(QContextMenuEvent* e)
+{
+    const std::string about = LoadUiString(101);
+    if (about.empty())
+        return;
+    QMenu menu(this);
+    menu.addAction(QString::fromStdString(about))->setData(kSysCommandAbout);
+    if (const QAction* chosen = menu.exec(e->globalPos()))
+        OnSysCommand(chosen->data().toInt());
+}
+
+void CZRPLAYDlg::OnSysCommand(int id)
+{
+    if ((id & 0xFFF0) == kSysCommandAbout) {
+        CAboutDlg about(this);
+        about.DoModal();
+    }
+}
 
 } // namespace app

@@ -1,6 +1,6 @@
 // The main window's set-up: the controls it adds to the template's, their
-// looks, the layout, and the side windows the settings ask for. The steps that
-// reach the engine (controller, player, the start-up card) come after these.
+// looks, the layout, the side windows the settings ask for, and the engine's
+// controller and player with the video views they draw into.
 #include "app/main/CZRPLAYDlg.h"
 
 #include "app/dialogs/scaler/CDialogScaler.h"
@@ -13,7 +13,10 @@
 #include "controls/CVxSkinButton.h"
 #include "controls/MaskedBitmap.h"
 #include "controls/SkinBitmaps.h"
+#include "app/views/CColorCStatic.h"
 #include "controls/grid/CGridCtrl.h"
+#include "platform/qt/QtOwnerSink.h"
+#include "playback/ZR.h"
 #include "strings/UiLanguage.h"
 
 namespace app {
@@ -50,6 +53,7 @@ bool CZRPLAYDlg::OnInitDialog()
     scaler.Apply(DialogResources::Builtin(), this, dialog_id::kMain, 96.0);
     CreateRunTimeButtons();
     DoDataExchange();
+    SetUpEngine();
     SetUpGrid();
     SetUpGroupList();
     SetUiState(0, 0);
@@ -59,15 +63,38 @@ bool CZRPLAYDlg::OnInitDialog()
     m_playback.notPlaying = 0;
     m_playback.tempPause = 0;
     OpenSideWindowsFromSettings();
+    m_load.timeZoneWritten = 0;
     SetUpBars();
     m_layout.Reposition(true);
+    m_playback.player = ZR_CreatePlayer(m_slots.slot[0]);
+    m_source.kind = 'C';
+    ZR_SetOptions(1, 0);
+    m_playback.rotate = false;
+    ZR_SetRotate180(0);
     ConnectCommands();
-    m_playback.keepAspect = true;
+    setAcceptDrops(true);
     if (QWidget* open = Control(kIdOpen))
         open->setFocus();
+    m_playback.keepAspect = true;
+    StartupCardSearch();
     if (m_controls.groupList)
         m_controls.groupList->setFocus();
     return true;
+}
+
+void CZRPLAYDlg::SetUpEngine()
+{
+    ZRCtrl* ctrl = m_slots.slot[0] = ZR_CreateCtrl();
+    m_sink = std::make_unique<platform::QtOwnerSink>(this);
+    ZR_SetOwner(ctrl, m_sink.get());
+    auto* first = dynamic_cast<platform::VideoWindow*>(m_controls.views[0]);
+    auto* second = dynamic_cast<platform::VideoWindow*>(m_controls.views[1]);
+    ZR_SetVideoWindows(ctrl, first, second);
+    // Only the first view shows the engine's picture and answers the mouse.
+    if (auto* view = dynamic_cast<CColorCStatic*>(m_controls.views[0])) {
+        view->SetOwner(this);
+        view->SetBkColor(controls::ToQColor(m_layout.Ui().m_crViewBk));
+    }
 }
 
 void CZRPLAYDlg::CreateRunTimeButtons()
@@ -130,7 +157,9 @@ void CZRPLAYDlg::CreateLayout()
     m_controls.volumeIcon = icon;
     m_controls.byId[kIdVolumeIcon] = icon;
 
-    m_layout.SetHooks({[this] { RefreshPlayButton(); }, {}, {}});
+    // The grid shows clips in rows from its first placement on, and is
+    // filled again whenever its height changes.
+    m_layout.SetHooks({[this] { RefreshPlayButton(); }, [this] { SetGridDate(); }, [this] { m_nav.orientation = 1; }});
     m_layout.Create(this, m_controls.byId);
 }
 

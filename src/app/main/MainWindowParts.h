@@ -10,6 +10,8 @@ class QWidget;
 namespace app {
 
 class CZRPLAYDlg;
+struct ControllerSlots;
+struct SourceSelection;
 
 struct MainWindowParts {
     // A video view (controls 1078 and 1079) as a child of the dialog.
@@ -20,9 +22,15 @@ struct MainWindowParts {
     // docked: children of the dialog without a frame.
     std::function<QWidget*(CZRPLAYDlg& owner)> mapWindow;
     std::function<QWidget*(CZRPLAYDlg& owner)> gsensorWindow;
+    // The source dialog (OPEN) run modally over the window's selection and
+    // controller slots; QDialog::Accepted once it wrote a choice.
+    std::function<int(CZRPLAYDlg& owner, SourceSelection& selection, ControllerSlots& slots)> sourceDialog;
+    // The toolbox run modally; true when it changed the card.
+    std::function<bool(CZRPLAYDlg& owner)> toolbox;
 };
 
-// Plain views that the engine draws into, and empty frames for the side windows.
+// The video views the engine draws into, the real source dialog and toolbox,
+// and empty frames for the side windows.
 MainWindowParts DefaultMainWindowParts();
 
 } // namespace app
