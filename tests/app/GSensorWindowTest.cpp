@@ -257,8 +257,9 @@ TEST_F(GSensorWindow, CursorFollowsThePlayPosition)
         for (int c = 0; c < image.width(); ++c)
             yellow += Px(image, c, 45) == CGSensor::kCursorColour;
         EXPECT_EQ(yellow, f * scale > 0 ? 1 : 0) << "frame " << f;
-        if (f > 0)
+        if (f > 0) {
             EXPECT_EQ(Px(image, int(x), 45), CGSensor::kCursorColour) << "frame " << f;
+        }
         text = image.copy(0, 0, image.width(), app::kValueRowHeight);
     }
     // The text shows the last frame's values; a fresh window with them set shows the same row.

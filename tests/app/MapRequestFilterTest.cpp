@@ -2,8 +2,11 @@
 // when the page is not one of ours.
 #include <gtest/gtest.h>
 
+#include <QUrlQuery>
+
 #include "app/map/MapExternal.h"
 #include "app/map/MapRequestInterceptor.h"
+#include "app/map/MapScheme.h"
 #include "app/map/MapState.h"
 #include "map/MapTestHost.h"
 
@@ -56,6 +59,20 @@ TEST(MapRequestFilter, DefaultServicesReachTheirOwnScriptHosts)
         service.scriptUrl = QUrl(address);
         EXPECT_TRUE(service.MissingText().contains("http or https address")) << address;
     }
+}
+
+// A key is one query value: its delimiters cannot add or replace parameters.
+TEST(MapRequestFilter, KeyStaysOneValueOfTheScriptAddress)
+{
+    app::MapServiceConfig service = app::MapServiceConfig::Defaults(app::kMapProviderWorld);
+    service.key = "k&callback=evil#x=1 +2%";
+    const QUrl address = app::MapSchemeHandler::ScriptAddress(service);
+    const QUrlQuery query(address);
+    EXPECT_EQ(query.queryItemValue("key", QUrl::FullyDecoded), service.key);
+    EXPECT_EQ(query.allQueryItemValues("callback"), QStringList{"zrMapReady"});
+    EXPECT_EQ(query.queryItemValue("v"), "3");
+    EXPECT_TRUE(address.fragment().isEmpty());
+    EXPECT_EQ(address.host(), "maps.googleapis.com");
 }
 
 TEST(MapExternal, AnswersNothingOffOurPages)

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -302,6 +303,27 @@ TEST_F(VideoViewWidget, OnlyOneViewGoesFullScreen)
     second.ToggleFullScreen();
     EXPECT_FALSE(second.IsShownFullScreen());
     EXPECT_EQ(second.parentWidget(), &m_main);
+}
+
+// A full-screen view is a window of its own, but still the main window's:
+// it goes with it and is never left behind pointing at a gone owner.
+TEST(VideoViewOwnership, AFullScreenViewGoesWithItsWindow)
+{
+    auto* main = new QWidget;
+    main->setGeometry(40, 30, 700, 500);
+    RecordingViewOwner owner;
+    QPointer<CColorCStatic> view = new CColorCStatic(main);
+    view->setGeometry(20, 40, 320, 240);
+    view->SetOwner(&owner);
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    view->ToggleFullScreen();
+    ASSERT_TRUE(view->IsShownFullScreen());
+    EXPECT_TRUE(view->isWindow());
+    delete main;
+    EXPECT_TRUE(view.isNull()) << "the full-screen view outlived its window";
+    EXPECT_FALSE(CColorCStatic::FullScreenOn());
+    delete view.data();
 }
 
 // The suite runs on one offscreen screen: this test runs itself once more in a

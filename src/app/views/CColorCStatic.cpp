@@ -118,7 +118,9 @@ void CColorCStatic::EnterFullScreen()
     QScreen* target = screen();
     m_savedRect = geometry();
     m_home = parentWidget();
-    setParent(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    // A window of its own that still belongs to the main window, so that it
+    // goes with it and never outlives its owner.
+    setParent(m_home, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     if (target) {
         setScreen(target);
         setGeometry(target->geometry());
