@@ -1,5 +1,6 @@
 #include "RecordingSlot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -108,6 +109,28 @@ std::vector<uint8_t> Block(uint32_t magic, const void* payload, uint32_t size, c
     return b;
 }
 
+bool IsFlash(const RecordingSpec& spec, int frame)
+{
+    return std::find(spec.flashFrames.begin(), spec.flashFrames.end(), frame) != spec.flashFrames.end();
+}
+
+// Second `second` of sound: the steady tone, or silence with a click at each
+// flash that falls in it.
+std::vector<int16_t> SecondOfSound(const RecordingSpec& spec, int second)
+{
+    if (spec.flashFrames.empty())
+        return Tone(spec.audioRate, 1.0, 440);
+    std::vector<int16_t> sound(size_t(spec.audioRate), 0);
+    const int clickSamples = spec.audioRate / 100;  // 10 ms of a 1 kHz square at full swing
+    for (int frame : spec.flashFrames) {
+        const long start = std::lround(double(frame) / spec.fps * spec.audioRate) - long(second) * spec.audioRate;
+        for (long i = 0; i < clickSamples; ++i)
+            if (start + i >= 0 && start + i < spec.audioRate)
+                sound[size_t(start + i)] = int16_t((i * 2000 / spec.audioRate) % 2 == 0 ? 24000 : -24000);
+    }
+    return sound;
+}
+
 }  // namespace
 
 std::vector<GpsRecord> TrackFor(const RecordingSpec& spec)
@@ -189,19 +212,21 @@ SlotLayout BuildRecordingSlot(const RecordingSpec& spec)
     std::vector<uint8_t> chunks;
     std::vector<AVIINDEX_ENTRY> index;
     const auto seconds = Seconds(spec);
-    const std::vector<int16_t> tone = Tone(spec.audioRate, 1.0, 440);
-    const std::vector<uint8_t> sound = EncodeImaAdpcm(tone);
+    const std::vector<uint8_t> tone = EncodeImaAdpcm(SecondOfSound(spec, 0));
     int frame = 0;
-    for (int framesThisSecond : seconds) {
+    for (size_t second = 0; second < seconds.size(); ++second) {
+        const int framesThisSecond = seconds[second];
         for (int i = 0; i < framesThisSecond; ++i, ++frame) {
             const uint32_t offset = uint32_t(512 + chunks.size() - 508);
-            const std::vector<uint8_t> jpeg = pictures.Frame(frame);
+            const std::vector<uint8_t> jpeg = IsFlash(spec, frame) ? pictures.White(frame) : pictures.Frame(frame);
             AddChunk(chunks, chunks.size(), avi::kVideoDc, jpeg);
             index.push_back({avi::kVideoDc, kEntryFlags, offset, uint32_t(jpeg.size())});
             for (int r : spec.repeatedFrames)
                 if (r == frame)
                     index.push_back(index.back());
         }
+        const std::vector<uint8_t> sound =
+            spec.flashFrames.empty() ? tone : EncodeImaAdpcm(SecondOfSound(spec, int(second)));
         const uint32_t offset = uint32_t(512 + chunks.size() - 508);
         AddChunk(chunks, chunks.size(), avi::kAudioWb, sound);
         index.push_back({avi::kAudioWb, kEntryFlags, offset, uint32_t(sound.size())});
