@@ -1,6 +1,6 @@
 #pragma once
-// A card image with one recording in its first slot, listed as a drive, for the
-// benchmarks that play from a card.
+// A card image with one recording in its first slot, listed as a drive and
+// opened, for the benchmarks that play from a card.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -9,6 +9,7 @@
 #include "RecordingSlot.h"
 #include "RecordingWriter.h"
 #include "platform/DriveTable.h"
+#include "storage/QDiskSystem.h"
 #include "storage/ZrfsCardLayout.h"
 
 namespace bench {
@@ -39,6 +40,14 @@ inline char CardLetter(const std::string& image)
         if (d.path == image)
             return d.letter;
     return 0;
+}
+
+// Makes the card and opens it as the card source's disk; false when either fails.
+inline bool OpenCard(const std::string& name, const zrcam::RecordingSpec& spec)
+{
+    const std::string image = MakeCard(name, spec);
+    const char letter = image.empty() ? 0 : CardLetter(image);
+    return letter && theQDiskSystem.Init(letter) == QDiskSystem::kOpened;
 }
 
 }  // namespace bench

@@ -66,23 +66,21 @@ public:
 };
 
 // One two-camera recording of `seconds`.
-std::string MakeCard(int seconds)
+bool OpenCard(int seconds)
 {
     zrcam::RecordingSpec spec;
     spec.width = 1280;
     spec.height = 480;
     spec.twoCameras = true;
     spec.seconds = seconds;
-    return bench::MakeCard("zrplay_bench_media", spec);
+    return bench::OpenCard("zrplay_bench_media", spec);
 }
 
 void BM_CardTwoCameras(benchmark::State& state)
 {
     const auto speedIndex = static_cast<int32_t>(state.range(0));
     const int recorded = static_cast<int>(state.range(1));
-    const std::string image = MakeCard(recorded);
-    const char letter = image.empty() ? 0 : bench::CardLetter(image);
-    if (!letter || theQDiskSystem.Init(letter) != QDiskSystem::kOpened) {
+    if (!OpenCard(recorded)) {
         state.SkipWithError("no card image");
         return;
     }

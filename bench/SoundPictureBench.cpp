@@ -275,9 +275,7 @@ void BM_SoundAgainstPicture(benchmark::State& state)
     spec.seconds = kSeconds;
     spec.fps = kFps;
     spec.flashFrames = FlashFrames();
-    const std::string image = bench::MakeCard("zrplay_bench_sync", spec);
-    const char letter = image.empty() ? 0 : bench::CardLetter(image);
-    if (!letter || theQDiskSystem.Init(letter) != QDiskSystem::kOpened) {
+    if (!bench::OpenCard("zrplay_bench_sync", spec)) {
         state.SkipWithError("no card image");
         return;
     }
