@@ -8,16 +8,11 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
 
-#include "CardImageWriter.h"
-#include "RecordingSlot.h"
-#include "RecordingWriter.h"
-#include "platform/DriveTable.h"
+#include "BenchCard.h"
 #include "playback/CABuffer2.h"
 #include "playback/CAudioOut.h"
 #include "playback/CVBuffer2.h"
@@ -70,46 +65,22 @@ public:
     int64_t skipped = 0;
 };
 
-// A card image with one two-camera recording of `seconds` in its first slot,
-// listed as a drive; empty when it cannot be made.
-std::string MakeCard(int seconds)
+// One two-camera recording of `seconds`.
+bool OpenCard(int seconds)
 {
-    const std::string dir = std::filesystem::temp_directory_path() / "zrplay_bench_media";
-    std::filesystem::create_directories(dir);
-    const std::string image = dir + "/card.img";
-    zrcam::CardImageOptions options;
-    if (zrcam::WriteCardImage(image, options) != 0)
-        return {};
     zrcam::RecordingPlan plan;
     plan.width = 1280;
     plan.height = 480;
     plan.twoCameras = true;
     plan.seconds = seconds;
-    const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(plan);
-    const auto volume = zrfs::ComputeVolume(options.bytes / zrfs::kSectorSize);
-    if (!layout.error.empty() || !volume || zrcam::WriteRecording(image, zrfs::SlotStart(*volume, 1), layout) != 0)
-        return {};
-    ::setenv("ZRPLAY_DRIVES", image.c_str(), 1);
-    platform::RefreshDrives();
-    return image;
-}
-
-char CardLetter(const std::string& image)
-{
-    const platform::DriveTable drives = platform::CurrentDrives();
-    for (const platform::DriveEntry& d : drives.Drives())
-        if (d.path == image)
-            return d.letter;
-    return 0;
+    return bench::OpenCard("zrplay_bench_media", plan);
 }
 
 void BM_CardTwoCameras(benchmark::State& state)
 {
     const auto speedIndex = static_cast<int32_t>(state.range(0));
     const int recorded = static_cast<int>(state.range(1));
-    const std::string image = MakeCard(recorded);
-    const char letter = image.empty() ? 0 : CardLetter(image);
-    if (!letter || theQDiskSystem.Init(letter) != QDiskSystem::kOpened) {
+    if (!OpenCard(recorded)) {
         state.SkipWithError("no card image");
         return;
     }

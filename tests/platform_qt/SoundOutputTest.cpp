@@ -11,6 +11,7 @@
 #include "platform/Event.h"
 #include "platform/NullSoundDevice.h"
 #include "platform/Trace.h"
+#include "platform/qt/QtSoundBuffer.h"
 #include "platform/qt/QtSoundDevice.h"
 #include "platform/qt/SoundOutput.h"
 #include "playback/CAudioOut.h"
@@ -136,6 +137,25 @@ TEST_F(QtSink, PlaysTheRingRoundAndHoldsWhenStopped)
     EXPECT_EQ(CursorAfter(*b, 300), stopped);
     ASSERT_EQ(b->SetCurrentPosition(0), platform::SoundResult::Ok);
     EXPECT_EQ(CursorAfter(*b, 0), 0u);
+}
+
+TEST_F(QtSink, KeepsItsBufferOverRestarts)
+{
+    auto b = Buffer({1, 16160, 16}, 32320 * 60);
+    ASSERT_NE(b, nullptr);
+    auto* qt = dynamic_cast<platform::qt::QtSoundBuffer*>(b.get());
+    ASSERT_NE(qt, nullptr);
+    ASSERT_EQ(b->Play(), platform::SoundResult::Ok);
+    CursorAfter(*b, 200);
+    const qsizetype first = qt->SinkBufferBytes();
+    EXPECT_GT(first, 0);
+    for (int i = 0; i < 4; ++i) {  // as the player's resynchronising restarts do
+        ASSERT_EQ(b->Stop(), platform::SoundResult::Ok);
+        ASSERT_EQ(b->SetCurrentPosition(0), platform::SoundResult::Ok);
+        ASSERT_EQ(b->Play(), platform::SoundResult::Ok);
+        CursorAfter(*b, 100);
+        EXPECT_EQ(qt->SinkBufferBytes(), first) << "start " << i + 2;
+    }
 }
 
 TEST_F(QtSink, BuffersGoBeforeAndAfterTheDevice)

@@ -1,6 +1,7 @@
 #pragma once
 // The sound output on Qt Multimedia: each looping buffer feeds a QAudioSink in
-// pull mode, its play cursor being the bytes the sink has taken. The sinks live
+// pull mode, its play cursor being what the sink reports heard of the bytes it
+// has taken (not what still waits in the sink and the sound server). The sinks live
 // on one thread of the device's own with an event loop, because the engine's
 // threads have none; the engine's calls only change the ring under its mutex
 // and queue the sink work there, so they never wait for Qt.

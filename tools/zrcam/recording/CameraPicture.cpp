@@ -100,6 +100,25 @@ Bytes CameraPictureMaker::Frame(int index)
             }
         }
     }
+    return Encode(index);
+}
+
+Bytes CameraPictureMaker::White(int index)
+{
+    Impl& m = *m_impl;
+    if (!m.encoder || av_frame_make_writable(m.frame) < 0)
+        return {};
+    for (int y = 0; y < m.frame->height; ++y) {
+        std::memset(m.frame->data[0] + y * m.frame->linesize[0], 235, size_t(m.frame->width));
+        std::memset(m.frame->data[1] + y * m.frame->linesize[1], 128, size_t(m.frame->width / 2));
+        std::memset(m.frame->data[2] + y * m.frame->linesize[2], 128, size_t(m.frame->width / 2));
+    }
+    return Encode(index);
+}
+
+Bytes CameraPictureMaker::Encode(int index)
+{
+    Impl& m = *m_impl;
     m.frame->pts = index;
     m.frame->quality = m.encoder->global_quality;
     if (avcodec_send_frame(m.encoder, m.frame) < 0 || avcodec_receive_packet(m.encoder, m.packet) < 0)

@@ -26,9 +26,14 @@ public:
     // Frame `index`: a bar that moves with the frame number over each camera's
     // own background. Empty when the encoder fails.
     Bytes Frame(int index);
+    // Frame `index` all white, both cameras.
+    Bytes White(int index);
     bool Ok() const;
 
 private:
+    // Encodes the picture drawn into the frame as frame `index`.
+    Bytes Encode(int index);
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

@@ -1,5 +1,6 @@
 #include "RecordingSlot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -106,6 +107,28 @@ std::vector<uint8_t> Block(uint32_t magic, const void* payload, uint32_t size, c
     return b;
 }
 
+bool IsFlash(const RecordingPlan& plan, int frame)
+{
+    return std::find(plan.flashFrames.begin(), plan.flashFrames.end(), frame) != plan.flashFrames.end();
+}
+
+// Second `second` of sound: the steady tone, or silence with a click at each
+// flash that falls in it.
+std::vector<int16_t> SecondOfSound(const RecordingPlan& plan, int second)
+{
+    if (plan.flashFrames.empty())
+        return Tone(plan.audioRate, 1.0, 440);
+    std::vector<int16_t> sound(size_t(plan.audioRate), 0);
+    const int clickSamples = plan.audioRate / 100;  // 10 ms of a 1 kHz square at full swing
+    for (int frame : plan.flashFrames) {
+        const long start = std::lround(double(frame) / plan.fps * plan.audioRate) - long(second) * plan.audioRate;
+        for (long i = 0; i < clickSamples; ++i)
+            if (start + i >= 0 && start + i < plan.audioRate)
+                sound[size_t(start + i)] = int16_t((i * 2000 / plan.audioRate) % 2 == 0 ? 24000 : -24000);
+    }
+    return sound;
+}
+
 }  // namespace
 
 std::vector<GpsRecord> TrackFor(const RecordingPlan& plan)
@@ -187,19 +210,21 @@ SlotLayout BuildRecordingSlot(const RecordingPlan& plan)
     std::vector<uint8_t> chunks;
     std::vector<AVIINDEX_ENTRY> index;
     const auto seconds = Seconds(plan);
-    const std::vector<int16_t> tone = Tone(plan.audioRate, 1.0, 440);
-    const std::vector<uint8_t> sound = EncodeImaAdpcm(tone);
+    const std::vector<uint8_t> tone = EncodeImaAdpcm(SecondOfSound(plan, 0));
     int frame = 0;
-    for (int framesThisSecond : seconds) {
+    for (size_t second = 0; second < seconds.size(); ++second) {
+        const int framesThisSecond = seconds[second];
         for (int i = 0; i < framesThisSecond; ++i, ++frame) {
             const uint32_t offset = uint32_t(zrfs::kFirstChunk + chunks.size() - zrfs::kMovieType);
-            const std::vector<uint8_t> jpeg = pictures.Frame(frame);
+            const std::vector<uint8_t> jpeg = IsFlash(plan, frame) ? pictures.White(frame) : pictures.Frame(frame);
             AddChunk(chunks, chunks.size(), avi::kVideoDc, jpeg);
             index.push_back({avi::kVideoDc, kEntryFlags, offset, uint32_t(jpeg.size())});
             for (int r : plan.repeatedFrames)
                 if (r == frame)
                     index.push_back(index.back());
         }
+        const std::vector<uint8_t> sound =
+            plan.flashFrames.empty() ? tone : EncodeImaAdpcm(SecondOfSound(plan, int(second)));
         const uint32_t offset = uint32_t(zrfs::kFirstChunk + chunks.size() - zrfs::kMovieType);
         AddChunk(chunks, chunks.size(), avi::kAudioWb, sound);
         index.push_back({avi::kAudioWb, kEntryFlags, offset, uint32_t(sound.size())});
