@@ -34,10 +34,15 @@ lit "$shots/card-startup.png" 170 120 || fail "the first camera's picture is bla
 lit "$shots/card-startup.png" 490 120 || fail "the second camera's picture is black"
 
 # The about box from the skin's menu.
-click_at 300 20 3
-sleep 0.5
-xdotool key Down Return
-about=$(timeout 20 xdotool search --sync --onlyvisible --name '^About ZRPLAY$' | head -1) || fail "no about box"
+# A loaded machine may show the menu after the keys went out: try again then.
+for attempt in 1 2 3; do
+  click_at 300 20 3
+  sleep 0.5
+  xdotool key Down Return
+  about=$(find_window '^About ZRPLAY$' 100) && break
+  xdotool key Escape
+done
+[ -n "$about" ] || fail "no about box"
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$about")"
 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$shots/card-about.png"

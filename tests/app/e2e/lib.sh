@@ -24,6 +24,19 @@ wait_for() {
   return 1
 }
 
+# The first visible window named NAME (a pattern), polled for up to $2 tenths of
+# a second. Polled rather than --sync: a search fails outright when a window it
+# looks at goes away meanwhile (a menu closing), which is no answer.
+find_window() {
+  local name=$1 tries=$2 id
+  for ((i = 0; i < tries; i++)); do
+    id=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
 start_x() {
   : > "$work/display"
   Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
@@ -47,7 +60,7 @@ start_program() {
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0" \
     "$zrplay" > "$work/stdout" 2> "$work/stderr" &
   app_pid=$!
-  win=$(timeout 60 xdotool search --sync --onlyvisible --name '^V7Urazoz$' | head -1) || fail "no window"
+  win=$(find_window '^V7Urazoz$' 600) || fail "no window"
   sleep 1 # the first paint
 }
 
