@@ -130,8 +130,8 @@ void BM_CardOpenVsRawRead(benchmark::State& state)
     }
     Report(state, "open", open);
     Report(state, "raw_read", raw);
-    state.counters["open_per_raw_best"] = *std::min_element(open.begin(), open.end()) /
-                                          *std::min_element(raw.begin(), raw.end());
+    state.counters["open_per_raw_best"] =
+        *std::min_element(open.begin(), open.end()) / *std::min_element(raw.begin(), raw.end());
 }
 BENCHMARK(BM_CardOpenVsRawRead)->Arg(1)->Arg(0)->ArgNames({"cached"})->Iterations(30)->Unit(benchmark::kMillisecond);
 

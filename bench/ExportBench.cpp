@@ -269,7 +269,8 @@ void ExportBeside(benchmark::State& state, bool uncached)
         for (int round = 0; round < kRounds; ++round) {
             if (!TimedExport(exportMs, uncached, exporter, count) ||
                 !Timed(copyInMs, uncached, "in.bin", [&] { return PlainCopy(in, Card().Dir() + "/in.bin", buffer); }) ||
-                !Timed(copyOutMs, uncached, "out.bin", [&] { return PlainCopy(out, Card().Dir() + "/out.bin", buffer); }))
+                !Timed(copyOutMs, uncached, "out.bin",
+                       [&] { return PlainCopy(out, Card().Dir() + "/out.bin", buffer); }))
                 return state.SkipWithError("a run failed");
         }
         state.SetIterationTime(exportMs.Best() / 1000);

@@ -19,8 +19,8 @@ static void BM_ImaAdpcmCameraSecond(benchmark::State& state)
         in[i + 2] = static_cast<uint8_t>(in[i + 2] % 89);
     std::vector<uint8_t> out(32320);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ImaAdpcmConvert(in.data(), out.data(), static_cast<int64_t>(out.size()), 2, 8192,
-                                                 256, 1, 0, 0, 16160));
+        benchmark::DoNotOptimize(
+            ImaAdpcmConvert(in.data(), out.data(), static_cast<int64_t>(out.size()), 2, 8192, 256, 1, 0, 0, 16160));
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 8192);

@@ -23,7 +23,6 @@
 
 namespace {
 
-
 // The controller's part for the player: outputs of channel 1, no owner window.
 class BenchHost final : public MediaPlayerHost, public VideoChannelOwner {
 public:

@@ -147,8 +147,8 @@ public:
         const std::string rate = "--rate=" + std::to_string(m_rate);
         const std::string channels = "--channels=" + std::to_string(m_channels);
         // A short fragment, so that each read comes in right after the server played it.
-        std::vector<std::string> args = {"parec", "-d", "@DEFAULT_MONITOR@", "--raw", "--format=s16le", rate,
-                                         channels, "--latency-msec=2"};
+        std::vector<std::string> args = {"parec", "-d",     "@DEFAULT_MONITOR@", "--raw", "--format=s16le",
+                                         rate,    channels, "--latency-msec=2"};
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(a.data());

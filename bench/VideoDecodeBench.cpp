@@ -28,10 +28,7 @@ namespace {
 // A window that takes the picture without showing it: only decoding and
 // scaling are measured.
 struct NullWindow : FakeVideoWindow {
-    bool Present(const platform::Surface&, const platform::Rect&, const platform::Rect&, bool) override
-    {
-        return true;
-    }
+    bool Present(const platform::Surface&, const platform::Rect&, const platform::Rect&, bool) override { return true; }
 };
 
 struct Clip {

@@ -44,7 +44,7 @@ std::string OtherThreads()
     return names;
 }
 
-} // namespace
+}  // namespace
 
 CZRPLAYApp::CZRPLAYApp() = default;
 CZRPLAYApp::~CZRPLAYApp() = default;
@@ -96,4 +96,4 @@ int CZRPLAYApp::ExitInstance()
     return 0;
 }
 
-} // namespace app
+}  // namespace app

@@ -1,7 +1,7 @@
+#pragma once
 // The application object: the process's Qt application and the services the
 // engine and the windows need, the main window run modally, and the end in
 // the order the engine's globals need.
-#pragma once
 
 #include <memory>
 
@@ -44,4 +44,4 @@ private:
 // The one application object.
 extern CZRPLAYApp theApp;
 
-} // namespace app
+}  // namespace app

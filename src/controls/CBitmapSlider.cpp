@@ -13,8 +13,7 @@ CBitmapSlider::CBitmapSlider(QWidget* parent, int controlId)
     setAttribute(Qt::WA_NoSystemBackground);
 }
 
-bool CBitmapSlider::LoadMasked(unsigned id, bool transparent, COLORREF key, int x, int y,
-                               MaskedBitmap& out) const
+bool CBitmapSlider::LoadMasked(unsigned id, bool transparent, COLORREF key, int x, int y, MaskedBitmap& out) const
 {
     out.Clear();
     out.image = m_loader ? m_loader(id) : QImage();
@@ -26,13 +25,14 @@ bool CBitmapSlider::LoadMasked(unsigned id, bool transparent, COLORREF key, int 
     return true;
 }
 
-bool CBitmapSlider::SetChannelBitmaps(unsigned channel, unsigned active, bool transparent,
-                                      COLORREF key, int x, int y)
+bool CBitmapSlider::SetChannelBitmaps(unsigned channel, unsigned active, bool transparent, COLORREF key, int x, int y)
 {
     if (channel == 0) {
         m_bChannel = false;
-        m_bmChannelSrc.Clear(); m_bmChannelActiveSrc.Clear();
-        m_bmChannel.Clear(); m_bmChannelActive.Clear();
+        m_bmChannelSrc.Clear();
+        m_bmChannelActiveSrc.Clear();
+        m_bmChannel.Clear();
+        m_bmChannelActive.Clear();
         return true;
     }
     // A failed load leaves the channel empty (not the old one) until it is set again.
@@ -54,12 +54,13 @@ bool CBitmapSlider::SetChannelBitmaps(unsigned channel, unsigned active, bool tr
     return true;
 }
 
-bool CBitmapSlider::SetThumbBitmaps(unsigned thumb, unsigned pressed, bool transparent,
-                                    COLORREF key, int x, int y)
+bool CBitmapSlider::SetThumbBitmaps(unsigned thumb, unsigned pressed, bool transparent, COLORREF key, int x, int y)
 {
     if (thumb == 0) {
         m_bThumb = false;
-        m_bmThumb.Clear(); m_bmThumbActive.Clear(); m_bmThumbBg = QImage();
+        m_bmThumb.Clear();
+        m_bmThumbActive.Clear();
+        m_bmThumbBg = QImage();
         m_nThumbBgX = m_nThumbBgY = -1;
         return true;
     }
@@ -108,10 +109,7 @@ void CBitmapSlider::SetRange(int min, int max, bool redraw)
         update();
 }
 
-int CBitmapSlider::SetPageSize(int page)
-{
-    return std::exchange(m_nPage, page);
-}
+int CBitmapSlider::SetPageSize(int page) { return std::exchange(m_nPage, page); }
 
 int CBitmapSlider::SetPos(int pos)
 {
@@ -153,4 +151,4 @@ int CBitmapSlider::PixelToPos(int px) const
     return static_cast<int>(m_nMin + along * (m_nMax - m_nMin));
 }
 
-} // namespace controls
+}  // namespace controls

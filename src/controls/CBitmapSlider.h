@@ -1,9 +1,9 @@
+#pragma once
 // Horizontal slider drawn from bitmaps: a channel (track), an optional active
 // channel shown left of the thumb, a thumb with an optional pressed variant,
 // each opaque or colour-keyed. Drags and releases reach the owner as posted
 // messages: WM_SLIDER_MOVING while the thumb moves, WM_SLIDER_MOVED on release
 // and key moves (wParam the control id, lParam the position after the change).
-#pragma once
 
 #include "controls/MaskedBitmap.h"
 #include "controls/base/OwnerLink.h"
@@ -19,8 +19,8 @@
 namespace controls {
 
 constexpr uint32_t WM_USER = 0x0400;
-constexpr uint32_t WM_SLIDER_MOVING = WM_USER + 9425; // 0x28D1
-constexpr uint32_t WM_SLIDER_MOVED = WM_USER + 9426;  // 0x28D2
+constexpr uint32_t WM_SLIDER_MOVING = WM_USER + 9425;  // 0x28D1
+constexpr uint32_t WM_SLIDER_MOVED = WM_USER + 9426;   // 0x28D2
 
 class CBitmapSlider : public WinInputWidget<QWidget> {
 public:
@@ -42,7 +42,11 @@ public:
     bool SetThumbBitmaps(unsigned thumb, unsigned pressed, bool transparent, COLORREF key, int x, int y);
 
     void SetRange(int min, int max, bool redraw = false);
-    void GetRange(int& min, int& max) const { min = m_nMin; max = m_nMax; }
+    void GetRange(int& min, int& max) const
+    {
+        min = m_nMin;
+        max = m_nMax;
+    }
     // Returns the previous page size.
     int SetPageSize(int page);
     // Clamps to at most max, then to at least min; returns the thumb centre's pixel.
@@ -91,9 +95,9 @@ private:
     int m_nPos = 0;
     int m_nPage = 20;
     WinRect m_rect;
-    int m_nWidth = 0;      // W: channel width, follows the control's width
-    int m_nHeight = 0;     // H
-    int m_nThumbWidth = 0; // tw
+    int m_nWidth = 0;       // W: channel width, follows the control's width
+    int m_nHeight = 0;      // H
+    int m_nThumbWidth = 0;  // tw
     int m_nThumbHeight = 0;
     int m_nThumbBgX = -1;  // -1: no thumb background saved
     int m_nThumbBgY = -1;
@@ -121,4 +125,4 @@ private:
     BitmapLoader m_loader;
 };
 
-} // namespace controls
+}  // namespace controls

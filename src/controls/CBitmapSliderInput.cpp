@@ -6,16 +6,13 @@
 
 namespace controls {
 
-void CBitmapSlider::PostPosition(uint32_t msg) const
-{
-    m_owner.Post(msg, static_cast<uintptr_t>(m_id), m_nPos);
-}
+void CBitmapSlider::PostPosition(uint32_t msg) const { m_owner.Post(msg, static_cast<uintptr_t>(m_id), m_nPos); }
 
 void CBitmapSlider::OnLButtonDown(uint32_t flags, QPoint point)
 {
     if (!m_bEnable)
         return;
-    setFocus(Qt::MouseFocusReason); // the press itself keeps the mouse until release
+    setFocus(Qt::MouseFocusReason);  // the press itself keeps the mouse until release
     m_bDragging = true;
     const int d = point.x() - PosToPixel(m_nPos);
     // A press on the thumb keeps its grab point; elsewhere the centre jumps to the press.
@@ -81,4 +78,4 @@ void CBitmapSlider::OnKillFocus()
     update();
 }
 
-} // namespace controls
+}  // namespace controls

@@ -24,7 +24,7 @@ void CBitmapSlider::OnPaint()
     if (dc.isNull())
         return;
     if (m_bFocusRect && (m_bTransparentChannel || !m_bChannel)) {
-        XorFocusRect(dc, m_rect); // takes the old frame away; an opaque channel covers it anyway
+        XorFocusRect(dc, m_rect);  // takes the old frame away; an opaque channel covers it anyway
         m_bFocusRect = false;
     }
     // The old thumb goes before the channel is drawn: restoring it afterwards would
@@ -75,4 +75,4 @@ void CBitmapSlider::DrawThumb(QImage& dc)
     DrawBitmapPart(dc, x, y, m_nThumbWidth, m_nThumbHeight, image, 0, 0, m_bTransparentThumb);
 }
 
-} // namespace controls
+}  // namespace controls

@@ -54,8 +54,7 @@ void CColorHeaderCtrl::paintSection(QPainter* painter, const QRect& rect, int lo
 
 void CColorHeaderCtrl::DrawItem(QPainter& p, const WinRect& r, int index) const
 {
-    const QString text = model() ? model()->headerData(index, orientation()).toString().left(256)
-                                 : QString();
+    const QString text = model() ? model()->headerData(index, orientation()).toString().left(256) : QString();
     if (m_bGradient) {
         FillGradient(p, &r, m_crGradientTop, m_crGradientBottom);
         DrawLineTo(p, {r.right, r.top}, {r.left, r.top}, m_crEdgeLight);
@@ -66,9 +65,9 @@ void CColorHeaderCtrl::DrawItem(QPainter& p, const WinRect& r, int index) const
         DrawRectangle(p, r, FromQColor(p.pen().color()), m_crFill);
     }
     const QRect textRect(r.left + 5, r.top, r.Width() - 5, r.Height());
-    p.setClipRect(textRect, Qt::IntersectClip); // long texts are cut at the edge, no ellipsis
+    p.setClipRect(textRect, Qt::IntersectClip);  // long texts are cut at the edge, no ellipsis
     p.setPen(ToQColor(m_crText));
     p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
 }
 
-} // namespace controls
+}  // namespace controls

@@ -1,6 +1,6 @@
+#pragma once
 // The colour list's header: 25 pixels high; items marked owner-drawn paint a
 // gradient (or a flat fill) with two-colour edges and left-aligned text.
-#pragma once
 
 #include "controls/base/ColorRef.h"
 #include "controls/base/WinRect.h"
@@ -15,8 +15,16 @@ public:
     explicit CColorHeaderCtrl(QWidget* parent = nullptr);
 
     void SetGradientColors(COLORREF top, COLORREF bottom);
-    void SetTextColor(COLORREF c) { m_crText = c; viewport()->update(); }
-    void SetFillColor(COLORREF c) { m_crFill = c; viewport()->update(); }
+    void SetTextColor(COLORREF c)
+    {
+        m_crText = c;
+        viewport()->update();
+    }
+    void SetFillColor(COLORREF c)
+    {
+        m_crFill = c;
+        viewport()->update();
+    }
     // Marks a section for the header's own painting (the others paint as Qt's).
     void SetOwnerDraw(int logicalIndex, bool ownerDraw);
     bool IsOwnerDraw(int logicalIndex) const { return m_ownerDraw.contains(logicalIndex); }
@@ -46,4 +54,4 @@ private:
     QSet<int> m_ownerDraw;
 };
 
-} // namespace controls
+}  // namespace controls

@@ -21,12 +21,10 @@ CColorListCtrl::CColorListCtrl(QWidget* parent, int controlId)
 
 void CColorListCtrl::ConnectNotifications()
 {
-    connect(this, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* item, int) { OnClick(RowOf(item)); });
+    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) { OnClick(RowOf(item)); });
     connect(this, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item, int) { OnDblClick(RowOf(item)); });
-    connect(this, &QTreeWidget::itemChanged, this,
-            [this](QTreeWidgetItem* item, int) { OnItemChanged(RowOf(item)); });
+    connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) { OnItemChanged(RowOf(item)); });
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item, QTreeWidgetItem*) { OnItemChanged(RowOf(item)); });
 }
@@ -139,10 +137,7 @@ bool CColorListCtrl::SetItemImage(int row, int image)
     return true;
 }
 
-int CColorListCtrl::GetItemImage(int row) const
-{
-    return Row(row) ? m_rowImages[row] : -1;
-}
+int CColorListCtrl::GetItemImage(int row) const { return Row(row) ? m_rowImages[row] : -1; }
 
 void CColorListCtrl::DeleteAllItems()
 {
@@ -209,4 +204,4 @@ void CColorListCtrl::SetHeaderGradient(COLORREF top, COLORREF bottom)
     m_crOutline = 0;
 }
 
-} // namespace controls
+}  // namespace controls

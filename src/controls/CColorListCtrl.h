@@ -1,9 +1,9 @@
+#pragma once
 // The report-style list of recording groups and of the backup dialog: rows
 // with check boxes and small images under a CColorHeaderCtrl. Rows and columns
 // are addressed by index as the dialogs count them; clicks, double-clicks and
 // item changes reach the owner as sent notifications (wParam the control id,
 // lParam the row, -1 for none).
-#pragma once
 
 #include "controls/CColorHeaderCtrl.h"
 #include "controls/base/NotifyCodes.h"
@@ -86,8 +86,8 @@ private:
     COLORREF m_crStored[6] = {0x000080, 0x0AD2F5, 0xFFFFFF, 0x00008B, 0xFFFFFF, 0x0000FF};
     QVector<QIcon> m_images;
     QVector<int> m_rowImages;
-    bool m_filling = false; // no item notifications while a row is being built
+    bool m_filling = false;  // no item notifications while a row is being built
     OwnerLink m_owner;
 };
 
-} // namespace controls
+}  // namespace controls

@@ -15,4 +15,4 @@ CLabelHyperLink::CLabelHyperLink(QWidget* parent)
     hide();
 }
 
-} // namespace controls
+}  // namespace controls

@@ -1,6 +1,6 @@
+#pragma once
 // A static for a link. The main window binds one and keeps it hidden, so it
 // is hidden from construction: showing its parent does not show it.
-#pragma once
 
 #include "controls/base/ColorRef.h"
 
@@ -28,4 +28,4 @@ private:
     QString m_strLink;
 };
 
-} // namespace controls
+}  // namespace controls

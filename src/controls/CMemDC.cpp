@@ -4,8 +4,7 @@
 
 namespace controls {
 
-CMemDC::CMemDC(QImage* target, const WinRect* area, bool copyBackground, COLORREF background)
-    : m_target(target)
+CMemDC::CMemDC(QImage* target, const WinRect* area, bool copyBackground, COLORREF background) : m_target(target)
 {
     Q_ASSERT(target);
     if (!target)
@@ -14,7 +13,7 @@ CMemDC::CMemDC(QImage* target, const WinRect* area, bool copyBackground, COLORRE
     if (m_area.IsEmpty())
         return;
     if (copyBackground) {
-        m_bitmap = target->copy(m_area.ToQRect()); // parts outside the target come out transparent
+        m_bitmap = target->copy(m_area.ToQRect());  // parts outside the target come out transparent
         return;
     }
     m_bitmap = QImage(m_area.Width(), m_area.Height(), QImage::Format_ARGB32_Premultiplied);
@@ -32,4 +31,4 @@ CMemDC::~CMemDC()
     p.drawImage(Origin(), m_bitmap);
 }
 
-} // namespace controls
+}  // namespace controls

@@ -1,6 +1,6 @@
+#pragma once
 // Double buffering: drawing goes into an off-screen image of the painted area,
 // which is copied onto the target when the CMemDC goes out of scope.
-#pragma once
 
 #include "controls/base/ColorRef.h"
 #include "controls/base/WinRect.h"
@@ -32,4 +32,4 @@ private:
     WinRect m_area;
 };
 
-} // namespace controls
+}  // namespace controls

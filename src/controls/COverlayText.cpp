@@ -5,10 +5,7 @@
 
 namespace controls {
 
-void COverlayText::SetRect(int x, int y, int width, int height)
-{
-    m_rect = QRect(x, y, width, height);
-}
+void COverlayText::SetRect(int x, int y, int width, int height) { m_rect = QRect(x, y, width, height); }
 
 QRect COverlayText::TextBounds(const QString& text) const
 {
@@ -20,10 +17,7 @@ QRect COverlayText::TextBounds(const QString& text) const
     return QRect(m_rect.left(), m_rect.top(), fm.horizontalAdvance(text) + overhang, fm.height());
 }
 
-QRect COverlayText::Extent() const
-{
-    return m_rect.united(TextBounds(m_strText));
-}
+QRect COverlayText::Extent() const { return m_rect.united(TextBounds(m_strText)); }
 
 void COverlayText::Invalidate(const QRect& area) const
 {
@@ -56,4 +50,4 @@ void COverlayText::Draw(QPainter& dc) const
     dc.drawText(QPoint(m_rect.left(), m_rect.top() + fm.ascent()), m_strText);
 }
 
-} // namespace controls
+}  // namespace controls

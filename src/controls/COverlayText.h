@@ -1,6 +1,6 @@
+#pragma once
 // A text item that its owner window paints onto its own client area (no
 // window of its own): colour, text, rectangle and a visible flag.
-#pragma once
 
 #include "controls/base/ColorRef.h"
 
@@ -48,4 +48,4 @@ private:
     QPointer<QWidget> m_pOwner;
 };
 
-} // namespace controls
+}  // namespace controls

@@ -23,7 +23,7 @@ int TruncToInt(double v)
     return static_cast<int>(std::trunc(std::clamp(v, lo, hi)));
 }
 
-} // namespace
+}  // namespace
 
 // Not an opaque widget: with an empty range nothing is painted and the parent shows.
 CTextProgressCtrl::CTextProgressCtrl(QWidget* parent) : QWidget(parent) {}
@@ -117,4 +117,4 @@ void CTextProgressCtrl::paintEvent(QPaintEvent*)
     p.drawImage(0, 0, canvas);
 }
 
-} // namespace controls
+}  // namespace controls

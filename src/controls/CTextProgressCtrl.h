@@ -1,7 +1,7 @@
+#pragma once
 // Progress bar drawn as two flat colours with a centred text (the percentage,
 // or the owner's text) drawn once per side of the bar's edge, so that its
 // letters change colour where the edge crosses them.
-#pragma once
 
 #include "controls/base/ColorRef.h"
 
@@ -18,17 +18,25 @@ public:
 
     // Stored as given; nothing is redrawn.
     void SetRange(int lower, int upper);
-    void GetRange(int& lower, int& upper) const { lower = m_nLower; upper = m_nUpper; }
+    void GetRange(int& lower, int& upper) const
+    {
+        lower = m_nLower;
+        upper = m_nUpper;
+    }
     // Stores pos unclamped and repaints at once when the bar's edge moves by a
     // pixel; returns the previous position. An empty range repaints nothing.
     int SetPos(int pos);
     int GetPos() const { return m_nPos; }
     void SetBarColor(COLORREF c) { m_crBarClr = c; }
-    void SetBkColor(COLORREF c) { m_crBgClr = c; }       // the rest beside the bar
+    void SetBkColor(COLORREF c) { m_crBgClr = c; }  // the rest beside the bar
     COLORREF GetBkColor() const { return m_crBgClr; }
-    void SetTextColor(COLORREF c) { m_crTextClr = c; }    // over the background
-    void SetBarTextColor(COLORREF c) { m_crBarTextClr = c; } // over the bar
-    void SetShowText(bool show) { m_bShowText = show; update(); }
+    void SetTextColor(COLORREF c) { m_crTextClr = c; }        // over the background
+    void SetBarTextColor(COLORREF c) { m_crBarTextClr = c; }  // over the bar
+    void SetShowText(bool show)
+    {
+        m_bShowText = show;
+        update();
+    }
 
     // Shows the text instead of the percentage; an empty text brings it back.
     void SetWindowText(const QString& text);
@@ -63,4 +71,4 @@ private:
     COLORREF m_crBarTextClr = 0x0000FF;
 };
 
-} // namespace controls
+}  // namespace controls

@@ -99,4 +99,4 @@ void CTransStatic::resizeEvent(QResizeEvent* e)
     QLabel::resizeEvent(e);
 }
 
-} // namespace controls
+}  // namespace controls

@@ -1,7 +1,7 @@
+#pragma once
 // A static that looks transparent on a skinned background: it keeps a copy of
 // the parent's pixels under itself, draws its text without a background, and
 // draws its bitmap with pure red (COLORREF 0x0000FF) as the see-through colour.
-#pragma once
 
 #include "controls/base/ColorRef.h"
 
@@ -42,4 +42,4 @@ private:
     QImage m_bitmap;
 };
 
-} // namespace controls
+}  // namespace controls

@@ -12,10 +12,9 @@ namespace controls {
 namespace {
 // The system colour of disabled text; the shared table has no name for it.
 constexpr int kColorGrayText = 17;
-} // namespace
+}  // namespace
 
-CVxSkinButton::CVxSkinButton(QWidget* parent)
-    : QPushButton(parent), m_crText(GetSysColor(COLOR_BTNTEXT))
+CVxSkinButton::CVxSkinButton(QWidget* parent) : QPushButton(parent), m_crText(GetSysColor(COLOR_BTNTEXT))
 {
     // Plain push buttons: Enter in a dialog never presses one of them.
     setAutoDefault(false);
@@ -131,15 +130,9 @@ void CVxSkinButton::OnLButtonDown()
         m_bHover = false;
 }
 
-void CVxSkinButton::OnLButtonUp()
-{
-    m_bPressed = false;
-}
+void CVxSkinButton::OnLButtonUp() { m_bPressed = false; }
 
-void CVxSkinButton::OnKillFocus()
-{
-    m_bPressed = false;
-}
+void CVxSkinButton::OnKillFocus() { m_bPressed = false; }
 
 void CVxSkinButton::mouseMoveEvent(QMouseEvent* e)
 {
@@ -177,4 +170,4 @@ void CVxSkinButton::focusOutEvent(QFocusEvent* e)
     QPushButton::focusOutEvent(e);
 }
 
-} // namespace controls
+}  // namespace controls

@@ -1,7 +1,7 @@
+#pragma once
 // Push button drawn from a strip of four frames side by side: normal, hover,
 // pressed, disabled. The owner may force the hover frame on (a selected mode)
 // and keep the mouse from changing it.
-#pragma once
 
 #include "controls/base/ColorRef.h"
 
@@ -64,4 +64,4 @@ private:
     COLORREF m_crText;
 };
 
-} // namespace controls
+}  // namespace controls

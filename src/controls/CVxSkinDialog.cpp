@@ -43,7 +43,7 @@ QImage LoadBackground(unsigned id)
     return LoadNamedSkinBitmap(QString::number(id));
 }
 
-} // namespace
+}  // namespace
 
 CVxSkinDialog::CVxSkinDialog(unsigned templateId, QWidget* parent)
     : WinInputWidget<QDialog>(parent), m_templateId(templateId)
@@ -51,15 +51,9 @@ CVxSkinDialog::CVxSkinDialog(unsigned templateId, QWidget* parent)
     setWindowFlag(Qt::FramelessWindowHint);
 }
 
-void CVxSkinDialog::SetDisplaySizeSwitch(std::function<void()> handler)
-{
-    DisplaySizeSwitch() = std::move(handler);
-}
+void CVxSkinDialog::SetDisplaySizeSwitch(std::function<void()> handler) { DisplaySizeSwitch() = std::move(handler); }
 
-void CVxSkinDialog::SetScreenSizeSource(std::function<QSize()> source)
-{
-    ScreenSizeSource() = std::move(source);
-}
+void CVxSkinDialog::SetScreenSizeSource(std::function<QSize()> source) { ScreenSizeSource() = std::move(source); }
 
 bool CVxSkinDialog::SetBackground(unsigned id)
 {
@@ -118,10 +112,7 @@ void CVxSkinDialog::OnMouseMove(uint32_t flags, QPoint point)
     move(pos() + (point - m_movePoint));
 }
 
-void CVxSkinDialog::OnLButtonUp(uint32_t, QPoint)
-{
-    m_manualMove = false;
-}
+void CVxSkinDialog::OnLButtonUp(uint32_t, QPoint) { m_manualMove = false; }
 
 void CVxSkinDialog::OnLButtonDblClk(uint32_t, QPoint)
 {
@@ -131,4 +122,4 @@ void CVxSkinDialog::OnLButtonDblClk(uint32_t, QPoint)
         DisplaySizeSwitch()();
 }
 
-} // namespace controls
+}  // namespace controls

@@ -1,8 +1,8 @@
+#pragma once
 // Base of the skinned windows: a frameless dialog whose background is one
 // skin bitmap stretched by its edges to any size, with rounded corners, that
 // the user drags by any free spot and whose double-click switches the main
 // window's display size.
-#pragma once
 
 #include "controls/base/WinInputWidget.h"
 
@@ -78,4 +78,4 @@ private:
     QPoint m_movePoint;         // client point held under the cursor while moving
 };
 
-} // namespace controls
+}  // namespace controls

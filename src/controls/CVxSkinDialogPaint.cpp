@@ -32,7 +32,7 @@ std::array<Piece, 8> Pieces(int bw, int bh, int W, int H)
     }};
 }
 
-} // namespace
+}  // namespace
 
 QImage CVxSkinDialog::ComposeBackground(const QImage& bitmap, QSize client)
 {
@@ -104,4 +104,4 @@ void CVxSkinDialog::paintEvent(QPaintEvent*)
     OnEraseBkgnd(p);
 }
 
-} // namespace controls
+}  // namespace controls

@@ -12,7 +12,7 @@ void FillSolid(QPainter& p, int x, int y, int width, int height, COLORREF colour
 
 static int Blend(int bottom, int top, int r, int h)
 {
-    return bottom + (top - bottom) * r / h; // truncates toward zero, as the strips expect
+    return bottom + (top - bottom) * r / h;  // truncates toward zero, as the strips expect
 }
 
 void FillGradient(QPainter& p, const WinRect* rect, COLORREF top, COLORREF bottom)
@@ -27,11 +27,11 @@ void FillGradient(QPainter& p, const WinRect* rect, COLORREF top, COLORREF botto
     for (int t = h, r = 0; t > 0;) {
         t -= s;
         r += s;
-        const COLORREF c = RGB(Blend(GetRValue(bottom), GetRValue(top), r, h),
-                               Blend(GetGValue(bottom), GetGValue(top), r, h),
-                               Blend(GetBValue(bottom), GetBValue(top), r, h));
+        const COLORREF c =
+            RGB(Blend(GetRValue(bottom), GetRValue(top), r, h), Blend(GetGValue(bottom), GetGValue(top), r, h),
+                Blend(GetBValue(bottom), GetBValue(top), r, h));
         FillSolid(p, rect->left, rect->top + t, w, s, c);
     }
 }
 
-} // namespace controls
+}  // namespace controls

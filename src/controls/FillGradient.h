@@ -1,5 +1,5 @@
-// Solid strips and the stepped vertical gradient of heading cells and headers.
 #pragma once
+// Solid strips and the stepped vertical gradient of heading cells and headers.
 
 #include "controls/base/ColorRef.h"
 #include "controls/base/WinRect.h"
@@ -18,4 +18,4 @@ void FillSolid(QPainter& p, int x, int y, int width, int height, COLORREF colour
 // or upside-down rectangle.
 void FillGradient(QPainter& p, const WinRect* rect, COLORREF top, COLORREF bottom);
 
-} // namespace controls
+}  // namespace controls

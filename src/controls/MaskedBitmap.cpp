@@ -39,8 +39,8 @@ static void Copy(QImage& target, const QRect& to, const QImage& source, QPoint f
 // too) combined, so that a see-through target stays see-through under the key.
 static void AndOrBlit(QImage& target, const QRect& to, const MaskedBitmap& source, QPoint from)
 {
-    const QRect clipped = to.intersected(target.rect())
-                              .intersected(source.image.rect().translated(to.topLeft() - from));
+    const QRect clipped =
+        to.intersected(target.rect()).intersected(source.image.rect().translated(to.topLeft() - from));
     for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
         auto* dst = reinterpret_cast<QRgb*>(target.scanLine(y));
         const int sy = y - to.top() + from.y();
@@ -53,8 +53,8 @@ static void AndOrBlit(QImage& target, const QRect& to, const MaskedBitmap& sourc
     }
 }
 
-void DrawBitmapPart(QImage& target, int x, int y, int w, int h, const MaskedBitmap& source,
-                    int sx, int sy, bool transparent)
+void DrawBitmapPart(QImage& target, int x, int y, int w, int h, const MaskedBitmap& source, int sx, int sy,
+                    bool transparent)
 {
     if (w <= 0 || h <= 0 || source.IsNull())
         return;
@@ -77,4 +77,4 @@ MaskedBitmap ScaledTo(const MaskedBitmap& bitmap, QSize size)
     return out;
 }
 
-} // namespace controls
+}  // namespace controls

@@ -1,7 +1,7 @@
+#pragma once
 // A bitmap with an optional colour-key mask, and the two ways of drawing a
 // part of it: copied as it is, or through the mask so that key-coloured pixels
 // keep what the target already holds.
-#pragma once
 
 #include "controls/base/ColorRef.h"
 
@@ -13,11 +13,15 @@ namespace controls {
 constexpr COLORREF kKeyFromPixel = 0xFF000000u;
 
 struct MaskedBitmap {
-    QImage image; // ARGB32 premultiplied
-    QImage mask;  // empty when the bitmap is drawn opaque
+    QImage image;  // ARGB32 premultiplied
+    QImage mask;   // empty when the bitmap is drawn opaque
 
     bool IsNull() const { return image.isNull(); }
-    void Clear() { image = QImage(); mask = QImage(); }
+    void Clear()
+    {
+        image = QImage();
+        mask = QImage();
+    }
 };
 
 // Builds the bitmap's mask: set (all bits) where the image has the key colour,
@@ -29,10 +33,10 @@ void BuildMask(MaskedBitmap& bitmap, COLORREF key, int x, int y);
 
 // Copies the source part (sx, sy, w, h) to (x, y) of the target: opaque, or through
 // the mask (target AND mask, then OR image) when transparent and a mask exists.
-void DrawBitmapPart(QImage& target, int x, int y, int w, int h, const MaskedBitmap& source,
-                    int sx, int sy, bool transparent);
+void DrawBitmapPart(QImage& target, int x, int y, int w, int h, const MaskedBitmap& source, int sx, int sy,
+                    bool transparent);
 
 // Returns the bitmap stretched to the size (nearest pixel, so key colours stay exact).
 MaskedBitmap ScaledTo(const MaskedBitmap& bitmap, QSize size);
 
-} // namespace controls
+}  // namespace controls

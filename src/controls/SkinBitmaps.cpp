@@ -9,7 +9,10 @@
 static void InitSkinResources()
 {
     // The resources live in a static library; without this call the linker may drop them.
-    static const bool done = [] { Q_INIT_RESOURCE(skin); return true; }();
+    static const bool done = [] {
+        Q_INIT_RESOURCE(skin);
+        return true;
+    }();
     (void)done;
 }
 
@@ -18,9 +21,18 @@ namespace controls {
 QString SkinFileName(unsigned id)
 {
     static constexpr std::array<std::pair<unsigned, const char*>, 13> kFiles{{
-        {148, "bg.bmp"}, {149, "Stop.bmp"}, {151, "Exit.bmp"}, {152, "Pause.bmp"},
-        {153, "Play.bmp"}, {154, "Save.bmp"}, {155, "Min.bmp"}, {159, "Next.bmp"},
-        {160, "Back.bmp"}, {161, "ToolBox.bmp"}, {162, "Open.bmp"}, {189, "Delete.bmp"},
+        {148, "bg.bmp"},
+        {149, "Stop.bmp"},
+        {151, "Exit.bmp"},
+        {152, "Pause.bmp"},
+        {153, "Play.bmp"},
+        {154, "Save.bmp"},
+        {155, "Min.bmp"},
+        {159, "Next.bmp"},
+        {160, "Back.bmp"},
+        {161, "ToolBox.bmp"},
+        {162, "Open.bmp"},
+        {189, "Delete.bmp"},
         {1005, "Snapshot.bmp"},
     }};
     for (const auto& [fileId, name] : kFiles)
@@ -55,8 +67,7 @@ static QImage Opaque(const QImage& image)
     if (image.isNull())
         return image;
     // Skin bitmaps have no alpha: colour keys and masks decide what shows through.
-    return image.convertToFormat(QImage::Format_RGB32)
-        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return image.convertToFormat(QImage::Format_RGB32).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 QImage LoadNamedSkinBitmap(const QString& name)
@@ -79,4 +90,4 @@ QImage LoadSkinBitmap(unsigned id)
     return LoadNamedSkinBitmap(QString::number(id));
 }
 
-} // namespace controls
+}  // namespace controls

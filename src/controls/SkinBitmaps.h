@@ -1,7 +1,7 @@
+#pragma once
 // The skin's bitmaps: the built-in set drawn at build time, and the user's own
 // files under "UI/" beside the working folder, which replace the built-in
 // background and button strips one for one.
-#pragma once
 
 #include <QImage>
 #include <QString>
@@ -23,4 +23,4 @@ QImage LoadNamedSkinBitmap(const QString& name);
 // case ("ui/STOP.BMP" finds "UI/Stop.bmp"); empty when there is none.
 QString FindFileNoCase(const QString& relative);
 
-} // namespace controls
+}  // namespace controls

@@ -7,13 +7,12 @@
 namespace {
 
 constexpr int16_t kStepTable[89] = {
-    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,
-    25,    28,    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,
-    88,    97,    107,   118,   130,   143,   157,   173,   190,   209,   230,   253,   279,
-    307,   337,   371,   408,   449,   494,   544,   598,   658,   724,   796,   876,   963,
-    1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,  2272,  2499,  2749,  3024,  3327,
-    3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,  9493,  10442, 11487,
-    12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+    7,    8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,   28,
+    31,   34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,  118,
+    130,  143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,  494,
+    544,  598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878, 2066,
+    2272, 2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845, 8630,
+    9493, 10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
 
 constexpr int8_t kIndexTable[16] = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8};
 
@@ -123,14 +122,13 @@ void DecodeAll(const uint8_t* in, int32_t blocks, int32_t blockAlign, uint8_t* o
 bool ArgumentsConvertible(const uint8_t* in, const uint8_t* out, int type, int32_t count, int32_t blockAlign,
                           int unsignedPcm, int header)
 {
-    return in && out && type == kImaAdpcmToPcm && count >= 0 && blockAlign >= 5 && unsignedPcm == 0 &&
-           header == 0;
+    return in && out && type == kImaAdpcmToPcm && count >= 0 && blockAlign >= 5 && unsignedPcm == 0 && header == 0;
 }
 
 }  // namespace
 
-int ImaAdpcmConvert(const uint8_t* in, uint8_t* out, int64_t outSize, int type, int32_t count,
-                    int32_t blockAlign, int bits16, int unsignedPcm, int header, int32_t /*rate*/)
+int ImaAdpcmConvert(const uint8_t* in, uint8_t* out, int64_t outSize, int type, int32_t count, int32_t blockAlign,
+                    int bits16, int unsignedPcm, int header, int32_t /*rate*/)
 {
     if (!ArgumentsConvertible(in, out, type, count, blockAlign, unsignedPcm, header))
         return -1;

@@ -18,5 +18,5 @@ constexpr int32_t ImaAdpcmSamplesPerBlock(int32_t blockAlign) { return 2 * block
 // convert (type other than kImaAdpcmToPcm, unsigned PCM, a header, a block
 // align below 5, a negative count) or when the output would not fit in
 // `outSize` bytes. A step index above 88 is taken as 88. `rate` is unused.
-int ImaAdpcmConvert(const uint8_t* in, uint8_t* out, int64_t outSize, int type, int32_t count,
-                    int32_t blockAlign, int bits16, int unsignedPcm, int header, int32_t rate);
+int ImaAdpcmConvert(const uint8_t* in, uint8_t* out, int64_t outSize, int type, int32_t count, int32_t blockAlign,
+                    int bits16, int unsignedPcm, int header, int32_t rate);

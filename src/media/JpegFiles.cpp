@@ -10,11 +10,11 @@
 namespace {
 
 // JFIF APP0: version 1.1, no units, density 1 x 1.
-constexpr uint8_t kJfifApp0[18] = {0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00, 0x01,
-                                   0x01, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00};
+constexpr uint8_t kJfifApp0[18] = {0xFF, 0xE0, 0x00, 0x10, 'J',  'F',  'I',  'F',  0x00,
+                                   0x01, 0x01, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00};
 // The EXIF file's JFIF APP0: version 1.2, units 2, densities 0.
-constexpr uint8_t kExifJfifApp0[18] = {0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00, 0x01,
-                                       0x02, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+constexpr uint8_t kExifJfifApp0[18] = {0xFF, 0xE0, 0x00, 0x10, 'J',  'F',  'I',  'F',  0x00,
+                                       0x01, 0x02, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
 
 enum TiffType : uint16_t { kByte = 1, kAscii = 2, kLong = 4, kRational = 5 };
 
@@ -125,17 +125,17 @@ std::vector<uint8_t> ExifGpsHead(const JpegGpsPosition& gps)
     LittleEndianWriter w(out);
     w.Bytes("II", 2);
     w.U16(42);
-    w.U32(8);                                       // IFD0 at 8
+    w.U32(8);  // IFD0 at 8
     w.U16(1);
-    w.Entry(0x8825, kLong, 1, 26);                  // the GPS directory at 26
+    w.Entry(0x8825, kLong, 1, 26);  // the GPS directory at 26
     w.U32(0);
     w.U16(7);
-    w.Entry(0, kByte, 4, 0x00000202);               // version 2.2.0.0
+    w.Entry(0, kByte, 4, 0x00000202);  // version 2.2.0.0
     w.Entry(1, kAscii, 2, Ascii2(gps.latitude > 0 ? 'N' : 'S'));
     w.Entry(2, kRational, 3, 116);
     w.Entry(3, kAscii, 2, Ascii2(gps.longitude > 0 ? 'E' : 'W'));
     w.Entry(4, kRational, 3, 140);
-    w.Entry(12, kAscii, 2, Ascii2('K'));            // km/h
+    w.Entry(12, kAscii, 2, Ascii2('K'));  // km/h
     w.Entry(13, kRational, 1, 164);
     w.U32(0);
     DegreesMinutesSeconds(w, gps.latitude);

@@ -53,9 +53,8 @@ bool IsAllowedBlockDevice(const std::string& path)
     if (::stat(path.c_str(), &st) != 0 || !S_ISBLK(st.st_mode))
         return true;  // an image file, or nothing yet: opening it will tell
     std::error_code ec;
-    fs::path sys = fs::canonical("/sys/dev/block/" + std::to_string(major(st.st_rdev)) + ":" +
-                                     std::to_string(minor(st.st_rdev)),
-                                 ec);
+    fs::path sys = fs::canonical(
+        "/sys/dev/block/" + std::to_string(major(st.st_rdev)) + ":" + std::to_string(minor(st.st_rdev)), ec);
     if (ec)
         return false;
     if (fs::exists(sys / "partition"))
@@ -66,8 +65,7 @@ bool IsAllowedBlockDevice(const std::string& path)
 
 }  // namespace
 
-DriveTable DriveTable::Scan(const std::string& sysBlock, const std::string& devDir,
-                            const std::string& drivesVar)
+DriveTable DriveTable::Scan(const std::string& sysBlock, const std::string& devDir, const std::string& drivesVar)
 {
     DriveTable table;
     std::vector<std::string> removable;

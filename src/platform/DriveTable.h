@@ -13,8 +13,8 @@ namespace platform {
 enum class DriveType : int { kRemovable = 2, kRamDisk = 6 };
 
 struct DriveEntry {
-    char letter;       // 'D'..'Z'
-    int number;        // device number, 0 for the first drive
+    char letter;  // 'D'..'Z'
+    int number;   // device number, 0 for the first drive
     DriveType type;
     std::string path;  // the device node or image file
 };
@@ -23,8 +23,7 @@ class DriveTable {
 public:
     // Lists the removable disks under `sysBlock` (normally /sys/block, their nodes
     // under `devDir`) and the entries of `drivesVar` (the value of ZRPLAY_DRIVES).
-    static DriveTable Scan(const std::string& sysBlock, const std::string& devDir,
-                           const std::string& drivesVar);
+    static DriveTable Scan(const std::string& sysBlock, const std::string& devDir, const std::string& drivesVar);
     // Scan of this machine.
     static DriveTable ScanSystem();
 

@@ -11,7 +11,9 @@ namespace platform {
 class Event {
 public:
     explicit Event(bool autoReset = true, bool initiallySignalled = false)
-        : m_autoReset(autoReset), m_signalled(initiallySignalled) {}
+        : m_autoReset(autoReset), m_signalled(initiallySignalled)
+    {
+    }
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
 

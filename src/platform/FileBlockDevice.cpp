@@ -70,24 +70,19 @@ int64_t TransferAll(int64_t n, Step step)
 int64_t FileBlockDevice::ReadAt(void* buffer, int64_t n, int64_t position)
 {
     auto* out = static_cast<char*>(buffer);
-    return TransferAll(n, [&](int64_t done) {
-        return ::pread(m_fd, out + done, static_cast<size_t>(n - done), position + done);
-    });
+    return TransferAll(
+        n, [&](int64_t done) { return ::pread(m_fd, out + done, static_cast<size_t>(n - done), position + done); });
 }
 
 int64_t FileBlockDevice::WriteAt(const void* buffer, int64_t n, int64_t position)
 {
     const auto* in = static_cast<const char*>(buffer);
-    const int64_t done = TransferAll(n, [&](int64_t done) {
-        return ::pwrite(m_fd, in + done, static_cast<size_t>(n - done), position + done);
-    });
+    const int64_t done = TransferAll(
+        n, [&](int64_t done) { return ::pwrite(m_fd, in + done, static_cast<size_t>(n - done), position + done); });
     return done >= 0 && done < n ? -EIO : done;
 }
 
-int FileBlockDevice::Sync()
-{
-    return ::fdatasync(m_fd) == 0 ? 0 : -errno;
-}
+int FileBlockDevice::Sync() { return ::fdatasync(m_fd) == 0 ? 0 : -errno; }
 
 int64_t FileBlockDevice::Size()
 {

@@ -40,12 +40,12 @@ bool IsBlank(char c) { return kBlanks.find(c) != std::string_view::npos; }
 struct IniLine {
     enum class Kind { kOther, kSection, kKey };
     Kind kind = Kind::kOther;
-    std::string_view name;  // section or key name, trimmed
-    std::string_view value; // trimmed value of a key line
-    size_t valueBegin = 0;  // where the value's text starts (after '=' and blanks)
-    size_t contentEnd = 0;  // end of the line without its line break
-    size_t next = 0;        // start of the next line
-    bool hasBreak = false;  // the line ends in '\n'
+    std::string_view name;   // section or key name, trimmed
+    std::string_view value;  // trimmed value of a key line
+    size_t valueBegin = 0;   // where the value's text starts (after '=' and blanks)
+    size_t contentEnd = 0;   // end of the line without its line break
+    size_t next = 0;         // start of the next line
+    bool hasBreak = false;   // the line ends in '\n'
 };
 
 IniLine Classify(std::string_view text, size_t begin)
@@ -105,10 +105,7 @@ std::string_view LineBreakOf(std::string_view text)
     return newline != std::string_view::npos && newline > 0 && text[newline - 1] == '\r' ? "\r\n" : "\n";
 }
 
-bool HasAny(std::string_view s, std::string_view chars)
-{
-    return s.find_first_of(chars) != std::string_view::npos;
-}
+bool HasAny(std::string_view s, std::string_view chars) { return s.find_first_of(chars) != std::string_view::npos; }
 
 const std::string_view kBreaksAndNul("\r\n\0", 3);
 
@@ -127,8 +124,8 @@ bool StorableKey(std::string_view s)
 // written in quotes, so that it reads back exactly.
 std::string Encoded(std::string_view value)
 {
-    const bool quoted = value.size() >= 2 && value.front() == value.back() &&
-                        (value.front() == '"' || value.front() == '\'');
+    const bool quoted =
+        value.size() >= 2 && value.front() == value.back() && (value.front() == '"' || value.front() == '\'');
     if (!value.empty() && (IsBlank(value.front()) || IsBlank(value.back()) || quoted))
         return "\"" + std::string(value) + "\"";
     return std::string(value);
@@ -231,7 +228,8 @@ std::optional<std::string> IniAssign(std::string_view text, std::string_view sec
         if (!inSection || line.kind != IniLine::Kind::kKey)
             return false;
         if (SameName(line.name, key)) {
-            replaced = std::string(text.substr(0, line.valueBegin)) + encoded + std::string(text.substr(line.contentEnd));
+            replaced =
+                std::string(text.substr(0, line.valueBegin)) + encoded + std::string(text.substr(line.contentEnd));
             return true;
         }
         if (first == First::kInside)
@@ -286,8 +284,7 @@ int32_t GetProfileInt(const std::string& file, std::string_view section, std::st
     return value && !value->empty() ? IniInteger(*value) : fallback;
 }
 
-bool WriteProfileString(const std::string& file, std::string_view section, std::string_view key,
-                        std::string_view value)
+bool WriteProfileString(const std::string& file, std::string_view section, std::string_view key, std::string_view value)
 {
     std::string text;
     const ReadResult read = ReadWhole(file, text);

@@ -15,19 +15,19 @@ class Event;
 // Outcome of a sound operation; the kinds a caller may want to tell apart.
 enum class SoundResult : int32_t {
     Ok = 0,
-    BufferLost,        // the output lost the buffer's memory: Restore, then retry
+    BufferLost,  // the output lost the buffer's memory: Restore, then retry
     Unsupported,
     NoAggregation,
     OutOfMemory,
     InvalidParam,
-    Allocated,         // the output is held by another caller
+    Allocated,  // the output is held by another caller
     ControlUnavail,
-    InvalidCall,       // not valid in the object's current state
+    InvalidCall,  // not valid in the object's current state
     BadFormat,
     Uninitialized,
     BufferTooSmall,
     Ds8Required,
-    Failed,            // anything else
+    Failed,  // anything else
 };
 
 struct SoundFormat {

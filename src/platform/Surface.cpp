@@ -6,10 +6,13 @@
 
 namespace platform {
 
-std::unique_ptr<Surface> Surface::Make(int32_t width, int32_t height, PixelFormat format,
-                                       MakeResult* why)
+std::unique_ptr<Surface> Surface::Make(int32_t width, int32_t height, PixelFormat format, MakeResult* why)
 {
-    auto fail = [why](MakeResult r) { if (why) *why = r; return std::unique_ptr<Surface>(); };
+    auto fail = [why](MakeResult r) {
+        if (why)
+            *why = r;
+        return std::unique_ptr<Surface>();
+    };
     if (width < 1 || height < 1 || width > kMaxEdge || height > kMaxEdge)
         return fail(MakeResult::InvalidParams);
     const size_t bytesPerPixel = format == PixelFormat::Rgb565 ? 2 : 4;
@@ -24,9 +27,11 @@ std::unique_ptr<Surface> Surface::Make(int32_t width, int32_t height, PixelForma
 }
 
 Surface::Surface(int32_t width, int32_t height, PixelFormat format, std::unique_ptr<uint8_t[]> bits)
-    : m_width(width), m_height(height),
+    : m_width(width),
+      m_height(height),
       m_pitch(width * (format == PixelFormat::Rgb565 ? 2 : 4)),
-      m_format(format), m_bits(std::move(bits))
+      m_format(format),
+      m_bits(std::move(bits))
 {
 }
 

@@ -22,8 +22,7 @@ public:
 
     // A black surface, or null with the reason in `why` when the size is not
     // 1..kMaxEdge in both dimensions or the memory cannot be had.
-    static std::unique_ptr<Surface> Make(int32_t width, int32_t height, PixelFormat format,
-                                         MakeResult* why = nullptr);
+    static std::unique_ptr<Surface> Make(int32_t width, int32_t height, PixelFormat format, MakeResult* why = nullptr);
 
     int32_t Width() const { return m_width; }
     int32_t Height() const { return m_height; }
@@ -38,14 +37,22 @@ public:
     // Sets every pixel to `colour`.
     void Fill(ColorRef colour);
     // The source colour key, stored in this surface's pixel format.
-    void SetColorKey(ColorRef colour) { m_colorKey = PixelOf(colour); m_hasColorKey = true; }
+    void SetColorKey(ColorRef colour)
+    {
+        m_colorKey = PixelOf(colour);
+        m_hasColorKey = true;
+    }
     bool HasColorKey() const { return m_hasColorKey; }
     uint32_t ColorKey() const { return m_colorKey; }
 
     // Memory surfaces are never lost by the system; tests mark one lost to drive
     // the restore paths. Restore answers false when restoring is refused.
     bool IsLost() const { return m_lost; }
-    void MarkLost(bool refuseRestore = false) { m_lost = true; m_refuseRestore = refuseRestore; }
+    void MarkLost(bool refuseRestore = false)
+    {
+        m_lost = true;
+        m_refuseRestore = refuseRestore;
+    }
     bool Restore();
 
 private:

@@ -52,8 +52,8 @@ bool Thread::WaitFor(uint32_t ms)
             m_ended.wait(lock, ended);
             break;
         }
-        const Clock::time_point until = serving && (forever || now + kServeSlice < deadline) ? now + kServeSlice
-                                                                                           : deadline;
+        const Clock::time_point until =
+            serving && (forever || now + kServeSlice < deadline) ? now + kServeSlice : deadline;
         if (m_ended.wait_until(lock, until, ended) || !serving)
             continue;
         // Unlocked: the body must be able to finish while a box is shown.
@@ -69,8 +69,7 @@ void Thread::Join()
     if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) {
         WaitFor(kWaitForever);
         m_thread.join();
-    }
-    else if (m_thread.joinable())
+    } else if (m_thread.joinable())
         m_thread.detach();  // a thread that releases itself cannot join itself
 }
 

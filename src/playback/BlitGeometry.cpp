@@ -14,8 +14,16 @@ int32_t SideExcess(const Rect& r, int32_t b, int32_t a) { return (W(r) - (H(r) /
 // Letterbox excess of a b:a picture in `r`, half above and half below.
 int32_t TopExcess(const Rect& r, int32_t b, int32_t a) { return (H(r) - (W(r) / b) * a) / 2; }
 
-void Narrow(Rect& r, int32_t e) { r.left += e; r.right -= e; }
-void Lower(Rect& r, int32_t g) { r.top += g; r.bottom -= g; }
+void Narrow(Rect& r, int32_t e)
+{
+    r.left += e;
+    r.right -= e;
+}
+void Lower(Rect& r, int32_t g)
+{
+    r.top += g;
+    r.bottom -= g;
+}
 
 // Pillarbox when the window is too wide, else letterbox when it is too high.
 // Answers whether either applied.
@@ -52,8 +60,8 @@ void CentreHeight(Rect& r, int32_t half)
 // window the picture is pillarboxed when the window is lower than the picture,
 // else given a fixed centred width; a higher window gives a fixed centred height.
 struct LargeRule {
-    int32_t wmax, hmax;    // the picture size that counts as "small"
-    int32_t b, a;          // the ratio b:a of the pillarbox
+    int32_t wmax, hmax;  // the picture size that counts as "small"
+    int32_t b, a;        // the ratio b:a of the pillarbox
     int32_t halfWidth, halfHeight;
 };
 
@@ -86,9 +94,7 @@ void FitWindowed(Rect& d, uint8_t aspect)
             FitLarge(d, rule);
         break;
     }
-    case aspect_1280x720:
-        FitEither(d, 16, 9);
-        break;
+    case aspect_1280x720: FitEither(d, 16, 9); break;
     case aspect_720x480: {
         static constexpr LargeRule rule{720, 480, 3, 2, 360, 240};
         if (!IsSmall(d, rule))
@@ -105,8 +111,7 @@ void FitWindowed(Rect& d, uint8_t aspect)
             FitLarge(d, rule);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -115,12 +120,9 @@ Rect SourceRect(const Rect& src, const Rect& dest, int32_t mode)
     const bool large = H(dest) > 720 || W(dest) > 1280;
     const int32_t w = W(src), h = H(src);
     switch (mode) {
-    case mode_channel1:
-        return {0, 0, large ? w / 2 : w / 2 - 1, h};
-    case mode_channel2:
-        return {w / 2, 0, w, h};
-    default:
-        return large ? src : Rect{0, 0, W(dest), H(dest)};
+    case mode_channel1: return {0, 0, large ? w / 2 : w / 2 - 1, h};
+    case mode_channel2: return {w / 2, 0, w, h};
+    default: return large ? src : Rect{0, 0, W(dest), H(dest)};
     }
 }
 
@@ -137,12 +139,8 @@ void FitFullScreen(Rect& d, const platform::Size& screen, uint8_t aspect, int32_
             Lower(d, g);
     };
     switch (aspect) {
-    case aspect_640x480:
-        fit(4, 3);
-        break;
-    case aspect_1280x720:
-        fit(16, 9);
-        break;
+    case aspect_640x480: fit(4, 3); break;
+    case aspect_1280x720: fit(16, 9); break;
     case aspect_1280x480:
         if (mode == mode_both) {
             fit(8, 3);
@@ -156,8 +154,7 @@ void FitFullScreen(Rect& d, const platform::Size& screen, uint8_t aspect, int32_
                 d.top = g, d.bottom = sh - g;
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -187,11 +184,14 @@ void PlanFullScreen(const BlitRequest& rq, BlitMemory& memory, BlitPlan& plan)
 
 uint8_t AspectOf(int32_t width, int32_t height)
 {
-    struct Row { int32_t w, h; uint8_t aspect; };
-    static constexpr Row rows[] = {
-        {640, 480, aspect_640x480}, {1280, 720, aspect_1280x720}, {1280, 480, aspect_1280x480},
-        {720, 480, aspect_720x480}, {720, 576, aspect_720x576}, {640, 390, aspect_640x390},
-        {640, 360, aspect_640x360}};
+    struct Row {
+        int32_t w, h;
+        uint8_t aspect;
+    };
+    static constexpr Row rows[] = {{640, 480, aspect_640x480},   {1280, 720, aspect_1280x720},
+                                   {1280, 480, aspect_1280x480}, {720, 480, aspect_720x480},
+                                   {720, 576, aspect_720x576},   {640, 390, aspect_640x390},
+                                   {640, 360, aspect_640x360}};
     for (const Row& r : rows)
         if (r.w == width && r.h == height)
             return r.aspect;

@@ -34,19 +34,19 @@ struct BlitMemory {
 };
 
 struct BlitRequest {
-    platform::Rect client;   // the window's client area, screen coordinates
+    platform::Rect client;  // the window's client area, screen coordinates
     platform::Size screen;
     bool fullScreen = false;
-    uint8_t keep = 0;        // full screen: non-zero stretches over the whole screen
-    platform::Rect src;      // the picture's rectangle as the channel sees it
+    uint8_t keep = 0;    // full screen: non-zero stretches over the whole screen
+    platform::Rect src;  // the picture's rectangle as the channel sees it
     uint8_t aspect = 0;
     int32_t mode = 0;
 };
 
 struct BlitPlan {
-    platform::Rect dest;     // screen coordinates
-    platform::Rect src;      // surface coordinates
-    bool clearFirst = false; // clear the window before the blit
+    platform::Rect dest;      // screen coordinates
+    platform::Rect src;       // surface coordinates
+    bool clearFirst = false;  // clear the window before the blit
 };
 
 // False for a rectangle with an edge beyond any screen (over 2^20 from the

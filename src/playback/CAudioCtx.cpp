@@ -17,10 +17,7 @@ int CAudioCtx::Stop(uint32_t ms)
     return stopped;
 }
 
-bool CAudioCtx::Open(void* window)
-{
-    return CreateDevice(window);
-}
+bool CAudioCtx::Open(void* window) { return CreateDevice(window); }
 
 bool CAudioCtx::CreateDevice(void* window)
 {

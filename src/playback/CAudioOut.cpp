@@ -95,9 +95,10 @@ int CAudioOut::CheckRing(int32_t* outMs)
     if (cursor > m_write_off) {
         // The writer has wrapped and the cursor is still in the stretch before the wrap.
         if (m_wrap_off == 0 || cursor <= half || cursor > m_wrap_off) {
-            platform::Trace("CAudioCtx::Process Stop playing, &&&&&&&&&&&&&&&&&&&& play pos %d > current pos %d ,  "
-                            "diff %d\n",
-                            int(cursor), int(m_write_off), int(cursor - m_write_off));
+            platform::Trace(
+                "CAudioCtx::Process Stop playing, &&&&&&&&&&&&&&&&&&&& play pos %d > current pos %d ,  "
+                "diff %d\n",
+                int(cursor), int(m_write_off), int(cursor - m_write_off));
             Restart();
         } else {
             *outMs = BytesToMs(uint64_t{m_wrap_off} - cursor + m_write_off, m_block_size);
@@ -106,9 +107,10 @@ int CAudioOut::CheckRing(int32_t* outMs)
     }
     const uint32_t ahead = m_write_off - cursor;
     if (ahead > half) {
-        platform::Trace("CAudioCtx::Process Stop playing, &&&&&&&&&&&&&&&&&&&& current pos %d > play pos %d too "
-                        "much , diff %d\n",
-                        int(m_write_off), int(cursor), int(ahead));
+        platform::Trace(
+            "CAudioCtx::Process Stop playing, &&&&&&&&&&&&&&&&&&&& current pos %d > play pos %d too "
+            "much , diff %d\n",
+            int(m_write_off), int(cursor), int(ahead));
         Restart();
     } else {
         m_wrap_off = 0;

@@ -29,10 +29,7 @@ bool CBuffer2::Init(int32_t size, int32_t reserve, int32_t sync)
     return m_area.load() && m_evn_sync;
 }
 
-void CBuffer2::Stop()
-{
-    SignalIfSync();
-}
+void CBuffer2::Stop() { SignalIfSync(); }
 
 bool CBuffer2::BeginWriting(_frame_t* out, bool emptyList)
 {

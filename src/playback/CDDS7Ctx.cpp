@@ -2,8 +2,8 @@
 
 #include "playback/CDDraw7Ctx.h"
 
-bool CDDS7Ctx::Make(CDDraw7Ctx& output, int32_t width, int32_t height,
-                    const platform::PixelFormat* format, uint32_t caps)
+bool CDDS7Ctx::Make(CDDraw7Ctx& output, int32_t width, int32_t height, const platform::PixelFormat* format,
+                    uint32_t caps)
 {
     m_surface = output.CreateSurface(width, height, format, caps);
     return m_surface != nullptr;

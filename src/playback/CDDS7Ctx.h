@@ -19,8 +19,7 @@ public:
 
     // Replaces the held surface by a new one of `output`; false (and none held)
     // when it cannot be made. A null format means the display's own.
-    bool Make(CDDraw7Ctx& output, int32_t width, int32_t height,
-              const platform::PixelFormat* format, uint32_t caps);
+    bool Make(CDDraw7Ctx& output, int32_t width, int32_t height, const platform::PixelFormat* format, uint32_t caps);
     void Release() { m_surface.reset(); }
 
     // Source colour key; converted to the surface's pixel format.

@@ -13,22 +13,15 @@ bool CDDraw7Ctx::Create(platform::VideoWindow* window, const void* /*device*/)
 }
 
 std::unique_ptr<platform::Surface> CDDraw7Ctx::CreateSurface(int32_t width, int32_t height,
-                                                             const platform::PixelFormat* format,
-                                                             uint32_t /*caps*/)
+                                                             const platform::PixelFormat* format, uint32_t /*caps*/)
 {
     using platform::Surface;
     Surface::MakeResult why = Surface::MakeResult::Ok;
     auto surface = Surface::Make(width, height, format ? *format : platform::PixelFormat::Bgra32, &why);
     switch (why) {
-    case Surface::MakeResult::Ok:
-        platform::Trace("DirectDraw: create surface ok\n");
-        break;
-    case Surface::MakeResult::InvalidParams:
-        platform::Trace("DirectDraw: invalid parameters\n");
-        break;
-    case Surface::MakeResult::OutOfMemory:
-        platform::Trace("DirectDraw: not enough system memory\n");
-        break;
+    case Surface::MakeResult::Ok: platform::Trace("DirectDraw: create surface ok\n"); break;
+    case Surface::MakeResult::InvalidParams: platform::Trace("DirectDraw: invalid parameters\n"); break;
+    case Surface::MakeResult::OutOfMemory: platform::Trace("DirectDraw: not enough system memory\n"); break;
     }
     return surface;
 }
@@ -45,8 +38,7 @@ static bool InsideSurface(const platform::Rect& r, const platform::Surface& s)
     return !r.IsEmpty() && r.left >= 0 && r.top >= 0 && r.right <= s.Width() && r.bottom <= s.Height();
 }
 
-bool CDDraw7Ctx::BlitToWindow(CDDS7Ctx& surface, uint8_t keep, platform::Rect& src, uint8_t aspect,
-                              int32_t mode)
+bool CDDraw7Ctx::BlitToWindow(CDDS7Ctx& surface, uint8_t keep, platform::Rect& src, uint8_t aspect, int32_t mode)
 {
     if (!hwnd)
         return false;

@@ -29,8 +29,7 @@ public:
 
     // A black surface of the given size, in `format` or the display's (32-bit)
     // when null; null when it cannot be made. The result is traced either way.
-    std::unique_ptr<platform::Surface> CreateSurface(int32_t width, int32_t height,
-                                                     const platform::PixelFormat* format,
+    std::unique_ptr<platform::Surface> CreateSurface(int32_t width, int32_t height, const platform::PixelFormat* format,
                                                      uint32_t caps);
     // Paints the window black.
     void ClearWindow();

@@ -2,10 +2,7 @@
 
 #include "playback/SoundOutputSetup.h"
 
-bool CDSoundCtx::Create(void* /*window*/)
-{
-    return OpenSoundDevice(&m_device);
-}
+bool CDSoundCtx::Create(void* /*window*/) { return OpenSoundDevice(&m_device); }
 
 std::unique_ptr<platform::SoundBuffer> CDSoundCtx::CreateBuffer(platform::Event* event)
 {

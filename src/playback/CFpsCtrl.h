@@ -7,8 +7,9 @@
 
 class CFpsCtrl {
 public:
-    explicit CFpsCtrl(double framesPerSecond = 30.0)
-        : m_dInterval(framesPerSecond > 0 ? 1000.0 / framesPerSecond : 0.0) {}
+    explicit CFpsCtrl(double framesPerSecond = 30.0) : m_dInterval(framesPerSecond > 0 ? 1000.0 / framesPerSecond : 0.0)
+    {
+    }
     CFpsCtrl(const CFpsCtrl&) = delete;
     CFpsCtrl& operator=(const CFpsCtrl&) = delete;
 

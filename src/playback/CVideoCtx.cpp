@@ -6,9 +6,7 @@
 #include "playback/BlitGeometry.h"
 #include "platform/OwnerMessages.h"
 
-CVideoCtx::CVideoCtx(VideoChannelOwner* owner_) : owner(owner_)
-{
-}
+CVideoCtx::CVideoCtx(VideoChannelOwner* owner_) : owner(owner_) {}
 
 CVideoCtx::~CVideoCtx()
 {
@@ -61,10 +59,7 @@ bool CVideoCtx::CreateDirectDraw(platform::VideoWindow* w)
     return true;
 }
 
-int CVideoCtx::ChannelIndex() const
-{
-    return queue != nullptr && queue == owner->channel1_video_queue ? 0 : 1;
-}
+int CVideoCtx::ChannelIndex() const { return queue != nullptr && queue == owner->channel1_video_queue ? 0 : 1; }
 
 int CVideoCtx::RenderFrame(const _frame_t* frame)
 {

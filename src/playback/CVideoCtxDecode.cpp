@@ -26,9 +26,7 @@ AVPixelFormat PlainFormat(int format, bool* fullRange)
     case AV_PIX_FMT_YUVJ444P: return AV_PIX_FMT_YUV444P;
     case AV_PIX_FMT_YUVJ440P: return AV_PIX_FMT_YUV440P;
     case AV_PIX_FMT_YUVJ411P: return AV_PIX_FMT_YUV411P;
-    default:
-        *fullRange = false;
-        return AVPixelFormat(format);
+    default: *fullRange = false; return AVPixelFormat(format);
     }
 }
 
@@ -259,8 +257,8 @@ bool CVideoCtx::Init_FFM_Buf(bool fullScreen, int32_t dw, int32_t dh)
     const AVPixelFormat from = PlainFormat(m_frame->format, &fullRange);
     if (sw > 0 && sh > 0 && (bpp == 16 || bpp == 32)) {
         const AVPixelFormat to = bpp == 16 ? AV_PIX_FMT_RGB565LE : AV_PIX_FMT_BGRA;
-        m_sws = sws_getContext(m_frame->width, m_frame->height, from, sw, sh, to, SWS_BICUBIC, nullptr, nullptr,
-                               nullptr);
+        m_sws =
+            sws_getContext(m_frame->width, m_frame->height, from, sw, sh, to, SWS_BICUBIC, nullptr, nullptr, nullptr);
     }
     surface.Unlock();
     if (!m_sws) {

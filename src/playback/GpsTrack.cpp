@@ -87,8 +87,8 @@ const _GpsValEntry* GpsTrack::Place(uint32_t frame)
 {
     if (m_entries.empty())
         return nullptr;
-    auto it = std::find_if(m_entries.begin(), m_entries.end(),
-                           [frame](const _GpsValEntry& e) { return e.index >= frame; });
+    auto it =
+        std::find_if(m_entries.begin(), m_entries.end(), [frame](const _GpsValEntry& e) { return e.index >= frame; });
     m_cursor = it == m_entries.end() ? m_entries.size() - 1 : size_t(it - m_entries.begin());
     return &m_entries[m_cursor];
 }

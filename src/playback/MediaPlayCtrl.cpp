@@ -1,6 +1,5 @@
 #include "playback/MediaPlayCtrl.h"
 
-
 #include "platform/Clock.h"
 #include "platform/OwnerMessages.h"
 #include "playback/CABuffer2.h"
@@ -109,36 +108,23 @@ int MediaPlayCtrl::OnAudioPacket(MediaPacket* packet, int32_t* latencyMs)
 int MediaPlayCtrl::OnEvent(int code, void* argument)
 {
     switch (code) {
-    case kPlayEventOpened:
-        OnOpened(argument);
-        break;
-    case kPlayEventClosed:
-        OnClosed();
-        break;
+    case kPlayEventOpened: OnOpened(argument); break;
+    case kPlayEventClosed: OnClosed(); break;
     case kPlayEventPaused:
-    case kPlayEventStopped:
-        m_audioOut->Stop();
-        break;
-    case kPlayEventEnd:
-        OnEnd();
-        break;
-    case kPlayEventSeeked:
-        OnSeeked(IntArgument(argument));
-        break;
+    case kPlayEventStopped: m_audioOut->Stop(); break;
+    case kPlayEventEnd: OnEnd(); break;
+    case kPlayEventSeeked: OnSeeked(IntArgument(argument)); break;
     case kPlayEventLength:
         Post(WM_PLAY_LENGTH, IntArgument(argument));
         Post(WM_PLAY_LENGTH_APPLY, 0);
         Post(WM_PLAY_POSITION, 0);
         break;
-    case kPlayEventListIndex:
-        Post(WM_PLAY_NEXT, IntArgument(argument));
-        break;
+    case kPlayEventListIndex: Post(WM_PLAY_NEXT, IntArgument(argument)); break;
     case kPlayEventSpeed:
         if (IntArgument(argument) != speed::kNormal)
             m_audioOut->Stop();
         break;
-    default:
-        break;
+    default: break;
     }
     return 0;
 }

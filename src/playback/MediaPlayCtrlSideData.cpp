@@ -195,8 +195,8 @@ std::vector<_GpsValEntry> MediaPlayCtrl::GetGroupGps(int32_t first, int32_t coun
     const bool card = m_sourceType == kSourceCard;
     for (int32_t i = 0; i < count; ++i) {
         std::string path;
-        const bool read = PathAt(first + i, path) &&
-                          (card ? ReadGpsOf<ZRCardAVICodec>(path, out) : ReadGpsOf<ZRAVICodec>(path, out));
+        const bool read =
+            PathAt(first + i, path) && (card ? ReadGpsOf<ZRCardAVICodec>(path, out) : ReadGpsOf<ZRAVICodec>(path, out));
         if (!read)
             ZR_TRACE_AT("CSourceBoxCtx::KMLByGroup - codec==NULL , index = %d \n", i);
     }

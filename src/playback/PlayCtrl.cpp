@@ -200,15 +200,9 @@ int PlayCtrl::SetLoopRange(int32_t low, int32_t high)
     return 1;
 }
 
-int32_t PlayCtrl::NextListIndex(int32_t i) const
-{
-    return m_loop && i >= m_loopHigh ? m_loopLow.load() : i + 1;
-}
+int32_t PlayCtrl::NextListIndex(int32_t i) const { return m_loop && i >= m_loopHigh ? m_loopLow.load() : i + 1; }
 
-bool PlayCtrl::HasNextListFile() const
-{
-    return m_loop ? m_loopLow != m_loopHigh : m_listIndex < LastListIndex();
-}
+bool PlayCtrl::HasNextListFile() const { return m_loop ? m_loopLow != m_loopHigh : m_listIndex < LastListIndex(); }
 
 // ---- play state -----------------------------------------------------------------
 

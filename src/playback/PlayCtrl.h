@@ -31,17 +31,17 @@ struct ListFileInfo {
 
 // What the player raises through OnEvent.
 enum PlayEvent : int {
-    kPlayEventOpened = 1,     // argument: the decoder now current
+    kPlayEventOpened = 1,  // argument: the decoder now current
     kPlayEventClosed = 2,
-    kPlayEventStarted = 3,    // the main thread starts
+    kPlayEventStarted = 3,  // the main thread starts
     kPlayEventPaused = 4,
     kPlayEventStopped = 5,
-    kPlayEventEnd = 6,        // playback ran to the end of the file or list
-    kPlayEventSeeked = 7,     // argument: int32 frame reached
-    kPlayEventLength = 8,     // argument: int32 total frames (0 for a skipped list file)
-    kPlayEventLeaveFile = 9,  // a gapless switch leaves the current file
-    kPlayEventListIndex = 10, // argument: int32 list index
-    kPlayEventSpeed = 13,     // argument: int32 speed index the main thread applied
+    kPlayEventEnd = 6,         // playback ran to the end of the file or list
+    kPlayEventSeeked = 7,      // argument: int32 frame reached
+    kPlayEventLength = 8,      // argument: int32 total frames (0 for a skipped list file)
+    kPlayEventLeaveFile = 9,   // a gapless switch leaves the current file
+    kPlayEventListIndex = 10,  // argument: int32 list index
+    kPlayEventSpeed = 13,      // argument: int32 speed index the main thread applied
 };
 
 enum PlayState : int32_t { kPlayNone = 0, kPlayPlaying = 1, kPlayPaused = 2, kPlayStopped = 3 };

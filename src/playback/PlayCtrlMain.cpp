@@ -345,7 +345,6 @@ void PlayCtrl::EndPlayback()
         SeekAndShow(0);
         ZR_TRACE_AT("PlayCtrl::ProcessBufferMode STOP \n");
         break;
-    default:
-        break;
+    default: break;
     }
 }

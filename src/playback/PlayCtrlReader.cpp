@@ -147,8 +147,7 @@ void PlayCtrl::ReadVideo(MediaDecoderInstance* decoder)
     r.lastIndex = r.video.frameIndex;
     if (r.startIndex == 0)
         r.startIndex = r.video.frameIndex;
-    AdvanceWrite(m_videoWritePtr, r.video.dataSize, m_videoData.get(), kVideoDataBytes, kVideoMargin,
-                 m_videoReadPtr);
+    AdvanceWrite(m_videoWritePtr, r.video.dataSize, m_videoData.get(), kVideoDataBytes, kVideoMargin, m_videoReadPtr);
     r.video.listTag = r.fileTag;
     r.video.decoderTag = decoder;
     r.hasVideo = true;

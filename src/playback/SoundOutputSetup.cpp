@@ -50,15 +50,14 @@ std::unique_ptr<platform::SoundBuffer> CreateBlockBuffer(platform::SoundDevice* 
 void TraceBufferCreation(SoundResult result)
 {
     switch (result) {
-    case SoundResult::Ok:
-        return platform::Trace("DirectSound: create buffer ok\n");
+    case SoundResult::Ok: return platform::Trace("DirectSound: create buffer ok\n");
     case SoundResult::Unsupported:
         return platform::Trace("DirectSound: the function called is not supported at this time\n");
-    case SoundResult::NoAggregation:
-        return platform::Trace("DirectSound: the object does not support aggregation\n");
+    case SoundResult::NoAggregation: return platform::Trace("DirectSound: the object does not support aggregation\n");
     case SoundResult::OutOfMemory:
-        return platform::Trace("DirectSound: the DirectSound subsystem could not allocate sufficient memory to "
-                               "complete the caller's request\n");
+        return platform::Trace(
+            "DirectSound: the DirectSound subsystem could not allocate sufficient memory to "
+            "complete the caller's request\n");
     case SoundResult::InvalidParam:
         return platform::Trace("DirectSound: an invalid parameter was passed to the returning function\n");
     case SoundResult::Allocated:
@@ -69,17 +68,17 @@ void TraceBufferCreation(SoundResult result)
             "DirectSound: the buffer control (volume, pan, and so on) requested by the caller is not available\n");
     case SoundResult::InvalidCall:
         return platform::Trace("DirectSound: this function is not valid for the current state of this object\n");
-    case SoundResult::BadFormat:
-        return platform::Trace("DirectSound: wave format is not supported\n");
+    case SoundResult::BadFormat: return platform::Trace("DirectSound: wave format is not supported\n");
     case SoundResult::Uninitialized:
-        return platform::Trace("DirectSound: the IDirectSound8::Initialize() method has not been called or has not "
-                               "been called successfully before other methods were called\n");
+        return platform::Trace(
+            "DirectSound: the IDirectSound8::Initialize() method has not been called or has not "
+            "been called successfully before other methods were called\n");
     case SoundResult::BufferTooSmall:
         return platform::Trace("DirectSound: buffer size is not great enough to enable effects processing\n");
     case SoundResult::Ds8Required:
-        return platform::Trace("DirectSound: a DirectSound object of class CLSID_DirectSound8 or later is required "
-                               "for the requested functionality\n");
-    default:
-        return platform::Trace("DirectSound: create buffer failed with 0x%08x\n", static_cast<unsigned>(result));
+        return platform::Trace(
+            "DirectSound: a DirectSound object of class CLSID_DirectSound8 or later is required "
+            "for the requested functionality\n");
+    default: return platform::Trace("DirectSound: create buffer failed with 0x%08x\n", static_cast<unsigned>(result));
     }
 }

@@ -14,8 +14,7 @@ inline constexpr int32_t kNormal = 4;
 inline constexpr double kFactor[kCount] = {5.0, 4.0, 3.0, 2.0, 1.0, 0.5, 0.33, 0.25, 0.2};
 inline constexpr int32_t kLabelCode[kCount] = {9, 8, 7, 6, 1, 2, 3, 4, 5};
 // Texts of label codes 0..9; code 0 is never used.
-inline constexpr const char* kLabelText[10] = {"X0", "X1",   "X2",   "X3",   "X4",
-                                               "X5", "X1/2", "X1/3", "X1/4", "X1/5"};
+inline constexpr const char* kLabelText[10] = {"X0", "X1", "X2", "X3", "X4", "X5", "X1/2", "X1/3", "X1/4", "X1/5"};
 
 inline constexpr bool IsValid(int32_t index) { return static_cast<uint32_t>(index) < kCount; }
 

@@ -7,7 +7,10 @@
 class StagingArea {
 public:
     StagingArea() = default;
-    StagingArea(uint8_t* start, int32_t size, int64_t wrap) : m_start(start), m_size(size), m_wrap(wrap), m_cursor(start) {}
+    StagingArea(uint8_t* start, int32_t size, int64_t wrap)
+        : m_start(start), m_size(size), m_wrap(wrap), m_cursor(start)
+    {
+    }
 
     // Copies `n` bytes and answers where they now lie; null without an area or
     // when they are more than the area holds.

@@ -19,8 +19,8 @@ public:
 
     // Draws the on-screen text of `channel` (0 or 1) onto the channel's surface,
     // for a picture decoded at width × height. Runs on the player thread.
-    virtual void DrawOsd(int channel, platform::Surface& surface, const _frame_t& frame,
-                         int32_t speedLabel, int32_t width, int32_t height)
+    virtual void DrawOsd(int channel, platform::Surface& surface, const _frame_t& frame, int32_t speedLabel,
+                         int32_t width, int32_t height)
     {
         (void)channel, (void)surface, (void)frame, (void)speedLabel, (void)width, (void)height;
     }
@@ -50,7 +50,7 @@ public:
     void SetSnapshotPending(int channel, uint8_t pending) { m_snapshotPending[channel] = pending; }
     uint8_t SnapshotPending(int channel) const { return m_snapshotPending[channel]; }
 
-    int32_t adapter_index = 0;              // 0 = the default device
+    int32_t adapter_index = 0;  // 0 = the default device
     int32_t screen_sized_surface = 1;
 
     // Written by the video channel on the player thread.

@@ -90,10 +90,7 @@ void ZRCtrl::CloseCardSource()
     m_source.Close();
 }
 
-void ZRCtrl::CloseSource()
-{
-    CloseCardSource();
-}
+void ZRCtrl::CloseSource() { CloseCardSource(); }
 
 bool ZRCtrl::BackupFATByGroup(SaveJobRecord* records, int count, int32_t code, int32_t value)
 {
@@ -142,10 +139,7 @@ void ZRCtrl::RepaintAll()
             video->Repaint(false);
 }
 
-platform::Rect ZRCtrl::GetSourceRect() const
-{
-    return {0, 0, out_width - 5, out_height};
-}
+platform::Rect ZRCtrl::GetSourceRect() const { return {0, 0, out_width - 5, out_height}; }
 
 void ZRCtrl::ClearOsdMessage()
 {

@@ -79,8 +79,8 @@ public:
     // or there is no path. Both channels are repainted so that a paused picture
     // is saved at once.
     int RequestSnapshot(int32_t kind, int32_t value1, int32_t value2, const char* path);
-    void DrawOsd(int channel, platform::Surface& surface, const _frame_t& frame, int32_t speedLabel,
-                 int32_t width, int32_t height) override;
+    void DrawOsd(int channel, platform::Surface& surface, const _frame_t& frame, int32_t speedLabel, int32_t width,
+                 int32_t height) override;
     // Text in `colour` over a black outline `d` pixels wide, turned with the picture.
     void DrawOutlinedText(platform::OsdCanvas& canvas, int32_t x, int32_t y, const char16_t* text, int length,
                           platform::ColorRef colour, int32_t d);

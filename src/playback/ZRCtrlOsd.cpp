@@ -9,10 +9,7 @@ namespace {
 constexpr platform::ColorRef kSpeedColour = platform::Rgb(0, 255, 0);
 constexpr platform::ColorRef kOutlineColour = platform::Rgb(0, 0, 0);
 
-std::u16string Wide(const char* ascii)
-{
-    return std::u16string(ascii, ascii + std::char_traits<char>::length(ascii));
-}
+std::u16string Wide(const char* ascii) { return std::u16string(ascii, ascii + std::char_traits<char>::length(ascii)); }
 
 }  // namespace
 
@@ -24,8 +21,8 @@ void ZRCtrl::CreateOsdFont(platform::OsdFont& font, bool bold, int32_t pointTent
     font.weight = bold ? 700 : 400;
 }
 
-void ZRCtrl::DrawOsd(int channel, platform::Surface& surface, const _frame_t& frame, int32_t speedLabel,
-                     int32_t width, int32_t height)
+void ZRCtrl::DrawOsd(int channel, platform::Surface& surface, const _frame_t& frame, int32_t speedLabel, int32_t width,
+                     int32_t height)
 {
     if (channel >= 0 && channel < kChannels && SnapshotPending(channel)) {
         std::string name;

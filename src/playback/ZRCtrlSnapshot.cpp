@@ -30,10 +30,7 @@ bool StartsLikeJpeg(const _frame_t& frame)
            frame.fdata[2] == 0xFF;
 }
 
-JpegGpsPosition PositionOf(const _frame_t& frame)
-{
-    return {frame.latitude, frame.longitude, frame.speed};
-}
+JpegGpsPosition PositionOf(const _frame_t& frame) { return {frame.latitude, frame.longitude, frame.speed}; }
 
 int Fail(const char* line)
 {

@@ -19,8 +19,7 @@ void SortByTime(std::vector<ZRFileInfo>& files)
     keys.reserve(files.size());
     for (size_t i = 0; i < files.size(); ++i)
         keys.emplace_back(ZrTimeToTime(files[i].time), i);
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<ZRFileInfo> sorted;
     sorted.reserve(files.size());
     for (const auto& key : keys)

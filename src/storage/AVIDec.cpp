@@ -164,15 +164,9 @@ void AVIDec::SkipVideo(int count)
 
 // ---- audio -------------------------------------------------------------------
 
-MediaPacket* AVIDec::ReadAudioInto(MediaPacket* packet)
-{
-    return packet ? ReadAudioPacket(packet, nullptr) : nullptr;
-}
+MediaPacket* AVIDec::ReadAudioInto(MediaPacket* packet) { return packet ? ReadAudioPacket(packet, nullptr) : nullptr; }
 
-MediaPacket* AVIDec::ReadAudio(MediaPacket** packet)
-{
-    return packet ? ReadAudioPacket(*packet, packet) : nullptr;
-}
+MediaPacket* AVIDec::ReadAudio(MediaPacket** packet) { return packet ? ReadAudioPacket(*packet, packet) : nullptr; }
 
 // Fills `packet`; with `made` given, a packet too small (or none) is replaced by
 // a new one stored in *made. A packet that cannot hold the chunk comes back empty.
@@ -339,8 +333,9 @@ void AVIDec::AlignToSecond()
         ++m;
     }
     if (m != s.audioPacketIndex)
-        ZR_TRACE_AT("AVIDec::SeekVideo - audio data does not match video data, video frames %d, time %d , audio count %d \n",
-                    s.frameIndex, m, s.audioPacketIndex);
+        ZR_TRACE_AT(
+            "AVIDec::SeekVideo - audio data does not match video data, video frames %d, time %d , audio count %d \n",
+            s.frameIndex, m, s.audioPacketIndex);
     if (s.audioPacketIndex < m) {
         ZR_TRACE_AT("AVIDec::SeekVideo - update audio from %d to %d \n", s.audioPacketIndex, m);
         s.audioPacketIndex = m;

@@ -121,11 +121,8 @@ int64_t AVIDec::WalkChunk(int64_t pos, int depth)
                 static_cast<long long>(pos));
     switch (head.id) {
     case avi::kRiff:
-    case avi::kList:
-        return WalkList(pos, head.size, depth);
-    case avi::kAvih:
-        ReadRecord(&s.mainHeader, sizeof s.mainHeader, head.size);
-        break;
+    case avi::kList: return WalkList(pos, head.size, depth);
+    case avi::kAvih: ReadRecord(&s.mainHeader, sizeof s.mainHeader, head.size); break;
     case avi::kStrh: {
         AviStreamHeader stream{};
         ReadRecord(&stream, sizeof stream, head.size);
@@ -143,12 +140,8 @@ int64_t AVIDec::WalkChunk(int64_t pos, int depth)
         else if (s.lastStreamType == avi::kVids)
             ReadRecord(&s.bitmap, sizeof s.bitmap, head.size);
         break;
-    case avi::kIdx1:
-        ReadIndex(pos + 8, head.size);
-        break;
-    case avi::kDmlh:
-        ReadRecord(&s.odmlTotalFrames, sizeof s.odmlTotalFrames, head.size);
-        break;
+    case avi::kIdx1: ReadIndex(pos + 8, head.size); break;
+    case avi::kDmlh: ReadRecord(&s.odmlTotalFrames, sizeof s.odmlTotalFrames, head.size); break;
     default:
         if (head.size == 0)
             return -1;

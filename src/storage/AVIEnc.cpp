@@ -17,8 +17,10 @@ std::pair<int, int> AudioLayout(int32_t type)
     switch (type) {
     case 1: return {1, 8};
     case 2: return {2, 8};
-    case 3: case 5: return {1, 16};
-    case 4: case 6: return {2, 16};
+    case 3:
+    case 5: return {1, 16};
+    case 4:
+    case 6: return {2, 16};
     default: return {0, 0};
     }
 }
@@ -281,8 +283,8 @@ int AVIEnc::Close()
 int AVIEnc::WriteRawChunk(uint32_t id, const void* payload, uint32_t size)
 {
     const AviChunkHead head{id, size};
-    const bool ok = m_file->Write(&head, sizeof head) == sizeof head &&
-                    (size == 0 || m_file->Write(payload, size) == size);
+    const bool ok =
+        m_file->Write(&head, sizeof head) == sizeof head && (size == 0 || m_file->Write(payload, size) == size);
     return ok ? 0 : -1;
 }
 
@@ -291,7 +293,4 @@ bool AVIEnc::WriteAt(int64_t pos, const void* data, int64_t n)
     return m_file->Seek(pos, FileIOInstance::kFromStart) == pos && m_file->Write(data, n) == n;
 }
 
-void AVIEnc::ReportWriteError()
-{
-    std::fprintf(stderr, "write %s: %s\n", m_state->name.c_str(), std::strerror(errno));
-}
+void AVIEnc::ReportWriteError() { std::fprintf(stderr, "write %s: %s\n", m_state->name.c_str(), std::strerror(errno)); }

@@ -19,10 +19,7 @@ bool AviExportFile::Takes(int32_t rate, uint64_t recordingFrames) const
     return rate == soundRate && (frames == 0 || frames + recordingFrames <= kMaxFrames);
 }
 
-std::string AviExportFile::FileName() const
-{
-    return base + "-" + std::to_string(number) + ".avi";
-}
+std::string AviExportFile::FileName() const { return base + "-" + std::to_string(number) + ".avi"; }
 
 void AviExportFile::Next()
 {

@@ -31,15 +31,15 @@ public:
     ZRAVICodec writer;
     FFCodec recoder;
     bool reencode = false;
-    int cropLeft = 0;         // 0 the left camera, 640 the right one
-    bool open = false;        // between a successful Open and the close step
-    std::string base;         // the output path without "-%d.avi"
-    int number = 0;           // the "-%d" of the name
+    int cropLeft = 0;   // 0 the left camera, 640 the right one
+    bool open = false;  // between a successful Open and the close step
+    std::string base;   // the output path without "-%d.avi"
+    int number = 0;     // the "-%d" of the name
     std::string name;
     int32_t soundRate = kCardSoundRate;  // the file's first recording's
     int recordings = 0;
-    uint32_t frames = 0;      // video frames written, index-only repeats included
-    FileEntry firstEntry{};   // for the recording-info chunk
+    uint32_t frames = 0;     // video frames written, index-only repeats included
+    FileEntry firstEntry{};  // for the recording-info chunk
     uint8_t gains[3] = {};
     IqHeader iqHeader{};
     std::vector<uint8_t> gps;

@@ -14,9 +14,8 @@
 namespace {
 
 constexpr int64_t kSector = zrfs::kSectorSize;
-constexpr int64_t kChunkSectors = 64;  // FATs go out in 32 KiB writes
+constexpr int64_t kChunkSectors = 64;                        // FATs go out in 32 KiB writes
 constexpr uint32_t kMaxSlots = zrfs::kFileTableEntries - 1;  // the table keeps a closing zero entry
-
 
 // The name the program is copied under: the last part of its path.
 std::string ProgramName(const std::string& path)
@@ -113,7 +112,8 @@ uint32_t CDiskSystem::LayoutZRFS(uint64_t sectors, uint8_t* bufferA, uint8_t* bu
     }
     const zrfs::BootForm form = zrfs::ClassifyBootSector(a, zrfs::kVolumeFat32Types);
     const bool fat16 = form == zrfs::BootForm::kFat16;
-    if (!zrfs::HasBootSignature(a) || form == zrfs::BootForm::kUnknown || le::Read<uint16_t>(a, 11) != kSector || a[13] == 0)
+    if (!zrfs::HasBootSignature(a) || form == zrfs::BootForm::kUnknown || le::Read<uint16_t>(a, 11) != kSector ||
+        a[13] == 0)
         return 0;
     const uint64_t perCluster = a[13];
     const uint64_t reserved = le::Read<uint16_t>(a, 14);
@@ -133,11 +133,9 @@ uint32_t CDiskSystem::LayoutZRFS(uint64_t sectors, uint8_t* bufferA, uint8_t* bu
         return offset;
 
     // Cluster 2 holds the system sectors, so the slots share the clusters after it.
-    const uint32_t n = std::min<uint64_t>(clusters > 0 ? (clusters - 1) * perCluster / zrfs::kSectorsPerCluster /
-                                                             zrfs::kClustersPerSlot
-                                                       : 0,
-                                          kMaxSlots);
-    zrfs::ZrfsVolume v {};
+    const uint32_t n = std::min<uint64_t>(
+        clusters > 0 ? (clusters - 1) * perCluster / zrfs::kSectorsPerCluster / zrfs::kClustersPerSlot : 0, kMaxSlots);
+    zrfs::ZrfsVolume v{};
     v.sectors = static_cast<uint32_t>(sectors - zrfs::kVolumeStartSector);
     v.slots = n;
     m_fileCount = n;

@@ -55,7 +55,7 @@ int ZoneCode(int code)
 int CDiskSystem::UtcOffsetHours()
 {
     const std::time_t now = std::time(nullptr);
-    std::tm local {};
+    std::tm local{};
     localtime_r(&now, &local);
     return static_cast<int>(local.tm_gmtoff / 3600);
 }
@@ -104,8 +104,8 @@ int CDiskSystem::CheckSettingsPlace(uint64_t sectors, uint32_t dataOffset)
     zrfs::InfoSector info;
     if (!ReadAt(start + zrfs::kInfoSectorOffset, &info, kSector))
         return kFailed;
-    const bool marked = std::memcmp(info.tag, "ZR", 2) == 0 && info.signature[0] == 0xAA &&
-                        info.signature[1] == 0x55 && info.volumeSectors == sectors - zrfs::kVolumeStartSector;
+    const bool marked = std::memcmp(info.tag, "ZR", 2) == 0 && info.signature[0] == 0xAA && info.signature[1] == 0x55 &&
+                        info.volumeSectors == sectors - zrfs::kVolumeStartSector;
     return marked ? kOk : kNotFormatted;
 }
 
@@ -178,8 +178,7 @@ int CDiskSystem::CheckPassword(const char* drive, const std::u16string& password
     return NoPassword(sector) || DigestIs(sector, md5.Digest(password)) ? kOk : kWrongPassword;
 }
 
-int CDiskSystem::SetPassword(const char* drive, const std::u16string& oldPassword,
-                             const std::u16string& newPassword)
+int CDiskSystem::SetPassword(const char* drive, const std::u16string& oldPassword, const std::u16string& newPassword)
 {
     const Exclusive exclusive(*this);
     if (exclusive.Refused())
@@ -219,7 +218,9 @@ int CDiskSystem::UploadFirmware(const char* drive, const uint8_t* image, int64_t
     if (!bodyMatches && !bootImage)
         return kBadFirmware;
     const bool toSlot1 = size >= kSlot1Selector + 4 && WordAt(image, kSlot1Selector) != 0;
-    const int64_t start = slotMiB != 0 ? int64_t(slotMiB) * kMiB : toSlot1 ? zrfs::kFirmwareSlot1 : zrfs::kFirmwareSlot2;
+    const int64_t start = slotMiB != 0 ? int64_t(slotMiB) * kMiB
+                          : toSlot1    ? zrfs::kFirmwareSlot1
+                                       : zrfs::kFirmwareSlot2;
     const int64_t blocks = size / kFirmwareBlock + 1;
     // An image running past its slot would overwrite the next slot or the recordings.
     if (SlotEnd(start) < 0 || start + kSector + blocks * kFirmwareBlock > SlotEnd(start))
@@ -236,7 +237,7 @@ int CDiskSystem::UploadFirmware(const char* drive, const uint8_t* image, int64_t
         } catch (const std::bad_alloc&) {
             return kNoMemory;
         }
-        zrfs::FirmwareSlotHeader header {};
+        zrfs::FirmwareSlotHeader header{};
         header.checksum = fileSum;
         header.size = static_cast<uint32_t>(size);
         std::memcpy(slot.data(), &header, sizeof header);

@@ -101,7 +101,7 @@ protected:
     // next while the writes of the one before are written.
     uint8_t* m_secondReadBuffer = nullptr;
     uint8_t* m_lastReadBuffer = nullptr;
-    FileEntry* m_current = nullptr;   // the list entry a job works on
+    FileEntry* m_current = nullptr;  // the list entry a job works on
     std::vector<AVIINDEX_ENTRY*> m_indexEntries;
 
 private:
@@ -137,8 +137,8 @@ private:
                     ChunkWindow& window, int64_t& previousVideo);
     // Chunk `at` (head on) in a read buffer, or null when it could not be read
     // (traced, the device closed).
-    uint8_t* ChunkBytes(const AviExportFile& file, int64_t slot, const std::vector<AVIINDEX_ENTRY>& entries,
-                        size_t at, ChunkWindow& window);
+    uint8_t* ChunkBytes(const AviExportFile& file, int64_t slot, const std::vector<AVIINDEX_ENTRY>& entries, size_t at,
+                        ChunkWindow& window);
     // The read buffer that the writes handed over last do not refer to: the
     // other one than the chunks were read into last, in any recording.
     uint8_t* NextReadBuffer();

@@ -212,7 +212,7 @@ bool CSourceBoxCtx::StartNextFile(AviExportFile& file)
 }
 
 bool CSourceBoxCtx::OpenExportFile(AviExportFile& file, const FileEntry& entry, const uint8_t* header, int channel,
-                                  int32_t soundRate)
+                                   int32_t soundRate)
 {
     file.name = file.FileName();
     int width = static_cast<int>(le::Read<uint32_t>(header, zrfs::kHeaderWidth));
@@ -281,8 +281,8 @@ void CSourceBoxCtx::GatherSideData(AviExportFile& file, int64_t slot, const uint
         std::memcpy(&file.iqHeader, sector, sizeof file.iqHeader);
 }
 
-void CSourceBoxCtx::ReadSideBlock(int64_t position, uint32_t magic, uint32_t headSize, uint32_t recordSize,
-                                  uint16_t d, std::vector<uint8_t>& out)
+void CSourceBoxCtx::ReadSideBlock(int64_t position, uint32_t magic, uint32_t headSize, uint32_t recordSize, uint16_t d,
+                                  std::vector<uint8_t>& out)
 {
     uint8_t sector[kSector];
     if (!IsDeviceOpen() || !ReadAt(position, sector, kSector)) {
@@ -370,8 +370,8 @@ bool CSourceBoxCtx::ExportChunks(AviExportFile& file, int64_t slot, const std::v
     return true;
 }
 
-int CSourceBoxCtx::ExportChunk(AviExportFile& file, int64_t slot, const std::vector<AVIINDEX_ENTRY>& entries,
-                               size_t at, ChunkWindow& window, int64_t& previousVideo)
+int CSourceBoxCtx::ExportChunk(AviExportFile& file, int64_t slot, const std::vector<AVIINDEX_ENTRY>& entries, size_t at,
+                               ChunkWindow& window, int64_t& previousVideo)
 {
     const int64_t head = ChunkHead(slot, entries[at]);
     const int64_t n = ChunkReadSize(entries[at]);
@@ -426,8 +426,8 @@ int CSourceBoxCtx::ExportChunk(AviExportFile& file, int64_t slot, const std::vec
 // read is read again chunk by chunk, so that a fault ends the job at its own
 // chunk with the trace it always had. The re-encoder writes into the buffer
 // behind each chunk, so a re-encode reads each chunk alone.
-uint8_t* CSourceBoxCtx::ChunkBytes(const AviExportFile& file, int64_t slot,
-                                   const std::vector<AVIINDEX_ENTRY>& entries, size_t at, ChunkWindow& window)
+uint8_t* CSourceBoxCtx::ChunkBytes(const AviExportFile& file, int64_t slot, const std::vector<AVIINDEX_ENTRY>& entries,
+                                   size_t at, ChunkWindow& window)
 {
     const int64_t head = ChunkHead(slot, entries[at]);
     const int64_t n = ChunkReadSize(entries[at]);
@@ -503,8 +503,7 @@ bool CSourceBoxCtx::ExportAudio(AviExportFile& file, const uint8_t* data, uint32
                                   kImaAdpcmBlockAlign, 1, 0, 0, file.soundRate);
     if (n != int(second)) {
         std::memset(pcm, 0, second);
-        platform::Trace("FATSaveByGroup -audio size != %d at frame index %d \n", int(file.soundRate),
-                        int(file.frames));
+        platform::Trace("FATSaveByGroup -audio size != %d at frame index %d \n", int(file.soundRate), int(file.frames));
     }
     MediaPacket packet{};
     packet.audioType = 3;

@@ -39,10 +39,7 @@ int64_t DataOffsetOf(const uint8_t* sector, uint32_t start)
     return static_cast<int64_t>(a * kSector);
 }
 
-bool EarlierRecording(const FileEntry* a, const FileEntry* b)
-{
-    return ZrTimeToTime(a->time) < ZrTimeToTime(b->time);
-}
+bool EarlierRecording(const FileEntry* a, const FileEntry* b) { return ZrTimeToTime(a->time) < ZrTimeToTime(b->time); }
 
 }  // namespace
 

@@ -23,10 +23,7 @@ void CStoReader::CloseDevice()
     m_sizeSeen = -1;
 }
 
-bool CStoReader::ReadDevice(void* buffer, int64_t n)
-{
-    return m_device.IsOpen() && m_device.Read(buffer, n);
-}
+bool CStoReader::ReadDevice(void* buffer, int64_t n) { return m_device.IsOpen() && m_device.Read(buffer, n); }
 
 bool CStoReader::WriteDevice(const void* buffer, int64_t n)
 {

@@ -17,12 +17,20 @@ public:
     bool Open(const std::string& path, int number);
     // Opens the card of `owner`'s source address (or `path` when it is set).
     bool OpenCard(const std::string& path, const CSourceOwner* owner);
-    void Close() { m_device.Close(); m_lo = m_hi = 0; }
+    void Close()
+    {
+        m_device.Close();
+        m_lo = m_hi = 0;
+    }
     bool IsOpen() const { return m_device.IsOpen(); }
     int64_t Size() { return m_device.Size(); }
 
     // Writes from now on must lie in [lo, hi).
-    void Allow(int64_t lo, int64_t hi) { m_lo = lo; m_hi = hi; }
+    void Allow(int64_t lo, int64_t hi)
+    {
+        m_lo = lo;
+        m_hi = hi;
+    }
     // True only when exactly n bytes were read at `position`.
     bool ReadAt(int64_t position, void* out, int64_t n);
     // True only when exactly n bytes were written at the sector-aligned `position`

@@ -57,11 +57,11 @@ std::optional<Fat16Shape> ReadFat16Shape(const uint8_t* sector, int64_t areaEnd)
 {
     const auto b = le::Read<zrfs::Fat16BootSector>(sector, 0);
     const uint32_t spc = b.sectorsPerCluster;
-    if (!zrfs::HasBootSignature(sector) || b.bytesPerSector != kSector || spc == 0 ||
-        (spc & (spc - 1)) != 0 || b.reservedSectors == 0 || b.fatCount == 0 || b.fatCount > 2 || b.fatSize16 == 0 ||
-        b.rootEntries == 0 || b.rootEntries % 16 != 0)
+    if (!zrfs::HasBootSignature(sector) || b.bytesPerSector != kSector || spc == 0 || (spc & (spc - 1)) != 0 ||
+        b.reservedSectors == 0 || b.fatCount == 0 || b.fatCount > 2 || b.fatSize16 == 0 || b.rootEntries == 0 ||
+        b.rootEntries % 16 != 0)
         return std::nullopt;
-    Fat16Shape s {};
+    Fat16Shape s{};
     s.fatStart = b.reservedSectors;
     s.fatSectors = b.fatSize16;
     s.fatCount = b.fatCount;
@@ -107,7 +107,7 @@ void MakeShortName(const std::string& name, char (&shortName)[11], uint8_t& case
 void DosDateTime(int64_t t, uint16_t& dosDate, uint16_t& dosTime)
 {
     const std::time_t tt = static_cast<std::time_t>(t);
-    std::tm tm {};
+    std::tm tm{};
     localtime_r(&tt, &tm);
     const int year = std::clamp(tm.tm_year + 1900, 1980, 2107);
     dosDate = static_cast<uint16_t>((year - 1980) << 9 | (tm.tm_mon + 1) << 5 | tm.tm_mday);
@@ -193,7 +193,7 @@ bool Fat16Writer::WriteFile(const std::string& name, FileIOInstance& source, uin
         !ReadAt(int64_t(m_shape.rootStart) * kSector, root.data(), int64_t(root.size()) * 32))
         return false;
 
-    Fat16DirEntry entry {};
+    Fat16DirEntry entry{};
     MakeShortName(name, entry.name, entry.caseFlags);
     Fat16DirEntry* slot = nullptr;
     for (Fat16DirEntry& e : root) {

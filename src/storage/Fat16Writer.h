@@ -12,18 +12,18 @@
 #pragma pack(push, 1)
 // The FAT short directory entry.
 struct Fat16DirEntry {
-    char name[11];           // [0x00] 8.3 name, blank padded
-    uint8_t attribute;       // [0x0B] 0x20 archive, 0x08 volume label, 0x0F long-name part
-    uint8_t caseFlags;       // [0x0C] 0x08 base, 0x10 extension shown in lower case
-    uint8_t createTenths;    // [0x0D]
-    uint16_t createTime;     // [0x0E] DOS time
-    uint16_t createDate;     // [0x10] DOS date
-    uint16_t accessDate;     // [0x12]
-    uint16_t clusterHigh;    // [0x14] 0 on FAT16
-    uint16_t writeTime;      // [0x16]
-    uint16_t writeDate;      // [0x18]
-    uint16_t clusterLow;     // [0x1A] first cluster, 0 for an empty file
-    uint32_t size;           // [0x1C] bytes
+    char name[11];         // [0x00] 8.3 name, blank padded
+    uint8_t attribute;     // [0x0B] 0x20 archive, 0x08 volume label, 0x0F long-name part
+    uint8_t caseFlags;     // [0x0C] 0x08 base, 0x10 extension shown in lower case
+    uint8_t createTenths;  // [0x0D]
+    uint16_t createTime;   // [0x0E] DOS time
+    uint16_t createDate;   // [0x10] DOS date
+    uint16_t accessDate;   // [0x12]
+    uint16_t clusterHigh;  // [0x14] 0 on FAT16
+    uint16_t writeTime;    // [0x16]
+    uint16_t writeDate;    // [0x18]
+    uint16_t clusterLow;   // [0x1A] first cluster, 0 for an empty file
+    uint32_t size;         // [0x1C] bytes
 };
 #pragma pack(pop)
 static_assert(sizeof(Fat16DirEntry) == 32);
@@ -75,7 +75,7 @@ private:
 
     CStoReader& m_device;
     int64_t m_areaEnd;
-    Fat16Shape m_shape {};
+    Fat16Shape m_shape{};
     std::vector<uint16_t> m_fat;
 };
 

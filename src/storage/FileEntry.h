@@ -24,7 +24,4 @@ struct FileEntry {
 #pragma pack(pop)
 static_assert(sizeof(FileEntry) == 32);
 
-inline uint32_t FirstCluster(const FileEntry& entry)
-{
-    return uint32_t{entry.clusterHigh} << 16 | entry.clusterLow;
-}
+inline uint32_t FirstCluster(const FileEntry& entry) { return uint32_t{entry.clusterHigh} << 16 | entry.clusterLow; }

@@ -69,9 +69,9 @@ private:
     bool m_gathering = false;
     bool m_failed = false;  // a gathered write did not reach the file
     Batch m_batches[2];
-    int m_current = 0;      // the batch that gathers
+    int m_current = 0;  // the batch that gathers
 
-    std::thread m_writer;   // started by the first FlushBehind
+    std::thread m_writer;  // started by the first FlushBehind
     std::mutex m_mutex;
     std::condition_variable m_changed;
     int m_handedOver = -1;  // the batch the writer writes, -1 none

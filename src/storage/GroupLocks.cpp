@@ -3,8 +3,7 @@
 #include "platform/Trace.h"
 #include "storage/GroupCursor.h"
 
-bool ClearGroupLocks(zrfs::LockMap& map, const SaveJobRecord* records, int count,
-                     const std::vector<FileEntry*>& list)
+bool ClearGroupLocks(zrfs::LockMap& map, const SaveJobRecord* records, int count, const std::vector<FileEntry*>& list)
 {
     constexpr int kPositions = zrfs::kFileTableEntries;
     bool changed = false;

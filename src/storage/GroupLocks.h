@@ -12,5 +12,4 @@
 // run, by their own table positions). A record whose run does not begin at its
 // `entry`, or whose position lies outside the table, changes nothing. Answers
 // whether a byte changed.
-bool ClearGroupLocks(zrfs::LockMap& map, const SaveJobRecord* records, int count,
-                     const std::vector<FileEntry*>& list);
+bool ClearGroupLocks(zrfs::LockMap& map, const SaveJobRecord* records, int count, const std::vector<FileEntry*>& list);

@@ -67,7 +67,10 @@ void KmlExport::BeginPlacemark(const std::string& title)
         Line(line);
 }
 
-void KmlExport::AddPoint(double longitude, double latitude) { Line(Fixed6(longitude) + "," + Fixed6(latitude) + ",30"); }
+void KmlExport::AddPoint(double longitude, double latitude)
+{
+    Line(Fixed6(longitude) + "," + Fixed6(latitude) + ",30");
+}
 
 bool KmlExport::AddRecord(const GpsRecord& r)
 {

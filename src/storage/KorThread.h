@@ -101,7 +101,8 @@ bool KorThread<T>::StartAndWait()
         return false;
     // The start takes no clock time, so it is waited for in real time whatever clock is in use.
     platform::SystemClock realTime;
-    m_changed.Wait(realTime, [this] { return m_state != kNotStarted; }, platform::kNoTimeout, 10);
+    m_changed.Wait(
+        realTime, [this] { return m_state != kNotStarted; }, platform::kNoTimeout, 10);
     return true;
 }
 
@@ -115,7 +116,8 @@ void KorThread<T>::RequestStop()
 template <typename T>
 void KorThread<T>::WaitEnded(platform::Clock& clock, uint32_t pollMs)
 {
-    m_changed.Wait(clock, [this] { return m_alive == 0; }, platform::kNoTimeout, pollMs);
+    m_changed.Wait(
+        clock, [this] { return m_alive == 0; }, platform::kNoTimeout, pollMs);
 }
 
 template <typename T>

@@ -86,10 +86,7 @@ MediaChunk* MediaChunkAlloc(uint32_t capacity)
     return chunk;
 }
 
-bool MediaChunkReserve(MediaChunk* chunk, uint32_t capacity)
-{
-    return Regrow(chunk->data, chunk->capacity, capacity);
-}
+bool MediaChunkReserve(MediaChunk* chunk, uint32_t capacity) { return Regrow(chunk->data, chunk->capacity, capacity); }
 
 void MediaChunkFree(MediaChunk* chunk)
 {

@@ -12,7 +12,7 @@ enum MediaVideoCodec : int32_t {
 };
 
 struct MediaVideoFormat {
-    int32_t codec;      // MediaVideoCodec
+    int32_t codec;  // MediaVideoCodec
     int32_t width;
     int32_t height;
     int32_t lineBytes;  // 0 for MJPEG
@@ -36,15 +36,15 @@ struct MediaFrame {
     int32_t width;
     int32_t height;
     int32_t lineBytes;
-    uint32_t dataSize;        // bytes of the chunk; 0 when its data could not be had
+    uint32_t dataSize;  // bytes of the chunk; 0 when its data could not be had
     uint8_t* data;
-    int32_t listTag;          // left 0 by the reader; the player's list index of the file
-    const void* decoderTag;   // left null by the reader; the decoder that read it
+    int32_t listTag;         // left 0 by the reader; the player's list index of the file
+    const void* decoderTag;  // left null by the reader; the decoder that read it
     int64_t timeNs;
     int32_t frameIndex;
-    int32_t refCount;         // 1 when made
+    int32_t refCount;  // 1 when made
     MediaFrameReleaseFn release;
-    uint32_t capacity;        // bytes `data` can hold
+    uint32_t capacity;  // bytes `data` can hold
 };
 
 // One audio chunk: the header and its payload in one allocation, payload behind the header.
@@ -56,7 +56,7 @@ struct MediaPacket {
     int32_t listTag;
     const void* decoderTag;
     int64_t timeNs;
-    uint32_t capacity;        // bytes `payload` can hold
+    uint32_t capacity;  // bytes `payload` can hold
 };
 
 // One chunk of the movie data, as ReadChunk hands it out.

@@ -187,7 +187,8 @@ bool QDiskFileIO::SeekDevice(int64_t offset, int method, int64_t* result)
         ZR_TRACE_AT("QDiskFileIO::WriteDevice - repair address = %llx\n", static_cast<unsigned long long>(offset));
     }
     int64_t target = offset;
-    if ((method == 1 && __builtin_add_overflow(offset, m_device.Position(), &target)) || !m_device.SetPosition(target)) {
+    if ((method == 1 && __builtin_add_overflow(offset, m_device.Position(), &target)) ||
+        !m_device.SetPosition(target)) {
         ZR_TRACE_AT("QDiskFileIO::WriteDevice - address = %llx error=%x\n", static_cast<unsigned long long>(offset),
                     m_device.LastErrno());
         return false;

@@ -31,12 +31,9 @@ bool TextAt(const std::array<uint8_t, 512>& sector, size_t offset, const char* t
 char Classify(const std::array<uint8_t, 512>& sector, std::initializer_list<const char*> fat32Types)
 {
     switch (zrfs::ClassifyBootSector(sector.data(), fat32Types)) {
-    case zrfs::BootForm::kFat16:
-        return QDiskSystem::kTypeFat16;
-    case zrfs::BootForm::kFat32:
-        return QDiskSystem::kTypeFat32;
-    case zrfs::BootForm::kUnknown:
-        break;
+    case zrfs::BootForm::kFat16: return QDiskSystem::kTypeFat16;
+    case zrfs::BootForm::kFat32: return QDiskSystem::kTypeFat32;
+    case zrfs::BootForm::kUnknown: break;
     }
     return QDiskSystem::kTypeUnknown;
 }
@@ -129,7 +126,7 @@ bool QDiskSystem::ReadSectorAt(int64_t offset, uint8_t* sector)
 
 bool QDiskSystem::CheckZR371Format()
 {
-    std::array<uint8_t, 512> sector {};
+    std::array<uint8_t, 512> sector{};
     if (!ReadSectorAt(zrfs::kVolumeStart, sector.data())) {
         ZR_TRACE_AT("QDiskSystem::CheckZR371Format() - Read VBR_START_ADDR failed\n");
         CloseDevice();
@@ -154,9 +151,11 @@ bool QDiskSystem::LoadMBR()
 
 bool QDiskSystem::LoadVBR()
 {
-    if (!zrfs::HasBootSignature(m_mbr.data()) || !ReadSectorAt(0, m_firstBoot.data()) || !zrfs::HasBootSignature(m_firstBoot.data()))
+    if (!zrfs::HasBootSignature(m_mbr.data()) || !ReadSectorAt(0, m_firstBoot.data()) ||
+        !zrfs::HasBootSignature(m_firstBoot.data()))
         return false;
-    if (le::Read<zrfs::Fat16BootSector>(m_firstBoot.data(), 0).totalSectors32 == 0 && !ReadSectorAt(zrfs::kSectorSize, m_firstBoot.data()))
+    if (le::Read<zrfs::Fat16BootSector>(m_firstBoot.data(), 0).totalSectors32 == 0 &&
+        !ReadSectorAt(zrfs::kSectorSize, m_firstBoot.data()))
         return false;
     m_firstType = Classify(m_firstBoot, {"FAT32"});
     if (m_firstType == kTypeUnknown) {
@@ -178,8 +177,8 @@ bool QDiskSystem::LoadVBR()
 
 bool QDiskSystem::IsZRDisk() const
 {
-    const size_t label = m_firstType == kTypeFat32 ? offsetof(zrfs::VolumeBootSector, label)
-                                               : offsetof(zrfs::Fat16BootSector, label);
+    const size_t label =
+        m_firstType == kTypeFat32 ? offsetof(zrfs::VolumeBootSector, label) : offsetof(zrfs::Fat16BootSector, label);
     return TextAt(m_firstBoot, label, "ZRFS");
 }
 

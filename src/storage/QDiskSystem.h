@@ -22,14 +22,14 @@ public:
     // Results of Init.
     enum : int {
         kOpened = 0,
-        kVolumeFailed = -1,     // no such drive, or it does not answer its queries
-        kPhysicalFailed = -2,   // the drive could not be opened
-        kBadMbr = -3,           // sector 0 unreadable or without 55 AA
-        kBadVbr = -4,           // a boot sector unreadable, unsigned or of no known type
-        kNotZrfs = -5,          // the first boot sector's label lacks "ZRFS"
-        kBadFileTable = -6,     // the file table cannot be loaded
-        kNoMarker = -7,         // the recording volume has no format marker
-        kNoAdminRights = -8,    // opening the drive was refused
+        kVolumeFailed = -1,    // no such drive, or it does not answer its queries
+        kPhysicalFailed = -2,  // the drive could not be opened
+        kBadMbr = -3,          // sector 0 unreadable or without 55 AA
+        kBadVbr = -4,          // a boot sector unreadable, unsigned or of no known type
+        kNotZrfs = -5,         // the first boot sector's label lacks "ZRFS"
+        kBadFileTable = -6,    // the file table cannot be loaded
+        kNoMarker = -7,        // the recording volume has no format marker
+        kNoAdminRights = -8,   // opening the drive was refused
     };
     enum : char { kTypeUnknown = '0', kTypeFat16 = '1', kTypeFat32 = '3' };
 
@@ -76,9 +76,9 @@ private:
     void StopWatchdog();
     int WatchCard();
 
-    std::array<uint8_t, 512> m_mbr {};
-    std::array<uint8_t, 512> m_firstBoot {};
-    std::array<uint8_t, 512> m_volumeBoot {};
+    std::array<uint8_t, 512> m_mbr{};
+    std::array<uint8_t, 512> m_firstBoot{};
+    std::array<uint8_t, 512> m_volumeBoot{};
     char m_firstType = kTypeUnknown;
     char m_volumeType = kTypeUnknown;
     std::vector<zrfs::DirFileEntry> m_files;

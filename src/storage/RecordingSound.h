@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-inline constexpr int32_t kCardSoundRate = 16160;      // 32 blocks a chunk
-inline constexpr int32_t kCardHalfSoundRate = 8080;   // 16 blocks a chunk
+inline constexpr int32_t kCardSoundRate = 16160;     // 32 blocks a chunk
+inline constexpr int32_t kCardHalfSoundRate = 8080;  // 16 blocks a chunk
 
 // The samples per second of the header's audio stream ("strh" "auds" and its
 // "strf" inside "hdrl"); kCardSoundRate when the header states no rate the

@@ -45,10 +45,7 @@ void RepairIndex::Emit(const AVIINDEX_ENTRY& entry)
     NoteHeld();
 }
 
-void RepairIndex::NoteHeld()
-{
-    m_peak = std::max(m_peak, m_entries.size() + m_pending.size());
-}
+void RepairIndex::NoteHeld() { m_peak = std::max(m_peak, m_entries.size() + m_pending.size()); }
 
 // Spreads the f - l repeats evenly: a frame is repeated each time the running
 // sum of l / (f - l) passes the frames taken so far. A second with no video at

@@ -8,12 +8,12 @@
 
 #pragma pack(push, 1)
 struct SaveJobRecord {
-    int32_t entry;                // [0x000] file-table position of the run's first recording
-    int32_t clip;                 // [0x004] repair records: clip-table index of that recording
-    int32_t first;                // [0x008] clip-table index of the run's first recording
-    int32_t count;                // [0x00C] recordings in the run, at least 1
-    char16_t outputBase[254];     // [0x010] zero-terminated: backup folder + "F%Y-%m-%d-%H-%M-%S"
-    char kmlText[100];            // [0x20C] single-byte placemark name and description
+    int32_t entry;             // [0x000] file-table position of the run's first recording
+    int32_t clip;              // [0x004] repair records: clip-table index of that recording
+    int32_t first;             // [0x008] clip-table index of the run's first recording
+    int32_t count;             // [0x00C] recordings in the run, at least 1
+    char16_t outputBase[254];  // [0x010] zero-terminated: backup folder + "F%Y-%m-%d-%H-%M-%S"
+    char kmlText[100];         // [0x20C] single-byte placemark name and description
 };
 #pragma pack(pop)
 static_assert(sizeof(SaveJobRecord) == 624);

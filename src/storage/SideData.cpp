@@ -16,10 +16,7 @@ uint8_t ResolutionCode(uint32_t width, uint32_t height)
     return 0;
 }
 
-double GpsValue(uint32_t whole, uint32_t fraction, uint8_t digits)
-{
-    return whole + fraction / std::pow(10.0, digits);
-}
+double GpsValue(uint32_t whole, uint32_t fraction, uint8_t digits) { return whole + fraction / std::pow(10.0, digits); }
 
 double GpsCoordinate(char status, uint16_t whole, uint16_t fraction, uint8_t digits, char hemisphere)
 {

@@ -10,8 +10,7 @@ uint8_t* ZRAVICodec::ReadSideChunk(uint32_t id, uint32_t* size)
         return nullptr;
     const int64_t fileSize = f->Seek(0, FileIOInstance::kFromEnd);
     AviChunkHead head{};
-    if (fileSize < 8 || f->Seek(0, FileIOInstance::kFromStart) != 0 || f->Read(&head, 8) != 8 ||
-        head.id != avi::kRiff)
+    if (fileSize < 8 || f->Seek(0, FileIOInstance::kFromStart) != 0 || f->Read(&head, 8) != 8 || head.id != avi::kRiff)
         return nullptr;
     for (int64_t pos = 8 + int64_t{head.size}; pos + 8 <= fileSize; pos += 8 + int64_t{head.size}) {
         if (f->Seek(pos, FileIOInstance::kFromStart) != pos || f->Read(&head, 8) != 8)

@@ -12,10 +12,7 @@ struct ZRCardAVICodecFiles {
     QDiskFileIO writerFile;
 };
 
-class ZRCardAVICodec : private ZRCardAVICodecFiles,
-                       public AVIDec,
-                       public AVIEnc,
-                       public ZRAVICodecInstance {
+class ZRCardAVICodec : private ZRCardAVICodecFiles, public AVIDec, public AVIEnc, public ZRAVICodecInstance {
 public:
     ZRCardAVICodec() : AVIDec(&readerFile), AVIEnc(&writerFile) {}
     ~ZRCardAVICodec() = default;

@@ -13,9 +13,8 @@ struct GeometryRow {
 };
 
 constexpr GeometryRow kGeometryRows[] = {
-    {0x1000, {16, 2}},    {0x8000, {16, 4}},     {0x10000, {16, 8}},   {0x20000, {32, 8}},
-    {0x80000, {32, 16}},  {0x100000, {63, 16}},  {0x200000, {63, 33}}, {0x400000, {63, 66}},
-    {0x800000, {63, 132}}, {0x4000000, {32, 128}},
+    {0x1000, {16, 2}},    {0x8000, {16, 4}},    {0x10000, {16, 8}},   {0x20000, {32, 8}},    {0x80000, {32, 16}},
+    {0x100000, {63, 16}}, {0x200000, {63, 33}}, {0x400000, {63, 66}}, {0x800000, {63, 132}}, {0x4000000, {32, 128}},
 };
 
 constexpr uint8_t kBootSignature[2] = {0x55, 0xAA};
@@ -28,7 +27,7 @@ void CopyText(char (&field)[N], const char* text)
 
 Fat16BootSector BuildFat16BootSector(uint32_t cardSectors)
 {
-    Fat16BootSector b {};
+    Fat16BootSector b{};
     const uint8_t jump[3] = {0xEB, 0x3C, 0x90};
     std::memcpy(b.jump, jump, 3);
     CopyText(b.oem, "ZR MEDIA");
@@ -67,7 +66,7 @@ std::optional<ZrfsVolume> ComputeVolume(uint64_t cardSectors)
     const std::optional<Geometry> g = GeometryFor(s);
     if (!g)
         return std::nullopt;
-    ZrfsVolume v {};
+    ZrfsVolume v{};
     v.sectors = static_cast<uint32_t>(s);
     v.geometry = *g;
     const uint32_t cylinders = v.sectors / g->heads / g->sectorsPerTrack;
@@ -150,7 +149,7 @@ std::vector<uint8_t> BuildFat16Area(uint32_t cardSectors)
 
 VolumeBootSector BuildVolumeBootSector(const ZrfsVolume& volume)
 {
-    VolumeBootSector b {};
+    VolumeBootSector b{};
     b.jump[0] = 0xE9;
     b.bytesPerSector = 512;
     b.sectorsPerCluster = kSectorsPerCluster;
@@ -175,7 +174,7 @@ VolumeBootSector BuildVolumeBootSector(const ZrfsVolume& volume)
 
 FsInfoSector BuildFsInfoSector()
 {
-    FsInfoSector f {};
+    FsInfoSector f{};
     f.leadSignature = 0x41615252;
     f.structSignature = 0x61417272;
     f.freeCount = 0xFFFFFFFF;
@@ -202,7 +201,7 @@ std::vector<uint32_t> BuildFatPrefix(const ZrfsVolume& volume)
 
 std::array<DirFileEntry, kFileTableEntries> BuildFileTable(const ZrfsVolume& volume)
 {
-    std::array<DirFileEntry, kFileTableEntries> table {};
+    std::array<DirFileEntry, kFileTableEntries> table{};
     for (uint32_t k = 1; k <= volume.slots && k < kFileTableEntries; ++k) {
         DirFileEntry& e = table[k - 1];
         char name[9];
@@ -220,7 +219,7 @@ std::array<DirFileEntry, kFileTableEntries> BuildFileTable(const ZrfsVolume& vol
 
 InfoSector BuildInfoSector(const ZrfsVolume& volume)
 {
-    InfoSector info {};
+    InfoSector info{};
     info.tag[0] = 'Z';
     info.tag[1] = 'R';
     info.volumeSectors = volume.sectors;

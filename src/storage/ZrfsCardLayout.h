@@ -16,20 +16,20 @@
 namespace zrfs {
 
 inline constexpr int64_t kSectorSize = 512;
-inline constexpr int64_t kVolumeStart = 0x8000000;    // card byte of the recording volume
+inline constexpr int64_t kVolumeStart = 0x8000000;  // card byte of the recording volume
 inline constexpr uint32_t kVolumeStartSector = 0x40000;
 inline constexpr int64_t kFirmwareSlot1 = 0x7800000;
 inline constexpr int64_t kFirmwareSlot2 = 0x7D00000;
-inline constexpr int64_t kClusterSize = 0x8000;       // 64 sectors
+inline constexpr int64_t kClusterSize = 0x8000;  // 64 sectors
 inline constexpr uint32_t kSectorsPerCluster = 64;
 inline constexpr uint32_t kClustersPerSlot = 4096;
-inline constexpr int64_t kSlotSize = 0x8000000;       // 128 MiB
+inline constexpr int64_t kSlotSize = 0x8000000;  // 128 MiB
 inline constexpr int kFileTableEntries = 256;
 inline constexpr int64_t kFileTableSize = 0x2000;
-inline constexpr int64_t kLockMapOffset = 0x2000;     // from the data start
+inline constexpr int64_t kLockMapOffset = 0x2000;  // from the data start
 inline constexpr int64_t kInfoSectorOffset = 0x2200;
 inline constexpr int64_t kSettingsSectorOffset = 0x2400;
-inline constexpr int64_t kFat16AreaSize = 49152;      // 96 sectors
+inline constexpr int64_t kFat16AreaSize = 49152;          // 96 sectors
 inline constexpr uint32_t kMaxVolumeSectors = 0x4000000;  // 32 GiB
 // Cards of at most 2 GiB are refused by every operation that checks the size.
 inline constexpr uint64_t kMinCardSectorsExclusive = 0x400000;
@@ -41,8 +41,8 @@ inline constexpr uint32_t kFatEnd = 0x0FFFFFFF;
 
 // A recording slot, from its start: the header sector, the chunks from 512 with
 // the index after them, then three side blocks that end the slot.
-inline constexpr int64_t kMovieList = 500;   // "LIST" size "movi"; the size is the index's place from here
-inline constexpr int64_t kMovieType = 508;   // index offsets count from the movie list's type
+inline constexpr int64_t kMovieList = 500;  // "LIST" size "movi"; the size is the index's place from here
+inline constexpr int64_t kMovieType = 508;  // index offsets count from the movie list's type
 inline constexpr int64_t kFirstChunk = 512;
 inline constexpr int64_t kIqBlock = 0x7FE8000;  // chunks and index end before it
 inline constexpr int64_t kGSensorBlock = 0x7FF0000;
@@ -118,20 +118,20 @@ static_assert(sizeof(VolumeBootSector) == 512);
 // The header sector of a recording slot: an ordinary AVI header, then the
 // camera's own fields inside a JUNK chunk up to the movie list.
 struct SlotHeader {
-    AviFileHead file;           // [0x000] total frames [0x030], width [0x040], height [0x044]
-    AviVideoStreamList video;   // [0x058] its rate [0x084] is the frame rate
-    AviAudioStreamList audio;   // [0x0CC]
-    AviChunkHead junk;          // [0x128] "JUNK", 196
-    uint8_t unused1[6];         // [0x130]
-    ZrTime time;                // [0x136] recording time
-    uint8_t unused2;            // [0x13C]
-    uint8_t gains[3];           // [0x13D] G-sensor gains x, y, z
-    uint8_t unused3;            // [0x140]
-    uint8_t group;              // [0x141] group key
-    uint8_t unused4[86];        // [0x142]
-    uint32_t frameMark;         // [0x198] video frames / 30 * 32
-    uint8_t unused5[88];        // [0x19C]
-    AviListHead movie;          // [0x1F4] "LIST", index place from 500, "movi"
+    AviFileHead file;          // [0x000] total frames [0x030], width [0x040], height [0x044]
+    AviVideoStreamList video;  // [0x058] its rate [0x084] is the frame rate
+    AviAudioStreamList audio;  // [0x0CC]
+    AviChunkHead junk;         // [0x128] "JUNK", 196
+    uint8_t unused1[6];        // [0x130]
+    ZrTime time;               // [0x136] recording time
+    uint8_t unused2;           // [0x13C]
+    uint8_t gains[3];          // [0x13D] G-sensor gains x, y, z
+    uint8_t unused3;           // [0x140]
+    uint8_t group;             // [0x141] group key
+    uint8_t unused4[86];       // [0x142]
+    uint32_t frameMark;        // [0x198] video frames / 30 * 32
+    uint8_t unused5[88];       // [0x19C]
+    AviListHead movie;         // [0x1F4] "LIST", index place from 500, "movi"
 };
 static_assert(sizeof(SlotHeader) == 512);
 static_assert(offsetof(SlotHeader, movie) == kMovieList);
@@ -187,20 +187,20 @@ static_assert(sizeof(LockMap) == 512);
 
 // Read only by the camera.
 struct InfoSector {
-    char tag[2];              // [0x000] "ZR"
-    uint32_t volumeSectors;   // [0x002] card sectors - 0x40000
-    uint8_t signature[2];     // [0x006] AA 55
-    uint8_t zero[504];        // [0x008]
+    char tag[2];             // [0x000] "ZR"
+    uint32_t volumeSectors;  // [0x002] card sectors - 0x40000
+    uint8_t signature[2];    // [0x006] AA 55
+    uint8_t zero[504];       // [0x008]
 };
 static_assert(sizeof(InfoSector) == 512);
 
 struct SettingsSector {
-    char password[32];        // [0x000] MD5 as lower-case hex, all zero: no password
-    uint8_t device1[8];       // [0x020] the camera's own settings
-    char timeZoneMark;        // [0x028] 'U' when timeZone holds a zone
-    int8_t timeZone;          // [0x029] hours from UTC
-    uint8_t device2[7];       // [0x02A] the camera's own settings
-    uint8_t unused[463];      // [0x031]
+    char password[32];    // [0x000] MD5 as lower-case hex, all zero: no password
+    uint8_t device1[8];   // [0x020] the camera's own settings
+    char timeZoneMark;    // [0x028] 'U' when timeZone holds a zone
+    int8_t timeZone;      // [0x029] hours from UTC
+    uint8_t device2[7];   // [0x02A] the camera's own settings
+    uint8_t unused[463];  // [0x031]
 };
 static_assert(sizeof(SettingsSector) == 512);
 
@@ -221,14 +221,14 @@ struct Geometry {
 
 // The recording volume of a card, all of it derived from the card's size.
 struct ZrfsVolume {
-    uint32_t sectors;        // S = card sectors - 0x40000
+    uint32_t sectors;  // S = card sectors - 0x40000
     Geometry geometry;
-    uint32_t totalSectors;   // T, S cut down to whole cylinders
-    uint32_t fatSectors;     // F
-    uint32_t reserved;       // R
-    int64_t dataStart;       // D, card byte of cluster 2
-    uint32_t clusters;       // C
-    uint32_t slots;          // recording files
+    uint32_t totalSectors;  // T, S cut down to whole cylinders
+    uint32_t fatSectors;    // F
+    uint32_t reserved;      // R
+    int64_t dataStart;      // D, card byte of cluster 2
+    uint32_t clusters;      // C
+    uint32_t slots;         // recording files
 };
 
 // The geometry row for a volume of `sectors`; none above 32 GiB.

@@ -99,9 +99,7 @@ std::optional<std::string> TakeQuoted(std::string_view& s, std::string& error)
         case 't': out += '\t'; break;
         case '"': out += '"'; break;
         case '\\': out += '\\'; break;
-        default:
-            error = std::string("unknown escape \\") + s[i];
-            return std::nullopt;
+        default: error = std::string("unknown escape \\") + s[i]; return std::nullopt;
         }
     }
     error = "text not closed by a quote";

@@ -39,10 +39,7 @@ void SetUiLanguage(uint16_t langId) { g_uiLanguage.store(langId, std::memory_ord
 
 std::string LoadUiString(uint32_t id) { return StringTables::Builtin().Load(GetUiLanguage(), id); }
 
-uint16_t ResolveUiLanguage(uint16_t langId)
-{
-    return FindListedLanguage(langId) != nullptr ? langId : kLangEnglish;
-}
+uint16_t ResolveUiLanguage(uint16_t langId) { return FindListedLanguage(langId) != nullptr ? langId : kLangEnglish; }
 
 uint16_t InitUiLanguage()
 {

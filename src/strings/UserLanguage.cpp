@@ -13,21 +13,9 @@ struct LocaleLanguage {
 // Regional variants go to the one table their language has: a Windows id of
 // their own (de-AT, es-MX, pt-PT ...) would find no texts at all.
 constexpr LocaleLanguage kLocaleLanguages[] = {
-    {"ar", "", 14337},
-    {"zh", "TW", 1028},
-    {"zh", "HK", 1028},
-    {"zh", "MO", 1028},
-    {"zh", "", 2052},
-    {"cs", "", 1029},
-    {"en", "", 1033},
-    {"fr", "", 1036},
-    {"de", "", 1031},
-    {"ja", "", 1041},
-    {"ko", "", 1042},
-    {"pt", "", 1046},
-    {"ru", "", 1049},
-    {"es", "", 1034},
-    {"tr", "", 1055},
+    {"ar", "", 14337}, {"zh", "TW", 1028}, {"zh", "HK", 1028}, {"zh", "MO", 1028}, {"zh", "", 2052},
+    {"cs", "", 1029},  {"en", "", 1033},   {"fr", "", 1036},   {"de", "", 1031},   {"ja", "", 1041},
+    {"ko", "", 1042},  {"pt", "", 1046},   {"ru", "", 1049},   {"es", "", 1034},   {"tr", "", 1055},
 };
 
 }  // namespace

@@ -106,8 +106,8 @@ protected:
 TEST_F(BackupJobs, RowsByModeKeepTheirOwnClipIndex)
 {
     // Groups: 0 plain (3), 1 locked (2), 2 damaged, 3 plain (2), 4 damaged.
-    const ClipTable table = Table(Join({Clips(3), Clips(2, 5, kLockEvent), {{10, 8, 0, 0, 0, 1}}, Clips(2, 10),
-                                        {{10, 12, 0, 0, 0, 1}}}));
+    const ClipTable table =
+        Table(Join({Clips(3), Clips(2, 5, kLockEvent), {{10, 8, 0, 0, 0, 1}}, Clips(2, 10), {{10, 12, 0, 0, 0, 1}}}));
     ASSERT_EQ(table.Groups().size(), 5u);
     struct Case {
         const char* name;
@@ -166,7 +166,8 @@ TEST_F(BackupJobs, RowTextsAndValues)
 
 TEST_F(BackupJobs, SizeLabel)
 {
-    const ClipTable table = Table(Join({{{10, 0, 0, 50, 0, 0, 1, 70}, {10, 0, 2, 50, 0, 0, 1, 0}, {10, 0, 4, 50, 0, 0, 1, 33}}}));
+    const ClipTable table =
+        Table(Join({{{10, 0, 0, 50, 0, 0, 1, 70}, {10, 0, 2, 50, 0, 0, 1, 0}, {10, 0, 4, 50, 0, 0, 1, 33}}}));
     const std::vector<BackupRow> rows = BackupRows(table, JobKind::kExport, 0);
     ASSERT_EQ(rows.size(), 3u);
     struct Case {
@@ -198,8 +199,10 @@ TEST_F(BackupJobs, TickedRowsBecomeOneRecordPerRunOfRecordings)
     const ClipTable table = Table(Join({Clips(10), Clips(6, 30)}));
     ASSERT_EQ(table.Groups().at(1).firstClip, 10);
     const std::vector<BackupRow> rows = BackupRows(table, JobKind::kExport, 1);
-    const JobRecords got = BuildBackupRecords(table, JobKind::kExport, rows, Ticks(rows.size(), {1, 2, 4}), "E/Backup/");
-    ExpectRecords(got, {{189, 0, 11, 2, "E/Backup/F2026-07-14-10-30-02"}, {186, 0, 14, 1, "E/Backup/F2026-07-14-10-30-08"}});
+    const JobRecords got =
+        BuildBackupRecords(table, JobKind::kExport, rows, Ticks(rows.size(), {1, 2, 4}), "E/Backup/");
+    ExpectRecords(got,
+                  {{189, 0, 11, 2, "E/Backup/F2026-07-14-10-30-02"}, {186, 0, 14, 1, "E/Backup/F2026-07-14-10-30-08"}});
     EXPECT_EQ(got.block.Rows(), rows.size());
     EXPECT_DOUBLE_EQ(got.totalSeconds, 6.0);
 
@@ -222,8 +225,8 @@ TEST_F(BackupJobs, ARunLongerThanAnExportFileStaysOneRecord)
 TEST_F(BackupJobs, RepairRecordsOnePerDamagedRecordingAtItsOwnPlace)
 {
     // Two damaged recordings side by side in the table, one later: rows 0, 1, 2.
-    const ClipTable table = Table(Join({Clips(3), {{10, 8, 0, 0, 0, 1}, {10, 9, 0, 0, 0, 1}}, Clips(2, 20),
-                                        {{10, 30, 0, 0, 0, 1}}}));
+    const ClipTable table =
+        Table(Join({Clips(3), {{10, 8, 0, 0, 0, 1}, {10, 9, 0, 0, 0, 1}}, Clips(2, 20), {{10, 30, 0, 0, 0, 1}}}));
     const std::vector<BackupRow> rows = BackupRows(table, JobKind::kRepair, 0);
     ASSERT_EQ(rows.size(), 3u);
     const JobRecords got = BuildBackupRecords(table, JobKind::kRepair, rows, Ticks(3, {0, 1, 2}), "/b/");
@@ -277,9 +280,9 @@ TEST_F(BackupJobs, ClickedRecordingAfterTheTickedOnesAreGone)
 {
     const ClipTable table = Table(Join({Clips(3), Clips(5, 10)}));
     const std::vector<BackupRow> rows = BackupRows(table, JobKind::kDelete, 1);  // clips 3..7
-    EXPECT_EQ(ClickedAfterRemoval(6, rows, Ticks(5, {0, 1, 4})), 4);   // 3 and 4 go before it
-    EXPECT_EQ(ClickedAfterRemoval(6, rows, Ticks(5, {3})), 5);         // itself
-    EXPECT_EQ(ClickedAfterRemoval(1, rows, Ticks(5, {0, 1, 2})), 1);   // all after it
+    EXPECT_EQ(ClickedAfterRemoval(6, rows, Ticks(5, {0, 1, 4})), 4);             // 3 and 4 go before it
+    EXPECT_EQ(ClickedAfterRemoval(6, rows, Ticks(5, {3})), 5);                   // itself
+    EXPECT_EQ(ClickedAfterRemoval(1, rows, Ticks(5, {0, 1, 2})), 1);             // all after it
 }
 
 // ---- records from ticked groups ----------------------------------------------------------
@@ -315,15 +318,11 @@ TEST_F(BackupJobs, ProgressStepsNeverDivideByZero)
         double step;
     };
     const Case cases[] = {
-        {JobKind::kExport, 2, 40.0, 1.0 / 40},
-        {JobKind::kExport, 2, 0.0, 0.0},
+        {JobKind::kExport, 2, 40.0, 1.0 / 40}, {JobKind::kExport, 2, 0.0, 0.0},
         {JobKind::kKml, 2, 0.0, 1.0 / 3},  // once as it begins, once a record
-        {JobKind::kRepair, 1, 0.0, 1.0 / 2},
-        {JobKind::kRepair, 3, 0.0, 1.0 / 4},
-        {JobKind::kRepair, 0, 0.0, 0.0},
-        {JobKind::kDelete, 2, 0.0, 1.0 / 4},  // one message per recording erased
-        {JobKind::kUnlock, 1, 0.0, 1.0 / 3},
-        {JobKind::kDelete, 0, 0.0, 0.0},
+        {JobKind::kRepair, 1, 0.0, 1.0 / 2},   {JobKind::kRepair, 3, 0.0, 1.0 / 4},
+        {JobKind::kRepair, 0, 0.0, 0.0},       {JobKind::kDelete, 2, 0.0, 1.0 / 4},  // one message per recording erased
+        {JobKind::kUnlock, 1, 0.0, 1.0 / 3},   {JobKind::kDelete, 0, 0.0, 0.0},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(ProgressStep(c.kind, records, c.count, c.total), c.step) << int(c.kind);

@@ -117,8 +117,8 @@ TEST_F(ClipTableTest, ALongListIsCutAtTheTable)
 
 TEST_F(ClipTableTest, GroupRowsShowMarksLengthAndSize)
 {
-    const ClipTable table = Table({{10, 0, 0, 1500}, {10, 1, 1, 1475}, {11, 0, 0, 1500, kLockEvent},
-                                   {12, 0, 0, 0, 0, 1}});
+    const ClipTable table =
+        Table({{10, 0, 0, 1500}, {10, 1, 1, 1475}, {11, 0, 0, 1500, kLockEvent}, {12, 0, 0, 0, 0, 1}});
     ASSERT_EQ(table.Groups().size(), 3u);
     const GroupRowTexts plain = GroupRow(table, 0);
     EXPECT_EQ(plain.columns[0], "001");
@@ -144,8 +144,11 @@ TEST_F(ClipTableTest, LengthAndSizeTexts)
         int64_t seconds;
         const char* length;
         const char* size;
-    } cases[] = {{0, "00:00:00", "1 MB"}, {59, "00:00:59", "7 MB"}, {3661, "01:01:01", "7 MB"},
-                 {-5, "", ""}, {360000, "100:00:00", "7 MB"}};
+    } cases[] = {{0, "00:00:00", "1 MB"},
+                 {59, "00:00:59", "7 MB"},
+                 {3661, "01:01:01", "7 MB"},
+                 {-5, "", ""},
+                 {360000, "100:00:00", "7 MB"}};
     for (const auto& c : cases) {
         EXPECT_EQ(GroupLengthText(c.seconds), c.length) << c.seconds;
         EXPECT_EQ(GroupSizeText(c.seconds, 7), c.size) << c.seconds;
@@ -160,8 +163,8 @@ TEST_F(ClipTableTest, LengthAndSizeTexts)
 
 TEST_F(ClipTableTest, TimelineLinesNumberRecordingsWithinTheirGroups)
 {
-    const ClipTable table = Table({{10, 0, 0, 1500}, {10, 1, 0, 1500}, {10, 2, 0, 1500}, {11, 0, 0, 1500},
-                                   {11, 1, 0, 1500}});
+    const ClipTable table =
+        Table({{10, 0, 0, 1500}, {10, 1, 0, 1500}, {10, 2, 0, 1500}, {11, 0, 0, 1500}, {11, 1, 0, 1500}});
     const char* expected[] = {"G1-1", "G1-2", "G1-3", "G2-1", "G2-2"};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(GridLine(table, i).columns[0], expected[i]);
@@ -176,12 +179,9 @@ TEST_F(ClipTableTest, TimelineLinesMarkLocksAndDamage)
         LineColours colours;
         const char* prefix;
     } cases[] = {
-        {0, 0, -1, LineColours::kPlain, "        "},
-        {kLockManual, 0, 3, LineColours::kLocked, " 2"},
-        {kLockEvent, 0, 4, LineColours::kLocked, " 2"},
-        {kLockManual | kLockEvent, 0, 5, LineColours::kLocked, " 2"},
-        {0, 1, 2, LineColours::kDamaged, " 2"},
-        {kLockEvent, 1, 4, LineColours::kDamaged, " 2"},
+        {0, 0, -1, LineColours::kPlain, "        "},    {kLockManual, 0, 3, LineColours::kLocked, " 2"},
+        {kLockEvent, 0, 4, LineColours::kLocked, " 2"}, {kLockManual | kLockEvent, 0, 5, LineColours::kLocked, " 2"},
+        {0, 1, 2, LineColours::kDamaged, " 2"},         {kLockEvent, 1, 4, LineColours::kDamaged, " 2"},
     };
     for (const auto& c : cases) {
         const ClipTable table = Table({{10, 0, 0, c.noFrames ? 0u : 1500u, c.lock, c.noFrames}});

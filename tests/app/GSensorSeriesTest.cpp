@@ -51,7 +51,8 @@ TEST(GSensorSeries, RawValuesBecomeUnitsOf64LimitedTo16)
     struct Case {
         int16_t raw;
         double units;
-    } cases[] = {{0, 0.0}, {64, 1.0}, {-64, -1.0}, {32, 0.5}, {1024, 16.0}, {2048, 16.0}, {-2048, -16.0}, {-1025, -16.0}};
+    } cases[] = {{0, 0.0},     {64, 1.0},    {-64, -1.0},    {32, 0.5},
+                 {1024, 16.0}, {2048, 16.0}, {-2048, -16.0}, {-1025, -16.0}};
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(app::GSensorUnits(c.raw), c.units) << c.raw;
 
@@ -70,14 +71,9 @@ TEST(GSensorSeries, CountIsCutToWhatTheBlockHoldsAndToTheArray)
         size_t announced, held;
         int count;
     } cases[] = {
-        {10, 10, 10},
-        {1000, 10, 10},  // the header claims more than the block holds
-        {10, 1000, 10},  // the block holds more than announced
-        {8500, 8500, 8500},
-        {8501, 8501, 8500},
-        {20000, 9000, 8500},
-        {0, 5, 0},
-        {5, 0, 0},
+        {10, 10, 10},       {1000, 10, 10},  // the header claims more than the block holds
+        {10, 1000, 10},                      // the block holds more than announced
+        {8500, 8500, 8500}, {8501, 8501, 8500}, {20000, 9000, 8500}, {0, 5, 0}, {5, 0, 0},
     };
     for (const Case& c : cases) {
         const auto s = Fed(c.announced, Ramp(int(c.held)));
@@ -140,14 +136,13 @@ TEST(GSensorSeries, CursorFindsTheIntervalOfTheFrameAndShowsThatFramesValues)
         int cursorIndex;
         std::optional<double> x;  // the value text's x, when drawn
     } steps[] = {
-        {0, 0, std::nullopt},    // before the first sample
-        {3, 0, -1.0},            // the lower end
-        {4, 0, std::nullopt},    // between samples
-        {6, 1, 0.25},            // the upper end: its own values, and the interval moves on
-        {7, 1, std::nullopt},
-        {12, 2, 1.0},            // a jump: found from the start; the last interval does not move on
-        {40, 2, std::nullopt},   // beyond the last sample
-        {3, 0, -1.0},            // back to the start
+        {0, 0, std::nullopt},                 // before the first sample
+        {3, 0, -1.0},                         // the lower end
+        {4, 0, std::nullopt},                 // between samples
+        {6, 1, 0.25},                         // the upper end: its own values, and the interval moves on
+        {7, 1, std::nullopt},  {12, 2, 1.0},  // a jump: found from the start; the last interval does not move on
+        {40, 2, std::nullopt},                // beyond the last sample
+        {3, 0, -1.0},                         // back to the start
         {10, 2, std::nullopt},
     };
     for (const Step& st : steps) {

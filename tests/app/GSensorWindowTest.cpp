@@ -335,7 +335,8 @@ TEST_F(GSensorWindow, HeaderWithoutSamplesLeavesTheRulerAlone)
     Save(image, "gsensor_docked_empty.png");
     EXPECT_EQ(w->Series().ShownCount(), 0);
     const auto none = Window({});
-    EXPECT_EQ(image.copy(0, 15, kDockedWidth, kDockedHeight - 15), Shot(*none).copy(0, 15, kDockedWidth, kDockedHeight - 15));
+    EXPECT_EQ(image.copy(0, 15, kDockedWidth, kDockedHeight - 15),
+              Shot(*none).copy(0, 15, kDockedWidth, kDockedHeight - 15));
     for (int y = 15; y < kDockedHeight; ++y)
         for (int x = 0; x < kDockedWidth; ++x)
             ASSERT_NE(Px(image, x, y), CGSensor::kCursorColour) << "no cursor without samples";

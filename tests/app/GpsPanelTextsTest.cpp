@@ -25,11 +25,32 @@ TEST(GpsPanelTexts, CompassPictureOfEveryHeadingBoundary)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const HeadingCase cases[] = {
-        {0, 0},       {1e-9, 1},   {30, 1},   {44.999, 1}, {45, 2},      {89.999, 2}, {90, 3},
-        {100, 3},     {135, 4},    {179.9, 4}, {180, 5},   {200, 5},     {225, 6},    {269.9, 6},
-        {270, 7},     {300, 7},    {314.999, 7}, {315, 0}, {359.9, 0},   {360, 0},    {720, 0},
-        {-0.001, 0},  {-90, 0},    {nan, 0},
-        {std::numeric_limits<double>::infinity(), 0}, {-std::numeric_limits<double>::infinity(), 0},
+        {0, 0},
+        {1e-9, 1},
+        {30, 1},
+        {44.999, 1},
+        {45, 2},
+        {89.999, 2},
+        {90, 3},
+        {100, 3},
+        {135, 4},
+        {179.9, 4},
+        {180, 5},
+        {200, 5},
+        {225, 6},
+        {269.9, 6},
+        {270, 7},
+        {300, 7},
+        {314.999, 7},
+        {315, 0},
+        {359.9, 0},
+        {360, 0},
+        {720, 0},
+        {-0.001, 0},
+        {-90, 0},
+        {nan, 0},
+        {std::numeric_limits<double>::infinity(), 0},
+        {-std::numeric_limits<double>::infinity(), 0},
     };
     for (const HeadingCase& c : cases)
         EXPECT_EQ(CompassIndex(c.heading), c.index) << "heading " << c.heading;
@@ -81,10 +102,10 @@ TEST(GpsPanelTexts, SpeedInBothUnitsWithOneDecimal)
         {40, "40.0                   ", "24.9                   "},
         {40.0032, "40.0                   ", "24.9                   "},
         {100, "100.0                   ", "62.1                   "},
-        {0.08, "0.1                   ", "0.0                   "},   // 0.049712 mph
-        {0.09, "0.1                   ", "0.1                   "},   // 0.055926 mph
-        {8.05, "8.1                   ", "5.0                   "},   // 8.05 is a hair above in binary
-        {1.25, "1.2                   ", "0.8                   "},   // an exact half rounds to even
+        {0.08, "0.1                   ", "0.0                   "},  // 0.049712 mph
+        {0.09, "0.1                   ", "0.1                   "},  // 0.055926 mph
+        {8.05, "8.1                   ", "5.0                   "},  // 8.05 is a hair above in binary
+        {1.25, "1.2                   ", "0.8                   "},  // an exact half rounds to even
         {250.3, "250.3                   ", "155.5                   "},
         {0, "0.0                   ", "0.0                   "},
     };

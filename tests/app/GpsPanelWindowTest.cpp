@@ -31,8 +31,8 @@
 namespace {
 
 using app::GpsPanel;
-using zrtest::PanelWindow;
 using controls::COLORREF;
+using zrtest::PanelWindow;
 
 struct Trip {
     double latitude;
@@ -168,8 +168,8 @@ bool Near(const QColor& c, const QColor& want, int tolerance)
 // where the skin's own background is not.
 int PixelsNear(const QImage& shot, const QRect& area, COLORREF colour)
 {
-    static const QImage background = controls::CVxSkinDialog::ComposeBackground(
-        controls::LoadSkinBitmap(148), QSize(936, 752));
+    static const QImage background =
+        controls::CVxSkinDialog::ComposeBackground(controls::LoadSkinBitmap(148), QSize(936, 752));
     const QColor want = controls::ToQColor(colour);
     int n = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)

@@ -58,16 +58,51 @@ INSTANTIATE_TEST_SUITE_P(
     AllSizes, LayoutDisplaySize,
     testing::Values(
         SizeCase{0, R(0, 36, 1280, 756), {1280, 815}, {}, false, {}, false, R(0, 756, 1280, 767), R(0, 736, 1278, 756)},
-        SizeCase{1, R(8, 38, 856, 518), {1148, 745}, R(8, 529, 856, 689), true, R(856, 38, 1136, 689), true,
-                 R(8, 518, 856, 529), R(8, 498, 856, 518)},
-        SizeCase{2, R(8, 38, 648, 398), {936, 625}, R(8, 409, 648, 569), true, R(648, 38, 928, 569), true,
-                 R(8, 398, 648, 409), R(8, 378, 648, 398)},
-        SizeCase{3, R(8, 38, 1288, 518), {1576, 745}, R(8, 529, 1288, 689), true, R(1288, 38, 1568, 689), true,
-                 R(8, 518, 1288, 529), R(8, 498, 1288, 518)},
-        SizeCase{4, R(8, 38, 856, 358), {1144, 585}, R(8, 369, 856, 529), true, R(856, 38, 1136, 529), true,
-                 R(8, 358, 856, 369), R(8, 338, 856, 358)},
-        SizeCase{5, R(8, 38, 648, 278), {936, 505}, R(8, 289, 648, 449), true, R(648, 38, 928, 449), true,
-                 R(8, 278, 648, 289), R(8, 258, 648, 278)}),
+        SizeCase{1,
+                 R(8, 38, 856, 518),
+                 {1148, 745},
+                 R(8, 529, 856, 689),
+                 true,
+                 R(856, 38, 1136, 689),
+                 true,
+                 R(8, 518, 856, 529),
+                 R(8, 498, 856, 518)},
+        SizeCase{2,
+                 R(8, 38, 648, 398),
+                 {936, 625},
+                 R(8, 409, 648, 569),
+                 true,
+                 R(648, 38, 928, 569),
+                 true,
+                 R(8, 398, 648, 409),
+                 R(8, 378, 648, 398)},
+        SizeCase{3,
+                 R(8, 38, 1288, 518),
+                 {1576, 745},
+                 R(8, 529, 1288, 689),
+                 true,
+                 R(1288, 38, 1568, 689),
+                 true,
+                 R(8, 518, 1288, 529),
+                 R(8, 498, 1288, 518)},
+        SizeCase{4,
+                 R(8, 38, 856, 358),
+                 {1144, 585},
+                 R(8, 369, 856, 529),
+                 true,
+                 R(856, 38, 1136, 529),
+                 true,
+                 R(8, 358, 856, 369),
+                 R(8, 338, 856, 358)},
+        SizeCase{5,
+                 R(8, 38, 648, 278),
+                 {936, 505},
+                 R(8, 289, 648, 449),
+                 true,
+                 R(648, 38, 928, 449),
+                 true,
+                 R(8, 278, 648, 289),
+                 R(8, 258, 648, 278)}),
     [](const testing::TestParamInfo<SizeCase>& info) { return "Index" + std::to_string(info.param.index); });
 
 TEST(LayoutSlider, ChannelBitmapsFollowTheViewWidth)
@@ -129,7 +164,7 @@ TEST(LayoutWithoutList, DockedMapFillsTheRoomRightOfTheView)
     in.map = DockedWindow();
     const LayoutResult r = Layout(in);
     ASSERT_TRUE(r.map);
-    EXPECT_EQ(*r.map, R(641, 36, 934, 329)); // 936 - 641 - 2 square
+    EXPECT_EQ(*r.map, R(641, 36, 934, 329));  // 936 - 641 - 2 square
 }
 
 // ---- the G-sensor window ----
@@ -300,10 +335,10 @@ TEST(LayoutBody, PulledBackOntoTheScreen)
         {4, Screen(1280, 1024), {500, 600}, {136, 407}},  // over by 364 and 193
         {3, Screen(1280, 1024), {100, 0}, {1, 0}},        // wider than the rest of the screen
         {5, Screen(1024, 768), {200, 500}, {88, 231}},
-        {5, Screen(1024, 768), {-50, -20}, {-50, -20}},   // nothing over: left alone
-        {3, Screen(2000, 1200), {900, 0}, {900, 0}},      // 2000 and wider: no clamp
-        {5, Screen(640, 480), {300, 300}, {300, 300}},    // 640 and narrower: no clamp
-        {4, QRect(1920, 0, 1280, 1024), {2420, 600}, {2056, 407}}, // a second screen
+        {5, Screen(1024, 768), {-50, -20}, {-50, -20}},             // nothing over: left alone
+        {3, Screen(2000, 1200), {900, 0}, {900, 0}},                // 2000 and wider: no clamp
+        {5, Screen(640, 480), {300, 300}, {300, 300}},              // 640 and narrower: no clamp
+        {4, QRect(1920, 0, 1280, 1024), {2420, 600}, {2056, 407}},  // a second screen
     };
     for (const Case& c : cases) {
         const LayoutResult r = Layout(Inputs(c.index, c.screen, c.pos));
@@ -322,13 +357,13 @@ TEST(LayoutButtons, RowsAtIndex5)
     };
     // The bottom row: 720 moved by 505 - 752.
     const Case cases[] = {
-        {kIdOpen, 16, 473},      {kIdSnapshot, 61, 473},    {kIdSave, 106, 473},   {kIdDelete, 151, 473},
-        {kIdToolbox, 196, 473},  {kIdSlow, 298, 473},       {kIdStop, 343, 473},   {kIdPlay, 388, 473},
-        {kIdFast, 433, 473},     {kIdRepeat, 728, 473},     {kIdRotate, 752, 473}, {kIdKml, 776, 473},
-        {kIdMapBtn, 800, 473},   {kIdGSensorBtn, 824, 473}, {kIdRepair, 848, 473}, {kIdUnlock, 872, 473},
-        {kIdDisplaySize, 896, 473}, {kIdClose, 886, 1},     {kIdMinimize, 861, 1}, {kIdChannel2, 615, 22},
-        {kIdChannel1, 590, 22},  {kIdChannelBoth, 565, 22}, {kIdMph, 710, 19},     {kIdKmh, 710, 19},
-        {kIdDockMap, 720, 473},  {kIdDockGSensor, 0, -247},
+        {kIdOpen, 16, 473},         {kIdSnapshot, 61, 473},    {kIdSave, 106, 473},   {kIdDelete, 151, 473},
+        {kIdToolbox, 196, 473},     {kIdSlow, 298, 473},       {kIdStop, 343, 473},   {kIdPlay, 388, 473},
+        {kIdFast, 433, 473},        {kIdRepeat, 728, 473},     {kIdRotate, 752, 473}, {kIdKml, 776, 473},
+        {kIdMapBtn, 800, 473},      {kIdGSensorBtn, 824, 473}, {kIdRepair, 848, 473}, {kIdUnlock, 872, 473},
+        {kIdDisplaySize, 896, 473}, {kIdClose, 886, 1},        {kIdMinimize, 861, 1}, {kIdChannel2, 615, 22},
+        {kIdChannel1, 590, 22},     {kIdChannelBoth, 565, 22}, {kIdMph, 710, 19},     {kIdKmh, 710, 19},
+        {kIdDockMap, 720, 473},     {kIdDockGSensor, 0, -247},
     };
     for (const Case& c : cases) {
         const PlacedButton* b = r.Button(c.id);
@@ -393,4 +428,4 @@ TEST(LayoutButtons, SpeedUnitsFollowTheGpsPanelsPlace)
     EXPECT_EQ(r.Button(kIdKmh)->rect.top, 19) << "absolute, whatever the body height";
 }
 
-} // namespace
+}  // namespace

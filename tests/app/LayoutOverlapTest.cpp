@@ -71,11 +71,10 @@ const Window kWindows[] = {
     {"MapFloatingGSensorDocked1024x768", QRect(0, 0, 1024, 768), Side::UserFloating, Side::Docked},
 };
 
-INSTANTIATE_TEST_SUITE_P(Everywhere, LayoutOverlap,
-                         testing::Combine(testing::Range(0, 6), testing::ValuesIn(kWindows)),
+INSTANTIATE_TEST_SUITE_P(Everywhere, LayoutOverlap, testing::Combine(testing::Range(0, 6), testing::ValuesIn(kWindows)),
                          [](const testing::TestParamInfo<std::tuple<int, Window>>& info) {
                              return "Index" + std::to_string(std::get<0>(info.param)) + "_" +
                                     std::get<1>(info.param).name;
                          });
 
-} // namespace
+}  // namespace

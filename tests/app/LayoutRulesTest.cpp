@@ -18,9 +18,9 @@ TEST(LayoutScreenRule, SmallScreenFlagAndBodyHeight)
         int height;
     };
     const Case cases[] = {
-        {{1024, 768}, true, 736},  {{1280, 700}, false, 568}, {{1280, 768}, false, 736},
+        {{1024, 768}, true, 736},   {{1280, 700}, false, 568},  {{1280, 768}, false, 736},
         {{1920, 1080}, false, 752}, {{1280, 1024}, false, 752}, {{800, 600}, false, 568},
-        {{800, 599}, false, 752},  {{1366, 767}, false, 568}, {{1024, 769}, false, 752},
+        {{800, 599}, false, 752},   {{1366, 767}, false, 568},  {{1024, 769}, false, 752},
     };
     for (const Case& c : cases) {
         const ScreenRule r = ScreenRuleFor(c.screen);
@@ -138,4 +138,4 @@ TEST(LayoutDock, SwitchingSizesNeverDocksAUserFloatedWindowAndRedocksALayoutFloa
     }
 }
 
-} // namespace
+}  // namespace

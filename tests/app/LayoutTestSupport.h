@@ -1,7 +1,7 @@
+#pragma once
 // Shared pieces of the layout tests: button frame sizes (the built-in skin's,
 // or a fixed set whose title buttons are 25 wide and small buttons 16 high),
 // the inputs of typical windows, and the set of elements a window shows.
-#pragma once
 
 #include "app/layout/ButtonTable.h"
 #include "app/layout/ControlIds.h"
@@ -27,7 +27,7 @@ inline void PrintTo(const WinRect& r, std::ostream* os)
     *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
 }
 
-} // namespace controls
+}  // namespace controls
 
 namespace app::test {
 
@@ -41,11 +41,21 @@ inline QSize SkinFrames(unsigned bitmap)
 inline QSize CompactFrames(unsigned bitmap)
 {
     switch (bitmap) {
-    case 151: case 155: return {25, 18};
-    case 202: case 203: return {32, 16};
+    case 151:
+    case 155: return {25, 18};
+    case 202:
+    case 203: return {32, 16};
     case 224: return {16, 16};
-    case 189: case 149: case 152: case 153: case 154: case 159: case 160: case 161: case 162: case 1005:
-        return {45, 24};
+    case 189:
+    case 149:
+    case 152:
+    case 153:
+    case 154:
+    case 159:
+    case 160:
+    case 161:
+    case 162:
+    case 1005: return {45, 24};
     default: return {24, 16};
     }
 }
@@ -68,10 +78,7 @@ inline SideWindow DockedWindow(WinRect rect = WinRect::FromXywh(0, 0, 300, 300))
 }
 
 // A window the user floated, at a screen rectangle.
-inline SideWindow FloatingWindow(WinRect rect)
-{
-    return {true, true, true, true, rect};
-}
+inline SideWindow FloatingWindow(WinRect rect) { return {true, true, true, true, rect}; }
 
 inline LayoutResult Layout(const LayoutInputs& in, const FrameSizeOf& frames = CompactFrames, const UiSet& ui = {})
 {
@@ -105,8 +112,11 @@ inline bool TemplateButton(int id)
 // windows, and the pictures the GPS panel puts at fixed places.
 inline std::vector<Shown> ShownElements(const LayoutResult& r, const LayoutInputs& in)
 {
-    std::vector<Shown> out{{"view", r.view}, {"slider", r.slider}, {"volume icon", r.volumeIcon},
-                           {"volume bar", r.volumeBar}, {"logo", WinRect::FromXywh(6, 3, 120, 30)},
+    std::vector<Shown> out{{"view", r.view},
+                           {"slider", r.slider},
+                           {"volume icon", r.volumeIcon},
+                           {"volume bar", r.volumeBar},
+                           {"logo", WinRect::FromXywh(6, 3, 120, 30)},
                            {"gps state", WinRect::FromXywh(200, 12, 36, 24)},
                            {"compass", WinRect::FromXywh(658, 11, 36, 24)}};
     if (r.listShown)
@@ -134,4 +144,4 @@ inline std::string Describe(const WinRect& r)
            std::to_string(r.bottom) + ")";
 }
 
-} // namespace app::test
+}  // namespace app::test

@@ -71,12 +71,12 @@ public:
         icon->SetBitmap(controls::LoadNamedSkinBitmap(QStringLiteral("volume_icon")));
         c[kIdVolumeIcon] = icon;
         c[kIdLink] = new QLabel(QStringLiteral("link"), &dialog);
-        for (int id : {kIdOpen, kIdStop, kIdPlay, kIdFast, kIdSlow, kIdSave, kIdSnapshot, kIdToolbox, kIdMinimize,
-                       kIdClose})
+        for (int id :
+             {kIdOpen, kIdStop, kIdPlay, kIdFast, kIdSlow, kIdSave, kIdSnapshot, kIdToolbox, kIdMinimize, kIdClose})
             c[id] = new controls::CVxSkinButton(&dialog);
         for (int i = 0; i < kRunTimeButtonCount; ++i) {
             auto* b = new controls::CVxSkinButton(&dialog);
-            b->hide(); // run-time buttons start hidden
+            b->hide();  // run-time buttons start hidden
             c[RunTimeButtonId(i)] = b;
         }
         layout.SetHooks({nullptr, [this] { ++gridRefills; }, [this] { ++firstGridCalcs; }});
@@ -189,12 +189,9 @@ TEST_P(LayoutWindow, WidgetsSitWhereTheLayoutPutsThemWithoutOverlap)
 
 INSTANTIATE_TEST_SUITE_P(
     Shots, LayoutWindow,
-    testing::Values(ShotCase{"index5", Screen(1920, 1080), 5, false},
-                    ShotCase{"index4", Screen(1920, 1080), 4, false},
-                    ShotCase{"index3", Screen(1920, 1080), 3, false},
-                    ShotCase{"index2", Screen(1920, 1080), 2, false},
-                    ShotCase{"index1", Screen(1920, 1080), 1, false},
-                    ShotCase{"index0", Screen(1920, 1080), 0, true},
+    testing::Values(ShotCase{"index5", Screen(1920, 1080), 5, false}, ShotCase{"index4", Screen(1920, 1080), 4, false},
+                    ShotCase{"index3", Screen(1920, 1080), 3, false}, ShotCase{"index2", Screen(1920, 1080), 2, false},
+                    ShotCase{"index1", Screen(1920, 1080), 1, false}, ShotCase{"index0", Screen(1920, 1080), 0, true},
                     ShotCase{"index5-docked", Screen(1920, 1080), 5, true},
                     ShotCase{"index4-docked", Screen(1920, 1080), 4, true},
                     ShotCase{"screen1280x1024-index4-docked", Screen(1280, 1024), 4, true},
@@ -417,4 +414,4 @@ TEST(LayoutObject, RelayoutsMoveTheViewAndSpeedUnitsAndRefillTheGridOnlyOnAChang
     EXPECT_GT(view.moves, 0);
 }
 
-} // namespace
+}  // namespace

@@ -24,7 +24,7 @@ using controls::CVxSkinButton;
 
 namespace {
 
-constexpr int kTemplateButtons[] = {kIdOpen, kIdStop, kIdPlay, kIdFast, kIdSlow,
+constexpr int kTemplateButtons[] = {kIdOpen, kIdStop,     kIdPlay,    kIdFast,     kIdSlow,
                                     kIdSave, kIdSnapshot, kIdToolbox, kIdMinimize, kIdClose};
 
 // A main window set up on a screen of the given size, shown.
@@ -115,9 +115,9 @@ TEST(MainDialog, TheGSensorFrameOpensDockedAtStartWhenTheSettingsWantIt)
 struct StateCase {
     int state;
     int value;
-    std::vector<int> enabled;  // enabled after the state, from all enabled ...
-    std::vector<int> disabled; // ... or disabled
-    std::vector<int> hidden;   // hidden, from all shown
+    std::vector<int> enabled;   // enabled after the state, from all enabled ...
+    std::vector<int> disabled;  // ... or disabled
+    std::vector<int> hidden;    // hidden, from all shown
 };
 
 const std::vector<int> kPlaybackIds{kIdPlay, kIdStop, kIdSnapshot, kIdSave, kIdSlow, kIdFast};
@@ -133,9 +133,9 @@ TEST(MainDialog, EachButtonStateSwitchesTheRealButtons)
     const std::vector<int> cardTools{kIdDelete, kIdRepair, kIdUnlock, kIdKml, kIdRotate, kIdRepeat};
     const std::vector<int> face{kIdOpen, kIdStop, kIdPlay, kIdFast, kIdSlow, kIdSnapshot, kIdSave, kIdToolbox};
     const std::vector<int> channels{kIdChannel1, kIdChannel2, kIdChannelBoth};
-    const std::vector<int> all = With(With(face, {kIdGroupList, kIdGrid}), {kIdDelete, kIdRepair, kIdUnlock, kIdKml,
-                                                                           kIdRotate, kIdRepeat, kIdChannel1,
-                                                                           kIdChannel2, kIdChannelBoth});
+    const std::vector<int> all =
+        With(With(face, {kIdGroupList, kIdGrid}),
+             {kIdDelete, kIdRepair, kIdUnlock, kIdKml, kIdRotate, kIdRepeat, kIdChannel1, kIdChannel2, kIdChannelBoth});
     std::vector<int> playAndTools = kPlaybackIds;
     playAndTools.insert(playAndTools.end(), cardTools.begin(), cardTools.end());
     const StateCase cases[] = {
@@ -143,11 +143,14 @@ TEST(MainDialog, EachButtonStateSwitchesTheRealButtons)
         {1, 0, {}, {}, {}},
         {2, 0, {}, playAndTools, {}},
         {3, 0, playAndTools, {}, {}},
-        {5, 0, {}, {}, face}, // a large screen: the channel buttons keep theirs
+        {5, 0, {}, {}, face},  // a large screen: the channel buttons keep theirs
         {6, 0, {}, With(kPlaybackIds, {kIdDelete, kIdUnlock, kIdKml, kIdRotate, kIdRepeat}), {}},
         {6, 1, With(kPlaybackIds, {kIdDelete, kIdUnlock, kIdKml, kIdRotate, kIdRepeat}), {}, {}},
-        {7, 0, {kIdStop}, With(cardTools, {kIdOpen, kIdPlay, kIdSnapshot, kIdSave, kIdSlow, kIdFast, kIdToolbox,
-                                           kIdGroupList, kIdGrid}), {}},
+        {7,
+         0,
+         {kIdStop},
+         With(cardTools, {kIdOpen, kIdPlay, kIdSnapshot, kIdSave, kIdSlow, kIdFast, kIdToolbox, kIdGroupList, kIdGrid}),
+         {}},
         {8, 1, {}, channels, {}},
         {10, 1, {kIdOpen, kIdPlay, kIdStop, kIdSnapshot, kIdFast, kIdSlow, kIdKml, kIdRotate, kIdRepeat}, {}, {}},
         {42, 0, {}, {}, {}},
@@ -164,7 +167,9 @@ TEST(MainDialog, EachButtonStateSwitchesTheRealButtons)
             w.dialog->SetUiState(c.state, c.value);
             EXPECT_EQ(w.dialog->UiState(), c.state);
             for (int id : all) {
-                const bool on = std::ranges::count(c.enabled, id) ? true : std::ranges::count(c.disabled, id) ? false : start;
+                const bool on = std::ranges::count(c.enabled, id)    ? true
+                                : std::ranges::count(c.disabled, id) ? false
+                                                                     : start;
                 EXPECT_EQ(w.At(id)->isEnabled(), on) << "state " << c.state << "/" << c.value << " id " << id;
                 EXPECT_EQ(w.At(id)->isVisible(), !std::ranges::count(c.hidden, id))
                     << "state " << c.state << " id " << id;
@@ -270,7 +275,7 @@ TEST(MainDialog, TheGSensorFrameClosesAndReopensAndItsDockButtonFloatsIt)
     EXPECT_TRUE(d.Layout().IsFloatingWanted(kIdGSensorWindow));
     d.OnDockGSensor();
     EXPECT_FALSE(d.GSensorWindow()->isWindow());
-    d.OnDockWindow(42); // no such window: nothing
+    d.OnDockWindow(42);  // no such window: nothing
     EXPECT_FALSE(d.GSensorWindow()->isWindow());
 }
 
@@ -317,4 +322,4 @@ TEST(MainDialog, EnterIsSwallowedAndEscapeOrTheCloseButtonEndTheWindow)
     }
 }
 
-} // namespace
+}  // namespace

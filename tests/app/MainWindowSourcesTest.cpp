@@ -121,10 +121,12 @@ public:
                 CSourcegetDlg dialog(s, slots, CSourcegetDlg::DefaultServices(owner.Settings()), &owner);
                 dialog.OnInitDialog();
                 if (choice->folder.empty()) {
-                    FindControl<QLineEdit>(dialog, source_id::kPassword)->setText(QString::fromStdU16String(choice->password));
+                    FindControl<QLineEdit>(dialog, source_id::kPassword)
+                        ->setText(QString::fromStdU16String(choice->password));
                 } else {
                     dialog.OnPath();
-                    FindControl<QLineEdit>(dialog, source_id::kFolderEdit)->setText(QString::fromStdString(choice->folder));
+                    FindControl<QLineEdit>(dialog, source_id::kFolderEdit)
+                        ->setText(QString::fromStdString(choice->folder));
                 }
                 dialog.OnApply();
                 return dialog.result();
@@ -134,7 +136,7 @@ public:
         dialog = std::make_unique<CZRPLAYDlg>(parts);
         dialog->Layout().SetScreen(screen);
         if (!setUp)
-            return; // DoModal sets it up
+            return;  // DoModal sets it up
         dialog->OnInitDialog();
         dialog->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
@@ -205,7 +207,7 @@ zrcam::CardImageOptions FourRecordings()
 {
     zrcam::CardImageOptions o;
     o.bytes = 3ull << 30;
-    o.lockFlags[2] = 0x08; // slot 3
+    o.lockFlags[2] = 0x08;  // slot 3
     return o;
 }
 
@@ -277,7 +279,7 @@ std::set<std::string> ThreadIds()
     for (const auto& e : fs::directory_iterator("/proc/self/task")) {
         std::ifstream comm(e.path() / "comm");
         std::string name;
-        if (std::getline(comm, name)) // a thread that has just ended has none
+        if (std::getline(comm, name))  // a thread that has just ended has none
             ids.insert(e.path().filename().string() + " " + name);
     }
     return ids;

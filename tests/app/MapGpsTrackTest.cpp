@@ -28,10 +28,7 @@ struct FilterCase {
 };
 
 // The row's name, so that the test names stay the same from one run to the next.
-void PrintTo(const FilterCase& row, std::ostream* os)
-{
-    *os << row.name;
-}
+void PrintTo(const FilterCase& row, std::ostream* os) { *os << row.name; }
 
 class MapGpsTrackFilter : public testing::TestWithParam<FilterCase> {};
 
@@ -67,9 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"FirstPointWithoutFixRemoved",
                    {{GpsPoint(0, 0, 0, 0), GpsPoint(10, 22.5, 113.9), GpsPoint(20, 22.5, 113.9)}},
                    {10, 20}},
-        FilterCase{"FirstPointWithOneNeighbourStays",
-                   {{GpsPoint(0, 25.0, 113.9), GpsPoint(10, 22.5, 113.9)}},
-                   {0, 10}},
+        FilterCase{"FirstPointWithOneNeighbourStays", {{GpsPoint(0, 25.0, 113.9), GpsPoint(10, 22.5, 113.9)}}, {0, 10}},
         FilterCase{"NextPointMovesIntoThePlaceAndIsVisited",
                    {{GpsPoint(100, 22.5, 113.9), GpsPoint(110, 22.5, 113.9, 0), GpsPoint(120, 22.9, 113.9),
                      GpsPoint(130, 22.5, 113.9)}},
@@ -89,8 +84,7 @@ TEST(MapGpsTrack, IndicesOverLongGroupsNeverWrap)
     track.Add({GpsPoint(10, 22.5, 113.9)}, 4, 0xFFFFFFF0u);
     track.Add({GpsPoint(10, 22.5, 113.9)}, 5, 1);
     track.FilterGpsJumps();
-    EXPECT_EQ(Indices(track),
-              (std::vector<uint32_t>{65535, 131071, 196607, 196618, 0xFFFFFFFFu}));
+    EXPECT_EQ(Indices(track), (std::vector<uint32_t>{65535, 131071, 196607, 196618, 0xFFFFFFFFu}));
 }
 
 }  // namespace

@@ -61,12 +61,11 @@ protected:
             log.lastProvider = provider;
             return std::make_unique<StandInMap>(parent, log);
         };
-        services.connectivity = app::MapConnectivity(
-            [this] { return network; },
-            [this](const QString& host, uint16_t, std::chrono::milliseconds) {
-                reachedHosts.push_back(host);
-                return reachable;
-            });
+        services.connectivity = app::MapConnectivity([this] { return network; },
+                                                     [this](const QString& host, uint16_t, std::chrono::milliseconds) {
+                                                         reachedHosts.push_back(host);
+                                                         return reachable;
+                                                     });
         services.updateFileFocus = [this] { ++focusUpdates; };
         control = std::make_unique<MapWindowControl>(window.dialog, window.layout, *window.panel, std::move(services));
     }
@@ -179,11 +178,8 @@ struct StartCase {
 TEST_F(MapWindowControlTest, SetUpByTheEnabledAndShowInfoSettings)
 {
     const StartCase cases[] = {
-        {1, 0, true, true, true},
-        {1, 1, false, false, true},  // no map opened, yet the user never closed it
-        {0, 1, false, true, false},
-        {0, 0, false, false, false},
-        {1, 5, false, false, true},
+        {1, 0, true, true, true},   {1, 1, false, false, true},  // no map opened, yet the user never closed it
+        {0, 1, false, true, false}, {0, 0, false, false, false}, {1, 5, false, false, true},
     };
     for (const StartCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "enabled " << c.mapEnabled << " ShowInfo " << c.showInfo);

@@ -39,8 +39,8 @@ public:
                 auto* box = qobject_cast<QMessageBox*>(w);
                 if (!box || !box->isVisible())
                     continue;
-                seen.push_back({box->text(), box->windowTitle(), box->icon(),
-                                QThread::currentThread() == qApp->thread()});
+                seen.push_back(
+                    {box->text(), box->windowTitle(), box->icon(), QThread::currentThread() == qApp->thread()});
                 box->button(QMessageBox::Ok)->click();
             }
         });

@@ -33,9 +33,9 @@ protected:
     {
         m_language = GetUiLanguage();
         SetUiLanguage(1033);
-        folder = std::filesystem::temp_directory_path() /
-                 ("zrsettings-" + std::to_string(::getpid()) + "-" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder =
+            std::filesystem::temp_directory_path() / ("zrsettings-" + std::to_string(::getpid()) + "-" +
+                                                      testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         path = (folder / "Default_Folder.ini").string();
@@ -64,7 +64,10 @@ protected:
         return prompts;
     }
     app::AppSettings Settings() { return app::AppSettings(app::SettingsFile(path), Prompts()); }
-    app::AppSettings SettingsAt(const std::string& file) { return app::AppSettings(app::SettingsFile(file), Prompts()); }
+    app::AppSettings SettingsAt(const std::string& file)
+    {
+        return app::AppSettings(app::SettingsFile(file), Prompts());
+    }
 
     void Put(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
     std::string Bytes() const
@@ -92,7 +95,7 @@ protected:
     std::filesystem::path folder;
     std::string path;
     std::vector<Box> boxes;
-    std::vector<std::string> questions;        // "title|start folder"
+    std::vector<std::string> questions;              // "title|start folder"
     std::deque<std::optional<std::string>> answers;  // the folder questions' answers, in order
 
 private:

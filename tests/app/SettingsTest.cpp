@@ -50,12 +50,10 @@ TEST_F(SettingsFixture, EveryKeyReadsItsDefaultFromAMissingFile)
         const char* section;
         const char* name;
         const char* value;
-    } cases[] = {{app::kLanguageIdKey, "System", "LanguageID", "NULL"},
-                 {app::kMapEnableKey, "GoogleMap", "Enable", ""},
-                 {app::kMapSelectKey, "GoogleMap", "Select", ""},
-                 {app::kMapShowInfoKey, "GoogleMap", "ShowInfo", "0"},
-                 {app::kGSensorEnableKey, "GSensor", "Enable", ""},
-                 {app::kFolderPathKey, "FolderPath", "Path", ""}};
+    } cases[] = {
+        {app::kLanguageIdKey, "System", "LanguageID", "NULL"}, {app::kMapEnableKey, "GoogleMap", "Enable", ""},
+        {app::kMapSelectKey, "GoogleMap", "Select", ""},       {app::kMapShowInfoKey, "GoogleMap", "ShowInfo", "0"},
+        {app::kGSensorEnableKey, "GSensor", "Enable", ""},     {app::kFolderPathKey, "FolderPath", "Path", ""}};
     ASSERT_EQ(std::size(app::kAllSettingKeys), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(app::kAllSettingKeys[i].section, cases[i].section);
@@ -91,8 +89,8 @@ TEST_F(SettingsFixture, ReadSettingsTakesTheStoredValues)
         int mapEnabled, provider, gpsInfo, gsensorEnabled;
         std::string backupFolder;
     } cases[] = {
-        {"[GoogleMap]\nEnable=1\nSelect=1\nShowInfo=5\n[GSensor]\nEnable=0\n[FolderPath]\nPath=" + there + "\n", 0,
-         1, 1, 5, 0, there},
+        {"[GoogleMap]\nEnable=1\nSelect=1\nShowInfo=5\n[GSensor]\nEnable=0\n[FolderPath]\nPath=" + there + "\n", 0, 1,
+         1, 5, 0, there},
         {"[googlemap]\nenable=yes\nselect=2\nshowinfo=7x\n[gsensor]\nENABLE=1\n[FolderPath]\nPath=" + aFile + "\n", 0,
          0, 0, 7, 1, aFile},
         {"[GoogleMap]\nSelect=0\n[FolderPath]\nPath=/no/such/folder/\n", 1, 1, 0, 0, 1, ""},
@@ -153,7 +151,7 @@ TEST_F(SettingsFixture, ReadLanguageIdSetsTheInterfaceLanguage)
     const struct {
         const char* text;  // null: no key
         uint16_t expected;
-    } cases[] = {{nullptr, 1031}, {"NULL", 1031}, {"1041", 1041},   {"1034", 1034},
+    } cases[] = {{nullptr, 1031},   {"NULL", 1031}, {"1041", 1041},  {"1034", 1034},
                  {"2052abc", 2052}, {"null", 1033}, {"99999", 1033}, {"1040", 1033}};
     for (const auto& c : cases) {
         Put(c.text ? std::string("[System]\nLanguageID=") + c.text + "\n" : "");

@@ -55,26 +55,30 @@ const QSize kLarge(1920, 1080), kSmall(1024, 768);
 INSTANTIATE_TEST_SUITE_P(
     AllStates, UiStateTable,
     testing::Values(
-        StateCase{0, 0, kLarge, {kIdOpen}, Plus(kPlayback, kTools), {}, {}},
-        StateCase{1, 0, kLarge, {}, {}, {}, {}},
+        StateCase{0, 0, kLarge, {kIdOpen}, Plus(kPlayback, kTools), {}, {}}, StateCase{1, 0, kLarge, {}, {}, {}, {}},
         StateCase{2, 0, kLarge, {}, Plus(kPlayback, kTools), {}, {}},
-        StateCase{3, 0, kLarge, Plus(kPlayback, kTools), {}, {}, {}},
-        StateCase{4, 0, kLarge, {}, {}, kFace, {}},
-        StateCase{4, 0, kSmall, {}, {}, Plus(kFace, kChannels), {}},
-        StateCase{5, 0, kLarge, {}, {}, {}, kFace},
+        StateCase{3, 0, kLarge, Plus(kPlayback, kTools), {}, {}, {}}, StateCase{4, 0, kLarge, {}, {}, kFace, {}},
+        StateCase{4, 0, kSmall, {}, {}, Plus(kFace, kChannels), {}}, StateCase{5, 0, kLarge, {}, {}, {}, kFace},
         StateCase{5, 0, kSmall, {}, {}, {}, Plus(kFace, kChannels)},
         StateCase{6, 1, kLarge, Plus(kPlayback, {kIdDelete, kIdUnlock, kIdKml, kIdRotate, kIdRepeat}), {}, {}, {}},
         StateCase{6, 0, kLarge, {}, Plus(kPlayback, {kIdDelete, kIdUnlock, kIdKml, kIdRotate, kIdRepeat}), {}, {}},
-        StateCase{7, 0, kLarge, {kIdStop},
+        StateCase{7,
+                  0,
+                  kLarge,
+                  {kIdStop},
                   Plus(Ids{kIdOpen, kIdPlay, kIdSnapshot, kIdSave, kIdSlow, kIdFast, kIdToolbox, kIdGroupList, kIdGrid},
                        kTools),
-                  {}, {}},
-        StateCase{8, 0, kLarge, {}, kChannels, {}, {}},
-        StateCase{9, 0, kLarge, kChannels, {}, {}, {}},
-        StateCase{10, 0, kLarge,
-                  {kIdOpen, kIdPlay, kIdStop, kIdSnapshot, kIdFast, kIdSlow, kIdKml, kIdRotate, kIdRepeat}, {}, {}, {}},
-        StateCase{11, 1, kLarge, {}, {}, {}, {}},
-        StateCase{-1, 1, kLarge, {}, {}, {}, {}}),
+                  {},
+                  {}},
+        StateCase{8, 0, kLarge, {}, kChannels, {}, {}}, StateCase{9, 0, kLarge, kChannels, {}, {}, {}},
+        StateCase{10,
+                  0,
+                  kLarge,
+                  {kIdOpen, kIdPlay, kIdStop, kIdSnapshot, kIdFast, kIdSlow, kIdKml, kIdRotate, kIdRepeat},
+                  {},
+                  {},
+                  {}},
+        StateCase{11, 1, kLarge, {}, {}, {}, {}}, StateCase{-1, 1, kLarge, {}, {}, {}, {}}),
     [](const testing::TestParamInfo<StateCase>& info) {
         const StateCase& c = info.param;
         return (c.state < 0 ? "Minus" + std::to_string(-c.state) : std::to_string(c.state)) + "_value" +
@@ -103,4 +107,4 @@ TEST(UiStateApply, EnablesShowsAndSkipsMissingControls)
     EXPECT_TRUE(controls[kIdPlay]->isVisible());
 }
 
-} // namespace
+}  // namespace

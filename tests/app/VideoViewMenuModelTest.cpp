@@ -70,8 +70,8 @@ TEST(VideoViewMenuModel, WindowPopupHasItsItemsAndTexts)
 {
     LanguageKept english(1033);
     const VideoPopup p = VideoPopupFor(false, State(9));
-    EXPECT_EQ(Ids(p.items), (std::vector<int>{kCmdPause, kCmdStop, kCmdOpen, kCmdSnapshot, kCmdFastPlay,
-                                              kCmdSlowPlay, kCmdToolbox, kCmdGoogleMap, kCmdGSensor}));
+    EXPECT_EQ(Ids(p.items), (std::vector<int>{kCmdPause, kCmdStop, kCmdOpen, kCmdSnapshot, kCmdFastPlay, kCmdSlowPlay,
+                                              kCmdToolbox, kCmdGoogleMap, kCmdGSensor}));
     EXPECT_EQ(p.channelPosition, 9);
     EXPECT_EQ(Ids(p.channelItems), (std::vector<int>{kCmdChannel1, kCmdChannel2, kCmdChannelBoth}));
     std::vector<std::string> texts;
@@ -182,8 +182,7 @@ const EnableCase kEnableCases[] = {
     {"slowest speed grays SNAPSHOT", false, 9, 0, {kCmdSnapshot}},
     {"speed one above normal grays SNAPSHOT", false, 9, 5, {kCmdSnapshot}},
     {"full screen has no SNAPSHOT to gray", true, 9, 8, {}},
-    {"slow speed with a one-channel clip", false, 8, 3,
-     {kCmdSnapshot, kCmdChannel1, kCmdChannel2, kCmdChannelBoth}},
+    {"slow speed with a one-channel clip", false, 8, 3, {kCmdSnapshot, kCmdChannel1, kCmdChannel2, kCmdChannelBoth}},
     {"slow speed with nothing open", false, 0, 3, kNothingOpen},
 };
 

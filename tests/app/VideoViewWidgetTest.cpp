@@ -36,8 +36,8 @@ struct SeenItem {
 };
 
 struct SeenPopup {
-    QStringList titles;            // the top-level entries in order
-    std::map<int, SeenItem> items; // every command item by id, sub-menu ones too
+    QStringList titles;             // the top-level entries in order
+    std::map<int, SeenItem> items;  // every command item by id, sub-menu ones too
 };
 
 SeenPopup See(const QMenu& menu)
@@ -154,7 +154,7 @@ protected:
 
 TEST_F(VideoViewWidget, RightClickInTheWindowShowsItsPopupWithTheState)
 {
-    m_owner.state = {1, true, 8, 6, true};   // channel 1, stopped, one-channel clip, faster
+    m_owner.state = {1, true, 8, 6, true};  // channel 1, stopped, one-channel clip, faster
     SeenPopup seen;
     const size_t run = RightClick({[&](QMenu& menu) {
         seen = See(menu);
@@ -343,9 +343,8 @@ void RunOnTwoScreens(const char* testName)
     env.insert("ZRPLAY_TWO_SCREENS", "1");
     run.setProcessEnvironment(env);
     run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(QCoreApplication::applicationFilePath(),
-              {"-platform", "offscreen:configfile=" + config.fileName(),
-               QString("--gtest_filter=VideoViewWidget.") + testName});
+    run.start(QCoreApplication::applicationFilePath(), {"-platform", "offscreen:configfile=" + config.fileName(),
+                                                        QString("--gtest_filter=VideoViewWidget.") + testName});
     ASSERT_TRUE(run.waitForFinished(60000));
     const QString output = QString::fromLocal8Bit(run.readAll());
     EXPECT_EQ(run.exitCode(), 0) << output.toStdString();

@@ -38,7 +38,7 @@ int CountColour(const QImage& image, COLORREF c)
     return n;
 }
 
-} // namespace
+}  // namespace
 
 // --- colours ---------------------------------------------------------------
 
@@ -94,7 +94,11 @@ TEST(WinRect, RightAndBottomEdgesLieOutside)
 
 TEST(WinDraw, LinesLeaveOutTheirEndPixel)
 {
-    struct Case { QPoint from, to; int painted; QPoint first, lastIn, out; };
+    struct Case {
+        QPoint from, to;
+        int painted;
+        QPoint first, lastIn, out;
+    };
     const std::vector<Case> cases = {
         {{1, 1}, {6, 1}, 5, {1, 1}, {5, 1}, {6, 1}},
         {{6, 2}, {1, 2}, 5, {6, 2}, {2, 2}, {1, 2}},
@@ -137,7 +141,7 @@ TEST(WinDraw, RectangleOutlinesInsideAndFocusFrameUndoesItself)
     XorFocusRect(image, WinRect::FromXywh(0, 0, 8, 8));
     EXPECT_NE(image, before);
     EXPECT_EQ(PixelRef(image, 0, 0), 0xFFFFFFu);
-    EXPECT_EQ(PixelRef(image, 1, 0), 0u); // dotted
+    EXPECT_EQ(PixelRef(image, 1, 0), 0u);  // dotted
     XorFocusRect(image, WinRect::FromXywh(0, 0, 8, 8));
     EXPECT_EQ(image, before);
 }
@@ -146,11 +150,12 @@ TEST(WinDraw, RectangleOutlinesInsideAndFocusFrameUndoesItself)
 
 TEST(ScrollClamp, LastPositionIsMaxMinusPagePlusOne)
 {
-    struct Case { int pos, min, max, page, expected; };
+    struct Case {
+        int pos, min, max, page, expected;
+    };
     const Case cases[] = {
-        {50, 0, 99, 10, 50}, {95, 0, 99, 10, 90}, {90, 0, 99, 10, 90}, {-5, 0, 99, 10, 0},
-        {7, 0, 99, 0, 7},    {200, 0, 99, 1, 99}, {3, 0, 5, 10, 0},    {12, 10, 20, 5, 12},
-        {19, 10, 20, 5, 16},
+        {50, 0, 99, 10, 50}, {95, 0, 99, 10, 90}, {90, 0, 99, 10, 90}, {-5, 0, 99, 10, 0},  {7, 0, 99, 0, 7},
+        {200, 0, 99, 1, 99}, {3, 0, 5, 10, 0},    {12, 10, 20, 5, 12}, {19, 10, 20, 5, 16},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ClampScrollPos(c.pos, c.min, c.max, c.page), c.expected)
@@ -180,7 +185,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST(ScreenSurface, DrawingOutsidePaintShowsAtTheNextPaintOverTheParent)
 {
@@ -199,7 +204,7 @@ TEST(ScreenSurface, DrawingOutsidePaintShowsAtTheNextPaintOverTheParent)
     const QImage shot = parent.grab().toImage();
     EXPECT_EQ(PixelRef(shot, 5, 5), 0x00FF00u);
     EXPECT_EQ(PixelRef(shot, 14, 14), 0x00FF00u);
-    EXPECT_EQ(PixelRef(shot, 15, 15), 0xFF0000u); // never drawn: the parent shows
+    EXPECT_EQ(PixelRef(shot, 15, 15), 0xFF0000u);  // never drawn: the parent shows
 
     child->surface.Resize(QSize(30, 30));
     EXPECT_EQ(PixelRef(child->surface.Image(), 9, 9), 0x00FF00u);
@@ -242,7 +247,7 @@ TEST(OwnerLink, PostedMessagesDieWithTheirOwner)
     }
     test::ProcessPosted();
     EXPECT_EQ(calls, 0);
-    link.Post(1, 0, 0); // the owner is gone: nothing is queued
+    link.Post(1, 0, 0);  // the owner is gone: nothing is queued
     EXPECT_FALSE(link.HasOwner());
 }
 
@@ -263,7 +268,7 @@ private:
     static std::string Where(QPoint p) { return std::to_string(p.x()) + "," + std::to_string(p.y()); }
 };
 
-} // namespace
+}  // namespace
 
 TEST(WinInput, DoubleClickArrivesAsDownUpDblclkUp)
 {

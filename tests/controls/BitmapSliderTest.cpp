@@ -22,8 +22,16 @@ constexpr COLORREF kThumb = RGB(230, 230, 230);
 constexpr COLORREF kPressed = RGB(255, 200, 0);
 constexpr COLORREF kParent = RGB(0, 160, 0);
 
-enum : unsigned { kChannel = 1, kChannelActive = 2, kThumbId = 3, kThumbPressed = 4, kWideThumb = 5,
-                  kKeyedChannel = 6, kKeyedActive = 7, kKeyedThumb = 8 };
+enum : unsigned {
+    kChannel = 1,
+    kChannelActive = 2,
+    kThumbId = 3,
+    kThumbPressed = 4,
+    kWideThumb = 5,
+    kKeyedChannel = 6,
+    kKeyedActive = 7,
+    kKeyedThumb = 8
+};
 
 QImage Solid(int w, int h, COLORREF c)
 {
@@ -119,7 +127,7 @@ protected:
 
 using Msgs = std::vector<std::pair<uint32_t, intptr_t>>;
 
-} // namespace
+}  // namespace
 
 // --- mapping -----------------------------------------------------------------
 
@@ -127,10 +135,14 @@ TEST_F(BitmapSliderTest, PositionsAndPixelsMapAcrossTheThumbsTravel)
 {
     MakeVolumeBar();
     EXPECT_EQ(slider->size(), QSize(74, 13)) << "the control takes the channel's size";
-    struct Case { int pos, pixel; };
+    struct Case {
+        int pos, pixel;
+    };
     for (const Case c : {Case{0, 6}, Case{10, 67}, Case{5, 36}, Case{1, 12}, Case{9, 60}})
         EXPECT_EQ(slider->PosToPixel(c.pos), c.pixel) << c.pos;
-    struct Back { int pixel, pos; };
+    struct Back {
+        int pixel, pos;
+    };
     for (const Back b : {Back{6, 0}, Back{67, 10}, Back{36, 4}, Back{12, 0}, Back{13, 1}, Back{0, 0}})
         EXPECT_EQ(slider->PixelToPos(b.pixel), b.pos) << b.pixel;
 
@@ -147,7 +159,7 @@ TEST_F(BitmapSliderTest, SetPosClampsToMaxThenMin)
     EXPECT_EQ(slider->GetPos(), 10);
     slider->SetPos(-3);
     EXPECT_EQ(slider->GetPos(), 0);
-    slider->SetRange(10, 5); // min above max: every value gives min
+    slider->SetRange(10, 5);  // min above max: every value gives min
     for (int v : {-100, 0, 7, 10, 100}) {
         slider->SetPos(v);
         EXPECT_EQ(slider->GetPos(), 10) << v;
@@ -189,7 +201,7 @@ TEST_F(BitmapSliderTest, APressAwayFromTheThumbJumpsThereAndReleaseReportsIt)
     EXPECT_EQ(Arrived(), (Msgs{{WM_SLIDER_MOVING, 7}})) << "posted at once, queued for the owner";
     QTest::mouseMove(slider, QPoint(66, 6));
     EXPECT_EQ(Arrived(), (Msgs{{WM_SLIDER_MOVING, 9}}));
-    QTest::mouseMove(slider, QPoint(200, 6)); // past the end: clamped to the last pixel
+    QTest::mouseMove(slider, QPoint(200, 6));  // past the end: clamped to the last pixel
     QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(200, 6));
     EXPECT_FALSE(slider->IsDragging());
     EXPECT_EQ(Arrived(), (Msgs{{WM_SLIDER_MOVING, 10}, {WM_SLIDER_MOVED, 10}}));
@@ -198,18 +210,18 @@ TEST_F(BitmapSliderTest, APressAwayFromTheThumbJumpsThereAndReleaseReportsIt)
 TEST_F(BitmapSliderTest, DraggingTheThumbKeepsTheGrabPointAndSmallMovesPostNothing)
 {
     MakeVolumeBar();
-    slider->SetPos(5); // thumb centre at 36
+    slider->SetPos(5);  // thumb centre at 36
     Show();
-    QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(40, 6)); // 4 right of the centre
+    QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(40, 6));  // 4 right of the centre
     EXPECT_EQ(Arrived(), Msgs{}) << "a press on the thumb does not move it";
-    QTest::mouseMove(slider, QPoint(42, 6)); // two pixels: less than one step (6.1)
+    QTest::mouseMove(slider, QPoint(42, 6));  // two pixels: less than one step (6.1)
     EXPECT_EQ(Arrived(), Msgs{});
     EXPECT_EQ(slider->GetPos(), 5);
-    QTest::mouseMove(slider, QPoint(47, 6)); // centre at 43: position 6
+    QTest::mouseMove(slider, QPoint(47, 6));  // centre at 43: position 6
     EXPECT_EQ(Arrived(), (Msgs{{WM_SLIDER_MOVING, 6}}));
     QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(47, 6));
     EXPECT_EQ(Arrived(), (Msgs{{WM_SLIDER_MOVED, 6}}));
-    QTest::mouseMove(slider, QPoint(10, 6)); // no button: not a drag
+    QTest::mouseMove(slider, QPoint(10, 6));  // no button: not a drag
     EXPECT_EQ(Arrived(), Msgs{});
 }
 
@@ -237,11 +249,14 @@ TEST_F(BitmapSliderTest, KeysMoveByLinePageAndToTheEnds)
     MakeVolumeBar();
     Show();
     slider->setFocus();
-    struct Case { Qt::Key key; int from, to; };
+    struct Case {
+        Qt::Key key;
+        int from, to;
+    };
     const Case cases[] = {
-        {Qt::Key_PageUp, 5, 0},   {Qt::Key_PageDown, 5, 10}, {Qt::Key_End, 3, 10}, {Qt::Key_Home, 3, 0},
-        {Qt::Key_Right, 3, 4},    {Qt::Key_Down, 3, 4},      {Qt::Key_Left, 3, 2}, {Qt::Key_Up, 3, 2},
-        {Qt::Key_Right, 10, 10},  {Qt::Key_Left, 0, 0},
+        {Qt::Key_PageUp, 5, 0},  {Qt::Key_PageDown, 5, 10}, {Qt::Key_End, 3, 10}, {Qt::Key_Home, 3, 0},
+        {Qt::Key_Right, 3, 4},   {Qt::Key_Down, 3, 4},      {Qt::Key_Left, 3, 2}, {Qt::Key_Up, 3, 2},
+        {Qt::Key_Right, 10, 10}, {Qt::Key_Left, 0, 0},
     };
     for (const Case& c : cases) {
         slider->SetPos(c.from);
@@ -259,7 +274,7 @@ TEST_F(BitmapSliderTest, KeysMoveByLinePageAndToTheEnds)
 TEST_F(BitmapSliderTest, OpaqueChannelShowsActivePartLeftOfTheThumb)
 {
     MakeVolumeBar();
-    slider->SetPos(5); // thumb 30..42
+    slider->SetPos(5);  // thumb 30..42
     Show();
     const QImage shot = Shot();
     EXPECT_EQ(PixelRef(shot, 0, 6), kActive);
@@ -279,7 +294,7 @@ TEST_F(BitmapSliderTest, KeyedPartsShowWhatIsBehindThem)
 {
     MakeVolumeBar(true);
     ASSERT_TRUE(slider->SetThumbBitmaps(kKeyedThumb, 0, true, kKeyFromPixel, 0, 0));
-    slider->SetPos(10); // thumb 61..73
+    slider->SetPos(10);  // thumb 61..73
     Show();
     QImage shot = parent.grab().toImage().copy(slider->geometry());
     EXPECT_EQ(PixelRef(shot, 5, 0), kParent) << "key rows of the channel";
@@ -299,7 +314,7 @@ TEST_F(BitmapSliderTest, KeyedPartsShowWhatIsBehindThem)
 TEST_F(BitmapSliderTest, BitmapsStretchToTheSizeTheWidgetActuallyHas)
 {
     MakeVolumeBar();
-    slider->setGeometry(10, 10, 148, 13); // a layout widens the bar
+    slider->setGeometry(10, 10, 148, 13);  // a layout widens the bar
     slider->SetPos(10);
     Show();
     EXPECT_EQ(slider->PosToPixel(10), 148 - 7) << "the mapping follows the width";

@@ -70,7 +70,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST(OverlayText, VisibleItemDrawsItsTextAtItsTopLeft)
 {
@@ -99,7 +99,7 @@ TEST(OverlayText, ShortenedTextRepaintsWhereTheLongOneWas)
     owner.Settle();
     const QImage shot = owner.grab().toImage();
     EXPECT_LT(Ink(shot).right(), 40);
-    owner.Settle(); // the grab painted everything
+    owner.Settle();  // the grab painted everything
     owner.item.SetText(QStringLiteral("E2"));
     test::ProcessPosted();
     EXPECT_TRUE(owner.painted.contains(QPoint(25, 35)));

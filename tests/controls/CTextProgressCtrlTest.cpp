@@ -57,7 +57,7 @@ QRect Ink(const QImage& image)
     return box;
 }
 
-} // namespace
+}  // namespace
 
 // ---- drawing ----------------------------------------------------------------
 
@@ -106,11 +106,13 @@ TEST_F(TextProgressFixture, TheRestTakesTheBackgroundColourAndTheTextStaysInItsC
 
 TEST_F(TextProgressFixture, BarWidthAndPercentFollowThePosition)
 {
-    struct Case { int lower, upper, pos, barWidth; const char* text; };
+    struct Case {
+        int lower, upper, pos, barWidth;
+        const char* text;
+    };
     const Case cases[] = {
-        {0, 100, 0, 0, "0%"},       {0, 100, 100, 200, "100%"},  {0, 1000, 459, 91, "45%"},
-        {10, 20, 15, 100, "50%"},   {0, 100, -10, 0, "-10%"},    {0, 100, 150, 200, "150%"},
-        {-50, 50, 0, 100, "50%"},   {0, 3, 1, 66, "33%"},
+        {0, 100, 0, 0, "0%"},     {0, 100, 100, 200, "100%"}, {0, 1000, 459, 91, "45%"}, {10, 20, 15, 100, "50%"},
+        {0, 100, -10, 0, "-10%"}, {0, 100, 150, 200, "150%"}, {-50, 50, 0, 100, "50%"},  {0, 3, 1, 66, "33%"},
     };
     for (const Case& c : cases) {
         m_bar->SetRange(c.lower, c.upper);
@@ -140,7 +142,7 @@ TEST_F(TextProgressFixture, EmptyOrReversedRangeDrawsNothing)
 {
     for (auto [lower, upper] : {std::pair{5, 5}, std::pair{10, 0}}) {
         m_bar->SetRange(lower, upper);
-        m_bar->SetPos(7); // no division by an empty range
+        m_bar->SetPos(7);  // no division by an empty range
         const QImage shot = m_parent.grab().toImage();
         EXPECT_EQ(PixelRef(shot, 120, 32), RGB(1, 2, 3)) << "the parent shows through";
     }
@@ -199,9 +201,13 @@ TEST(TextProgress, GetWindowTextCopiesWhatFitsAndTerminates)
 {
     CTextProgressCtrl bar;
     bar.SetWindowText(QStringLiteral("Backup"));
-    struct Case { int size; int copied; const char16_t* text; };
-    for (const Case& c : {Case{100, 6, u"Backup"}, Case{7, 6, u"Backup"}, Case{6, 5, u"Backu"},
-                          Case{1, 0, u""}, Case{0, 0, nullptr}, Case{-3, 0, nullptr}}) {
+    struct Case {
+        int size;
+        int copied;
+        const char16_t* text;
+    };
+    for (const Case& c : {Case{100, 6, u"Backup"}, Case{7, 6, u"Backup"}, Case{6, 5, u"Backu"}, Case{1, 0, u""},
+                          Case{0, 0, nullptr}, Case{-3, 0, nullptr}}) {
         char16_t buffer[16];
         std::fill(std::begin(buffer), std::end(buffer), u'#');
         EXPECT_EQ(bar.GetWindowText(buffer, c.size), c.copied) << c.size;

@@ -54,7 +54,7 @@ protected:
     CTransStatic* m_static = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(TransStaticFixture, BitmapShowsOnlyItsOpaquePixels)
 {
@@ -117,7 +117,7 @@ TEST_F(TransStaticFixture, NewTextRepaintsAtOnceWithoutTraces)
 TEST_F(TransStaticFixture, KeepsItsBackgroundUntilItMoves)
 {
     QImage bitmap(60, 30, QImage::Format_RGB32);
-    bitmap.fill(QColor(255, 0, 0)); // all see-through
+    bitmap.fill(QColor(255, 0, 0));  // all see-through
     m_static->SetBitmap(bitmap);
     Shot();
     ASSERT_TRUE(m_static->HasBackgroundCopy());

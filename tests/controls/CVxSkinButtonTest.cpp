@@ -62,7 +62,7 @@ protected:
     CVxSkinButton* m_button = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 // ---- strips -----------------------------------------------------------------
 
@@ -78,7 +78,10 @@ TEST_F(SkinButtonFixture, UserStripSetsTheFrameAndTheButtonSize)
 
 TEST(SkinButton, BuiltInAndMissingStrips)
 {
-    struct Case { unsigned id; QSize frame; };
+    struct Case {
+        unsigned id;
+        QSize frame;
+    };
     for (const Case& c : {Case{149, {45, 24}}, Case{155, {26, 18}}, Case{4242, {0, 0}}}) {
         CVxSkinButton button;
         button.resize(70, 70);
@@ -118,9 +121,9 @@ TEST_F(SkinButtonFixture, PressedTracksTheCursorLeavingAndReturning)
     EXPECT_TRUE(m_button->IsPressed());
     EXPECT_FALSE(m_button->IsHover()) << "the press ends the hover";
 
-    QTest::mouseMove(m_button, QPoint(60, 10)); // off the button, still held
+    QTest::mouseMove(m_button, QPoint(60, 10));  // off the button, still held
     EXPECT_EQ(ShownFrame(), CVxSkinButton::kNormal);
-    QTest::mouseMove(m_button, QPoint(10, 5)); // back
+    QTest::mouseMove(m_button, QPoint(10, 5));  // back
     EXPECT_EQ(ShownFrame(), CVxSkinButton::kPressed);
     QTest::mouseMove(m_button, QPoint(-5, 5));
     EXPECT_EQ(ShownFrame(), CVxSkinButton::kNormal);
@@ -149,7 +152,7 @@ TEST_F(SkinButtonFixture, LosingFocusEndsThePress)
     other.setFocus();
     EXPECT_FALSE(m_button->IsPressed());
     EXPECT_NE(ShownFrame(), CVxSkinButton::kPressed);
-    QTest::mouseRelease(m_button, Qt::LeftButton, {}, QPoint(15, 10)); // QTest remembers held buttons
+    QTest::mouseRelease(m_button, Qt::LeftButton, {}, QPoint(15, 10));  // QTest remembers held buttons
 }
 
 TEST_F(SkinButtonFixture, ManualHighlightIgnoresTheMouse)

@@ -45,7 +45,7 @@ protected:
     {
         CVxSkinDialog::paintEvent(e);
         QPainter p(this);
-        p.fillRect(8, 44, 920, 560, Qt::black); // where the video views go
+        p.fillRect(8, 44, 920, 560, Qt::black);  // where the video views go
         gps.Draw(p);
     }
 };
@@ -58,7 +58,7 @@ CVxSkinButton* Button(QWidget* parent, unsigned id, int x, int y)
     return b;
 }
 
-} // namespace
+}  // namespace
 
 TEST(SkinDialogScreenshot, MainWindowFaceComposes)
 {
@@ -95,8 +95,8 @@ TEST(SkinDialogScreenshot, MainWindowFaceComposes)
         buttons.push_back(Button(&dlg, id, x, 716));
         x += 47;
     }
-    buttons[6]->SetHighlight(true); // play shows its hover frame
-    buttons[1]->setEnabled(false);  // snapshot away from normal speed
+    buttons[6]->SetHighlight(true);  // play shows its hover frame
+    buttons[1]->setEnabled(false);   // snapshot away from normal speed
 
     auto* progress = new CTextProgressCtrl(&dlg);
     progress->setGeometry(616, 722, 200, 12);
@@ -108,7 +108,7 @@ TEST(SkinDialogScreenshot, MainWindowFaceComposes)
     progress->SetBarTextColor(0xFFFFFF);
 
     ASSERT_TRUE(test::ShowAndWait(dlg));
-    progress->SetPos(50); // the edge runs through the text
+    progress->SetPos(50);  // the edge runs through the text
     const QImage shot = dlg.grab().toImage();
     test::SaveShot(shot, QStringLiteral("skin-dialog-face.png"));
 

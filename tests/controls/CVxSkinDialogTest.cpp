@@ -33,11 +33,13 @@ QPoint SourceOf(const QImage& canvas, int x, int y)
     return {qRed(c) | ((qBlue(c) >> 4) << 8), qGreen(c) | ((qBlue(c) & 0xF) << 8)};
 }
 
-struct WindowSize { int W, H; };
+struct WindowSize {
+    int W, H;
+};
 
 class SkinBackgroundPieces : public testing::TestWithParam<WindowSize> {};
 
-} // namespace
+}  // namespace
 
 // ---- background pieces ------------------------------------------------------
 
@@ -47,7 +49,7 @@ TEST_P(SkinBackgroundPieces, LandWhereTheLayoutPutsThem)
     constexpr int bw = 800, bh = 600, w = bw / 2, h = bh / 2, sw = bw / 10, sh = bh / 10;
     const QImage canvas = CVxSkinDialog::ComposeBackground(CoordinateBitmap(bw, bh), QSize(W, H));
     ASSERT_EQ(canvas.size(), QSize(W, H));
-    const int right = W - w - 1, bottom = H - h - 1; // one short of flush
+    const int right = W - w - 1, bottom = H - h - 1;  // one short of flush
     // The bottom pieces come after the top ones: where they overlap (a window
     // lower than the bitmap) the bottom ones win.
     const int topRows = std::min(h, bottom);
@@ -148,7 +150,7 @@ TEST(SkinDialog, BuiltInBackgroundUnlessTheUserHasOne)
 
     ASSERT_TRUE(folder.SaveSkinFile(QStringLiteral("bg.bmp"), CoordinateBitmap(200, 100)));
     CVxSkinDialog user(102);
-    user.SetBackground(4242); // the user's background serves any id
+    user.SetBackground(4242);  // the user's background serves any id
     ASSERT_TRUE(user.IsSkinned());
     user.resize(320, 180);
     ASSERT_TRUE(test::ShowAndWait(user));
@@ -165,8 +167,9 @@ TEST(SkinDialog, PaintsTheComposedBackgroundInOneGo)
     ASSERT_TRUE(test::ShowAndWait(dlg));
     EXPECT_TRUE(dlg.windowFlags() & Qt::FramelessWindowHint);
     const QImage shot = dlg.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage expected = CVxSkinDialog::ComposeBackground(LoadNamedSkinBitmap(QStringLiteral("148")), QSize(936, 752))
-                                .convertToFormat(QImage::Format_RGB32);
+    const QImage expected =
+        CVxSkinDialog::ComposeBackground(LoadNamedSkinBitmap(QStringLiteral("148")), QSize(936, 752))
+            .convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(shot, expected);
     test::SaveShot(shot, QStringLiteral("skin-dialog-936x752.png"));
 }
@@ -189,7 +192,7 @@ TEST(SkinDialog, RoundedCornersComeFromTheCornerEllipse)
 {
     CVxSkinDialog dlg(100);
     dlg.SetBackground(148);
-    dlg.SetCorners(11, 11); // takes effect at the next resize
+    dlg.SetCorners(11, 11);  // takes effect at the next resize
     dlg.resize(936, 752);
     ASSERT_TRUE(test::ShowAndWait(dlg));
     const QRegion mask = dlg.WindowRegion();
@@ -255,10 +258,12 @@ TEST(SkinDialog, PressOnAChildControlDoesNotDrag)
 
 TEST(SkinDialog, DoubleClickSwitchesTheDisplaySizeOnLargeScreens)
 {
-    struct Case { QSize screen; int calls; };
+    struct Case {
+        QSize screen;
+        int calls;
+    };
     const Case cases[] = {
-        {{1280, 1024}, 1}, {{1920, 1080}, 1}, {{1025, 768}, 1},
-        {{1024, 768}, 0}, {{1280, 767}, 0}, {{800, 600}, 0},
+        {{1280, 1024}, 1}, {{1920, 1080}, 1}, {{1025, 768}, 1}, {{1024, 768}, 0}, {{1280, 767}, 0}, {{800, 600}, 0},
     };
     int calls = 0;
     CVxSkinDialog::SetDisplaySizeSwitch([&calls] { ++calls; });
@@ -280,5 +285,5 @@ TEST(SkinDialog, DoubleClickSwitchesTheDisplaySizeOnLargeScreens)
     CVxSkinDialog::SetDisplaySizeSwitch(nullptr);
 
     CVxSkinDialog lone(100);
-    lone.OnLButtonDblClk(0, QPoint(1, 1)); // no main window: nothing to call
+    lone.OnLButtonDblClk(0, QPoint(1, 1));  // no main window: nothing to call
 }

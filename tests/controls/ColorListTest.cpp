@@ -54,7 +54,7 @@ protected:
     std::vector<std::pair<uint32_t, intptr_t>> seen;
 };
 
-} // namespace
+}  // namespace
 
 // --- header ----------------------------------------------------------------
 
@@ -65,7 +65,7 @@ TEST_F(ColorListTest, HeaderIsTwentyFivePixelsAndRowsStartBelowIt)
     EXPECT_EQ(list->header()->height(), 25);
     EXPECT_EQ(list->viewport()->geometry().top() - list->header()->geometry().top(), 25);
 
-    CColorListCtrl plain(nullptr, 1019); // the backup dialog's list, header not owner-drawn
+    CColorListCtrl plain(nullptr, 1019);  // the backup dialog's list, header not owner-drawn
     plain.InsertColumn(0, QStringLiteral("ID"), 80);
     plain.resize(200, 100);
     ASSERT_TRUE(test::ShowAndWait(plain));
@@ -120,7 +120,8 @@ TEST_F(ColorListTest, FlatHeaderUsesFillColourAndClipsLongText)
     EXPECT_EQ(PixelRef(shot, 0, 0), 0u) << "outlined with the painter's pen";
     for (int x = 61; x < 90; ++x)
         for (int y = 1; y < 24; ++y)
-            ASSERT_EQ(PixelRef(shot, x, y), RGB(0x10, 0x20, 0x30)) << "text ran into the next item at " << x << "," << y;
+            ASSERT_EQ(PixelRef(shot, x, y), RGB(0x10, 0x20, 0x30))
+                << "text ran into the next item at " << x << "," << y;
 }
 
 TEST_F(ColorListTest, DarkEdgesLieJustOutsideTheItem)
@@ -202,7 +203,7 @@ TEST_F(ColorListTest, ClicksNotifyTheOwnerAfterTheItemChange)
     Fill(5);
     ASSERT_TRUE(test::ShowAndWait(*list));
     const QPoint onRow2 = RowRect(2).center() + QPoint(60, 0);
-    seen.clear(); // taking the focus makes row 0 current
+    seen.clear();  // taking the focus makes row 0 current
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, onRow2);
     ASSERT_GE(seen.size(), 2u);
     EXPECT_EQ(seen.front(), (std::pair<uint32_t, intptr_t>{LVN_ITEMCHANGED, 2}));

@@ -10,8 +10,8 @@ using controls::test::PixelRef;
 
 namespace {
 
-constexpr COLORREF kSentinel = 0x00FF00; // never a gradient colour below
-constexpr int kMargin = 8;               // rows above and below the rectangle
+constexpr COLORREF kSentinel = 0x00FF00;  // never a gradient colour below
+constexpr int kMargin = 8;                // rows above and below the rectangle
 
 // Paints a w x h gradient at (3, kMargin) of a larger canvas filled with the sentinel.
 QImage Paint(int h, COLORREF top, COLORREF bottom, int w = 6)
@@ -35,7 +35,7 @@ COLORREF Expected(int y, int h, COLORREF top, COLORREF bottom)
                mix(GetBValue(bottom), GetBValue(top)));
 }
 
-} // namespace
+}  // namespace
 
 TEST(FillGradient, EveryRowHasItsStripColour)
 {

@@ -17,14 +17,14 @@ using controls::test::PixelRef;
 namespace {
 
 constexpr COLORREF kSentinel = RGB(0, 255, 0);
-constexpr COLORREF kPen = RGB(255, 0, 255);   // the painter's colour before the cell draws
+constexpr COLORREF kPen = RGB(255, 0, 255);  // the painter's colour before the cell draws
 constexpr COLORREF kText = RGB(0, 0, 255);
 constexpr COLORREF kBack = RGB(200, 10, 10);
 constexpr COLORREF kLight = RGB(250, 250, 100);
 constexpr COLORREF kDark = RGB(20, 20, 90);
 constexpr COLORREF kGradTop = RGB(128, 96, 96);
 constexpr COLORREF kGradBottom = RGB(32, 32, 32);
-const WinRect kRect{10, 5, 69, 29}; // inclusive right and bottom, as the grid passes them
+const WinRect kRect{10, 5, 69, 29};  // inclusive right and bottom, as the grid passes them
 
 class GridCellDraw : public testing::Test {
 protected:
@@ -39,8 +39,7 @@ protected:
         QPainter p(&canvas);
         p.setPen(ToQColor(kPen));
         CGridCellBase* cell = grid.GetCell(row, col);
-        return cell->Draw(&p, row, col, rect, kGradTop, kGradBottom, kLight, kDark, erase,
-                          gradient);
+        return cell->Draw(&p, row, col, rect, kGradTop, kGradBottom, kLight, kDark, erase, gradient);
     }
     COLORREF At(int x, int y) const { return PixelRef(canvas, x, y); }
     int Count(COLORREF c) const
@@ -86,8 +85,7 @@ TEST_F(GridCellDraw, OwnBackgroundIsPaintedEvenWithoutErase)
 COLORREF GradientRow(int t, int h)
 {
     const auto blend = [&](int b, int top) { return b + (top - b) * (h - t) / h; };
-    return RGB(blend(GetRValue(kGradBottom), GetRValue(kGradTop)),
-               blend(GetGValue(kGradBottom), GetGValue(kGradTop)),
+    return RGB(blend(GetRValue(kGradBottom), GetRValue(kGradTop)), blend(GetGValue(kGradBottom), GetGValue(kGradTop)),
                blend(GetBValue(kGradBottom), GetBValue(kGradTop)));
 }
 
@@ -166,15 +164,15 @@ TEST_F(GridCellDraw, UnsetColoursComeFromTheDefaultCellOfEachKind)
 
 TEST_F(GridCellDraw, HeadingEdgesLightTopLeftDarkBottomRight)
 {
-    ASSERT_TRUE(Draw(0, 1)); // no own background: nothing filled, the edges stay on kRect
+    ASSERT_TRUE(Draw(0, 1));  // no own background: nothing filled, the edges stay on kRect
     EXPECT_EQ(At(40, 5), kLight);
     EXPECT_EQ(At(10, 5), kLight);
     EXPECT_EQ(At(10, 28), kLight);
-    EXPECT_EQ(At(69, 5), kDark); // the dark line starts on the light line's first pixel
+    EXPECT_EQ(At(69, 5), kDark);  // the dark line starts on the light line's first pixel
     EXPECT_EQ(At(69, 28), kDark);
     EXPECT_EQ(At(11, 29), kDark);
     EXPECT_EQ(At(69, 29), kDark);
-    EXPECT_EQ(At(10, 29), kSentinel); // neither line reaches this corner
+    EXPECT_EQ(At(10, 29), kSentinel);  // neither line reaches this corner
     EXPECT_EQ(At(40, 17), kSentinel);
 
     // Ordinary cells have no edges.
@@ -194,10 +192,10 @@ TEST_F(GridCellDraw, HeadingOfTheFocusColumnIsSunkenWhileTrackingFocus)
         bool sunken;
     };
     const Case cases[] = {
-        {0, 1, true, true},   // heading of the focus column
-        {1, 0, true, true},   // heading of the focus row
-        {0, 2, true, false},  // another column
-        {0, 1, false, false}, // tracking off
+        {0, 1, true, true},    // heading of the focus column
+        {1, 0, true, true},    // heading of the focus row
+        {0, 2, true, false},   // another column
+        {0, 1, false, false},  // tracking off
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.row << "," << c.col << " track " << c.track);
@@ -207,7 +205,7 @@ TEST_F(GridCellDraw, HeadingOfTheFocusColumnIsSunkenWhileTrackingFocus)
         if (c.sunken) {
             EXPECT_EQ(At(40, 5), shadow);
             EXPECT_EQ(At(10, 17), shadow);
-            EXPECT_EQ(At(40, 29), light3d); // the widened rectangle's last row
+            EXPECT_EQ(At(40, 29), light3d);  // the widened rectangle's last row
             EXPECT_EQ(At(69, 17), light3d);
             EXPECT_EQ(Count(kLight) + Count(kDark), 0);
         } else {
@@ -219,7 +217,7 @@ TEST_F(GridCellDraw, HeadingOfTheFocusColumnIsSunkenWhileTrackingFocus)
 
 TEST_F(GridCellDraw, FocusOutsideTheGridIsNoFocusForTheEdges)
 {
-    grid.SetFocusCell(3, 1); // passes the guard, names no cell
+    grid.SetFocusCell(3, 1);  // passes the guard, names no cell
     ASSERT_TRUE(Draw(0, 1));
     EXPECT_EQ(At(40, 5), kLight);
 }
@@ -230,8 +228,8 @@ TEST_F(GridCellDraw, TextColourByState)
 {
     struct Case {
         uint32_t state;
-        COLORREF textClr;  // the cell's own text colour
-        COLORREF expected; // the colour the text comes out in
+        COLORREF textClr;   // the cell's own text colour
+        COLORREF expected;  // the colour the text comes out in
     };
     const COLORREF defaultText = RGB(0, 0, 200);
     grid.GetDefaultCell(false, false)->SetTextClr(defaultText);
@@ -332,14 +330,14 @@ TEST(GridDrawText, AlignmentPlacesTheTextInTheRectangle)
 {
     struct Case {
         uint32_t format;
-        int hAlign; // -1 left, 0 centre, 1 right
-        int vAlign; // -1 top, 0 centre, 1 bottom
+        int hAlign;  // -1 left, 0 centre, 1 right
+        int vAlign;  // -1 top, 0 centre, 1 bottom
     };
     const Case cases[] = {
         {DT_SINGLELINE, -1, -1},
         {DT_SINGLELINE | DT_CENTER | DT_VCENTER, 0, 0},
         {DT_SINGLELINE | DT_RIGHT | DT_BOTTOM, 1, 1},
-        {DT_CENTER | DT_VCENTER, 0, -1}, // several lines: vertical centring does not apply
+        {DT_CENTER | DT_VCENTER, 0, -1},  // several lines: vertical centring does not apply
     };
     const WinRect area{0, 0, 120, 60};
     for (const Case& c : cases) {
@@ -364,7 +362,7 @@ TEST(GridDrawText, AlignmentPlacesTheTextInTheRectangle)
         const int h = c.hAlign < 0 ? left : c.hAlign > 0 ? 119 - s.right : std::abs(hMiddle - 60);
         const int v = c.vAlign < 0 ? s.top : c.vAlign > 0 ? 59 - s.bottom : std::abs(vMiddle - 30);
         EXPECT_LE(h, 4);
-        EXPECT_LE(v, 6); // the line box has room above the capitals and below the baseline
+        EXPECT_LE(v, 6);  // the line box has room above the capitals and below the baseline
     }
 }
 
@@ -381,4 +379,4 @@ TEST_F(GridCellDraw, RefusesWithoutGridPainterOrArea)
     EXPECT_EQ(Count(kSentinel), canvas.width() * canvas.height());
 }
 
-} // namespace
+}  // namespace

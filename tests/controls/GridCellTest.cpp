@@ -30,18 +30,15 @@ struct RangeCase {
 TEST(GridCellRange, ValidityAndInclusiveBounds)
 {
     const RangeCase cases[] = {
-        {{0, 0, 0, 0}, true, {0, 0}, {1, 0}},
-        {{-1, -1, -1, -1}, false, {-5, -5}, {-1, 0}},
-        {{1, 2, 3, 4}, true, {3, 4}, {3, 5}},
-        {{1, 2, 3, 4}, true, {1, 2}, {0, 2}},
-        {{3, 0, 2, 0}, false, {}, {3, 0}},
-        {{0, 4, 0, 3}, false, {}, {0, 4}},
+        {{0, 0, 0, 0}, true, {0, 0}, {1, 0}}, {{-1, -1, -1, -1}, false, {-5, -5}, {-1, 0}},
+        {{1, 2, 3, 4}, true, {3, 4}, {3, 5}}, {{1, 2, 3, 4}, true, {1, 2}, {0, 2}},
+        {{3, 0, 2, 0}, false, {}, {3, 0}},    {{0, 4, 0, 3}, false, {}, {0, 4}},
         {{0, -1, 2, 2}, false, {}, {0, -2}},
     };
     for (const RangeCase& c : cases) {
         const CCellRange& r = c.range;
-        SCOPED_TRACE(testing::Message() << r.GetMinRow() << "," << r.GetMinCol() << ","
-                                        << r.GetMaxRow() << "," << r.GetMaxCol());
+        SCOPED_TRACE(testing::Message() << r.GetMinRow() << "," << r.GetMinCol() << "," << r.GetMaxRow() << ","
+                                        << r.GetMaxCol());
         EXPECT_EQ(r.IsValid(), c.valid);
         if (c.valid) {
             EXPECT_TRUE(r.InRange(c.inside));
@@ -94,7 +91,7 @@ TEST(GridCell, FontIsCopiedAndDroppedWithNull)
     CGridCell cell;
     LOGFONT lf = CrispLogFont(20);
     cell.SetFont(&lf);
-    lf.lfHeight = -40; // the caller's record is not the cell's
+    lf.lfHeight = -40;  // the caller's record is not the cell's
     ASSERT_NE(cell.GetFont(), nullptr);
     EXPECT_EQ(cell.GetFont()->lfHeight, -20);
     EXPECT_EQ(cell.GetFontObject()->pixelSize(), 20);
@@ -126,14 +123,14 @@ TEST(GridCell, UnsetAttributesComeFromTheCellsDefaultCell)
         def->SetMargin(k.margin);
         const LOGFONT lf = CrispLogFont(k.fontPixels);
         def->SetFont(&lf);
-        def->SetMargin(k.margin); // the font re-measured it
+        def->SetMargin(k.margin);  // the font re-measured it
     }
     for (const Kind& k : kinds) {
         SCOPED_TRACE(testing::Message() << "cell " << k.row << "," << k.col);
         CGridCellBase* cell = grid.GetCell(k.row, k.col);
         ASSERT_NE(cell, nullptr);
         EXPECT_EQ(cell->GetDefaultCell(), grid.GetDefaultCell(k.fixedRow, k.fixedCol));
-        cell->SetFormat(kUnsetFormat); // new cells copy their default's format; unset it again
+        cell->SetFormat(kUnsetFormat);  // new cells copy their default's format; unset it again
         EXPECT_EQ(cell->GetFormat(), k.format);
         EXPECT_EQ(cell->GetMargin(), k.margin);
         ASSERT_NE(cell->GetFont(), nullptr);
@@ -182,7 +179,7 @@ TEST(GridCell, DefaultCellMeasuresItsFont)
     EXPECT_EQ(def.GetMargin(), static_cast<uint32_t>(fm.horizontalAdvance(QLatin1Char(' '))));
     EXPECT_EQ(def.GetWidth(), fm.horizontalAdvance(QStringLiteral(" XXXXXXXXXXXX ")));
     EXPECT_EQ(def.GetHeight(), fm.height() * 3 / 2);
-    def.SetFont(nullptr); // refused: the font stays
+    def.SetFont(nullptr);  // refused: the font stays
     EXPECT_EQ(def.GetFont()->lfHeight, -18);
 }
 
@@ -202,8 +199,8 @@ TEST(GridCell, CopyFromSetsEverythingInOrderWithResolvedValues)
     std::vector<std::string> log;
     SpyCell target(&log);
     target.CopyFrom(source);
-    const std::vector<std::string> order = {"grid", "text", "image", "data", "state", "format",
-                                            "textclr", "backclr", "nofont", "margin"};
+    const std::vector<std::string> order = {"grid",   "text",    "image",   "data",   "state",
+                                            "format", "textclr", "backclr", "nofont", "margin"};
     EXPECT_EQ(log, order);
     EXPECT_EQ(target.GetGrid(), &grid);
     EXPECT_EQ(target.GetText(), QStringLiteral("src"));
@@ -255,8 +252,7 @@ TEST_F(GridCellExtent, SingleLineTextPlusMargins)
     const QSize extent = cell->GetTextExtent(text);
     EXPECT_EQ(extent, QSize(fm.horizontalAdvance(text) + 2 * margin, fm.height() + 2 * margin));
     EXPECT_EQ(cell->GetTextExtent(QString()),
-              QSize(grid.GetDefaultCell(false, false)->GetWidth(),
-                    grid.GetDefaultCell(false, false)->GetHeight()));
+              QSize(grid.GetDefaultCell(false, false)->GetWidth(), grid.GetDefaultCell(false, false)->GetHeight()));
 }
 
 TEST_F(GridCellExtent, WordBreakMeasuresTheWiderLine)
@@ -271,8 +267,7 @@ TEST_F(GridCellExtent, WordBreakMeasuresTheWiderLine)
 
     // The same text on one line is measured whole.
     cell->SetFormat(DT_WORDBREAK | DT_SINGLELINE);
-    EXPECT_EQ(cell->GetTextExtent(QStringLiteral("short ") + wide).height(),
-              fm.height() + 2 * margin);
+    EXPECT_EQ(cell->GetTextExtent(QStringLiteral("short ") + wide).height(), fm.height() + 2 * margin);
 }
 
 TEST_F(GridCellExtent, VerticalFontSwapsTheSides)
@@ -304,17 +299,17 @@ TEST(GridCellEdit, EditorStyleFollowsTheAlignment)
         uint32_t format;
         uint32_t style;
     };
-    const Case cases[] = {{DT_RIGHT, ES_RIGHT}, {DT_CENTER, ES_CENTER},
-                          {DT_RIGHT | DT_CENTER, ES_RIGHT}, {DT_VCENTER, ES_LEFT}};
+    const Case cases[] = {
+        {DT_RIGHT, ES_RIGHT}, {DT_CENTER, ES_CENTER}, {DT_RIGHT | DT_CENTER, ES_RIGHT}, {DT_VCENTER, ES_LEFT}};
     CGridCtrl grid(1, 1);
     QLineEdit* editor = nullptr;
     uint32_t seenStyle = 99;
-    CGridCell::SetInPlaceEditFactory([&](CGridCtrl* parent, WinRect, uint32_t style, uint32_t,
-                                         int, int, const QString& text, uint32_t) {
-        seenStyle = style;
-        editor = new QLineEdit(text, parent);
-        return editor;
-    });
+    CGridCell::SetInPlaceEditFactory(
+        [&](CGridCtrl* parent, WinRect, uint32_t style, uint32_t, int, int, const QString& text, uint32_t) {
+            seenStyle = style;
+            editor = new QLineEdit(text, parent);
+            return editor;
+        });
     for (const Case& c : cases) {
         CGridCellBase& cell = *grid.GetCell(0, 0);
         cell.SetFormat(c.format);
@@ -341,16 +336,14 @@ TEST(GridCellEdit, ForgetsAnEditorThatDeletedItself)
 {
     CGridCtrl grid(1, 1);
     QLineEdit* editor = nullptr;
-    CGridCell::SetInPlaceEditFactory([&](CGridCtrl* parent, WinRect, uint32_t, uint32_t, int,
-                                         int, const QString&, uint32_t) {
-        return editor = new QLineEdit(parent);
-    });
+    CGridCell::SetInPlaceEditFactory([&](CGridCtrl* parent, WinRect, uint32_t, uint32_t, int, int, const QString&,
+                                         uint32_t) { return editor = new QLineEdit(parent); });
     CGridCellBase& cell = *grid.GetCell(0, 0);
     cell.Edit(0, 0, {0, 0, 10, 10}, {}, 8, 0);
     delete editor;
     EXPECT_EQ(cell.GetEditWnd(), nullptr);
-    EXPECT_TRUE(cell.Edit(0, 0, {0, 0, 10, 10}, {}, 8, u'y')); // no editor left to feed
+    EXPECT_TRUE(cell.Edit(0, 0, {0, 0, 10, 10}, {}, 8, u'y'));  // no editor left to feed
     CGridCell::SetInPlaceEditFactory(nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -13,15 +13,9 @@ using namespace controls::test;
 
 namespace {
 
-QString Name(int row, int col)
-{
-    return QString::number(row) + QLatin1Char(':') + QString::number(col);
-}
+QString Name(int row, int col) { return QString::number(row) + QLatin1Char(':') + QString::number(col); }
 
-QClipboard& Clipboard()
-{
-    return *QGuiApplication::clipboard();
-}
+QClipboard& Clipboard() { return *QGuiApplication::clipboard(); }
 
 class GridClipboard : public GridInput {
 protected:
@@ -114,7 +108,7 @@ TEST_F(GridClipboard, SelectAllSendsBothNotificationsEvenWithSelectionOff)
 
     grid.EnableSelection(true);
     Key(Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(SelectedCells(), 29 * 4); // every cell below the heading
+    EXPECT_EQ(SelectedCells(), 29 * 4);  // every cell below the heading
     EXPECT_FALSE(grid.IsCellSelected(0, 1));
 }
 
@@ -125,24 +119,33 @@ TEST_F(GridClipboard, PastedFieldsLandRightAndDownFromTheTarget)
         const char* text;
         CCellID target;
         int hiddenRow;
-        std::vector<std::pair<CCellID, const char*>> cells; // what the cells hold afterwards
+        std::vector<std::pair<CCellID, const char*>> cells;  // what the cells hold afterwards
         CCellRange selected;
     };
     const Case cases[] = {
-        {"tabs and CR LF", "a\tb\r\nc\td", {5, 1}, -1,
-         {{{5, 1}, "a"}, {{5, 2}, "b"}, {{6, 1}, "c"}, {{6, 2}, "d"}, {{7, 1}, "7:1"}}, {5, 1, 6, 2}},
-        {"commas and LF", "a,b\nc", {5, 1}, -1,
-         {{{5, 1}, "a"}, {{5, 2}, "b"}, {{6, 1}, "c"}, {{6, 2}, "6:2"}}, {5, 1, 6, 2}},
-        {"empty fields keep their place", "a,,c", {5, 0}, -1,
-         {{{5, 0}, "a"}, {{5, 1}, ""}, {{5, 2}, "c"}}, {5, 0, 5, 2}},
+        {"tabs and CR LF",
+         "a\tb\r\nc\td",
+         {5, 1},
+         -1,
+         {{{5, 1}, "a"}, {{5, 2}, "b"}, {{6, 1}, "c"}, {{6, 2}, "d"}, {{7, 1}, "7:1"}},
+         {5, 1, 6, 2}},
+        {"commas and LF",
+         "a,b\nc",
+         {5, 1},
+         -1,
+         {{{5, 1}, "a"}, {{5, 2}, "b"}, {{6, 1}, "c"}, {{6, 2}, "6:2"}},
+         {5, 1, 6, 2}},
+        {"empty fields keep their place",
+         "a,,c",
+         {5, 0},
+         -1,
+         {{{5, 0}, "a"}, {{5, 1}, ""}, {{5, 2}, "c"}},
+         {5, 0, 5, 2}},
         {"beyond the last column", "x\ty\tz", {5, 3}, -1, {{{5, 3}, "x"}}, {5, 3, 5, 3}},
-        {"below the last row", "p\nq\nr", {28, 0}, -1,
-         {{{28, 0}, "p"}, {{29, 0}, "q"}}, {28, 0, 29, 0}},
-        {"over a hidden row", "p\nq", {5, 0}, 6, {{{5, 0}, "p"}, {{6, 0}, "6:0"}, {{7, 0}, "q"}},
-         {5, 0, 7, 0}},
+        {"below the last row", "p\nq\nr", {28, 0}, -1, {{{28, 0}, "p"}, {{29, 0}, "q"}}, {28, 0, 29, 0}},
+        {"over a hidden row", "p\nq", {5, 0}, 6, {{{5, 0}, "p"}, {{6, 0}, "6:0"}, {{7, 0}, "q"}}, {5, 0, 7, 0}},
         {"a final line end", "s\r\n", {5, 0}, -1, {{{5, 0}, "s"}, {{6, 0}, "6:0"}}, {5, 0, 5, 0}},
-        {"a zero ends the text", "u\0junk", {5, 0}, -1, {{{5, 0}, "u"}, {{5, 1}, "5:1"}},
-         {5, 0, 5, 0}},
+        {"a zero ends the text", "u\0junk", {5, 0}, -1, {{{5, 0}, "u"}, {{5, 1}, "5:1"}}, {5, 0, 5, 0}},
     };
     AllowEditing();
     for (const Case& c : cases) {
@@ -167,7 +170,7 @@ TEST_F(GridClipboard, CopyThenPasteElsewhereRoundTrips)
     AllowEditing();
     Select(2, 0, 4, 1);
     Key(Qt::Key_C, Qt::ControlModifier);
-    Select(10, 2, 10, 2); // the paste starts at the selection's first cell
+    Select(10, 2, 10, 2);  // the paste starts at the selection's first cell
     grid.SetFocusCell(20, 0);
     Key(Qt::Key_Insert, Qt::ShiftModifier);
     for (int r = 0; r < 3; ++r)
@@ -231,7 +234,7 @@ TEST_F(GridClipboard, PasteGoesIntoAnOpenEditor)
     Clipboard().setText(QStringLiteral("+x"));
     grid.OnEditPaste();
     EXPECT_EQ(edit->text(), QStringLiteral("4:2+x"));
-    EXPECT_EQ(grid.GetItemText(4, 2), Name(4, 2)); // stored only when the edit ends
+    EXPECT_EQ(grid.GetItemText(4, 2), Name(4, 2));  // stored only when the edit ends
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(grid.GetItemText(4, 2), QStringLiteral("4:2+x"));
 }
@@ -246,7 +249,7 @@ TEST_F(GridClipboard, CommandsAreOfferedWhenTheyCanWork)
         return out;
     };
     grid.SetFocusCell(4, 1);
-    EXPECT_EQ(offered(), (std::vector<bool>{false, false, false, false})); // the timeline
+    EXPECT_EQ(offered(), (std::vector<bool>{false, false, false, false}));  // the timeline
     AllowEditing();
     EXPECT_EQ(offered(), (std::vector<bool>{false, false, true, true}));
     Select(4, 1, 4, 2);
@@ -259,10 +262,10 @@ TEST_F(GridClipboard, CommandsAreOfferedWhenTheyCanWork)
     EXPECT_EQ(Clipboard().text(), QStringLiteral("4:1\t4:2"));
     Clipboard().clear();
     grid.SetEditable(true);
-    EXPECT_FALSE(grid.IsCommandEnabled(ID_EDIT_PASTE)); // nothing to paste
+    EXPECT_FALSE(grid.IsCommandEnabled(ID_EDIT_PASTE));  // nothing to paste
     EXPECT_TRUE(grid.OnCommand(ID_EDIT_SELECT_ALL));
     EXPECT_EQ(SelectedCells(), 29 * 4);
     EXPECT_FALSE(grid.OnCommand(0x1234));
 }
 
-} // namespace
+}  // namespace

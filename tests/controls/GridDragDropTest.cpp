@@ -13,10 +13,7 @@ using namespace controls::test;
 
 namespace {
 
-QString Name(int row, int col)
-{
-    return QString::number(row) + QLatin1Char(':') + QString::number(col);
-}
+QString Name(int row, int col) { return QString::number(row) + QLatin1Char(':') + QString::number(col); }
 
 // Sends a drag's events to a widget the way the window system would.
 struct DragOver {
@@ -65,10 +62,7 @@ protected:
         text.setText(QStringLiteral("dropped"));
     }
     // A pixel of the row clear of text and frame.
-    COLORREF RowPixel(int row)
-    {
-        return PixelRef(Paint(), 2 * kColW - 10, row * kRowH + kRowH / 2);
-    }
+    COLORREF RowPixel(int row) { return PixelRef(Paint(), 2 * kColW - 10, row * kRowH + kRowH / 2); }
     bool Marked(int row, int col) { return grid.GetItemState(row, col) & CELL_DROPHILITED; }
 
     QMimeData text;
@@ -88,10 +82,10 @@ TEST_F(GridDropOnTimeline, MarksTheCellUnderThePointerButRefusesTheDrop)
     EXPECT_EQ(RowPixel(6), kCellBack);
     EXPECT_EQ(RowPixel(7), kDarkened);
 
-    EXPECT_EQ(drag.Move(At(0, 1)), Qt::IgnoreAction); // over the heading the mark goes
+    EXPECT_EQ(drag.Move(At(0, 1)), Qt::IgnoreAction);  // over the heading the mark goes
     EXPECT_FALSE(Marked(7, 1));
     EXPECT_EQ(RowPixel(7), kCellBack);
-    EXPECT_EQ(drag.Move(At(7, 1)), Qt::MoveAction); // and comes back with the pointer
+    EXPECT_EQ(drag.Move(At(7, 1)), Qt::MoveAction);  // and comes back with the pointer
     EXPECT_TRUE(Marked(7, 1));
 
     EXPECT_EQ(drag.Drop(At(7, 1)), DROPEFFECT_NONE);
@@ -165,8 +159,8 @@ protected:
         };
         QTest::mousePress(a.viewport(), Qt::LeftButton, {}, At(3, 1));
         const QPoint far = At(3, 1) + QPoint(QGuiApplication::styleHints()->startDragDistance() + 2, 0);
-        QMouseEvent move(QEvent::MouseMove, far, a.viewport()->mapToGlobal(far), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, far, a.viewport()->mapToGlobal(far), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
         QCoreApplication::sendEvent(a.viewport(), &move);
     }
     QString A(int r, int c) const { return a.GetItemText(r, c); }
@@ -203,7 +197,7 @@ TEST_F(GridDragBetween, ACopyWithCtrlLeavesTheSource)
 
 TEST_F(GridDragBetween, AMoveWithinOneGridKeepsWhatItWrote)
 {
-    DragSelection(a, {3, 1}); // overlaps the cells it comes from
+    DragSelection(a, {3, 1});  // overlaps the cells it comes from
     EXPECT_EQ(A(2, 0), QString());
     EXPECT_EQ(A(2, 1), QString());
     EXPECT_EQ(A(3, 0), QString());
@@ -221,12 +215,12 @@ TEST_F(GridDragBetween, ACancelledDragLeavesTheSource)
     a.run = [&](const QMimeData* data) {
         ++drags;
         EXPECT_EQ(data->text(), QStringLiteral("2:0\t2:1\r\n3:0\t3:1"));
-        return uint32_t{DROPEFFECT_NONE}; // Escape, or a drop nobody took
+        return uint32_t{DROPEFFECT_NONE};  // Escape, or a drop nobody took
     };
     QTest::mousePress(a.viewport(), Qt::LeftButton, {}, At(3, 1));
     const QPoint far = At(3, 1) + QPoint(0, QGuiApplication::styleHints()->startDragDistance() + 2);
-    QMouseEvent move(QEvent::MouseMove, far, a.viewport()->mapToGlobal(far), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, far, a.viewport()->mapToGlobal(far), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QCoreApplication::sendEvent(a.viewport(), &move);
     EXPECT_EQ(drags, 1);
     EXPECT_EQ(A(2, 0), Name(2, 0));
@@ -244,7 +238,7 @@ TEST_F(GridDragBetween, AGridThatTakesNoDropsChangesNothing)
     for (int r = 0; r < b.GetRowCount(); ++r)
         for (int c = 0; c < b.GetColumnCount(); ++c)
             EXPECT_FALSE(b.GetItemState(r, c) & CELL_DROPHILITED) << r << "," << c;
-    EXPECT_EQ(A(2, 0), Name(2, 0)); // refused, so nothing moved
+    EXPECT_EQ(A(2, 0), Name(2, 0));  // refused, so nothing moved
     // Without drag and drop the grid starts no drag either.
     a.EnableDragAndDrop(false);
     int drags = 0;
@@ -254,4 +248,4 @@ TEST_F(GridDragBetween, AGridThatTakesNoDropsChangesNothing)
     EXPECT_EQ(drags, 0);
 }
 
-} // namespace
+}  // namespace

@@ -80,4 +80,4 @@ TEST(GridDropTarget, DragScrollCopiesWithCtrlAndMovesWithout)
     EXPECT_TRUE(target.Register(&grid));
 }
 
-} // namespace
+}  // namespace

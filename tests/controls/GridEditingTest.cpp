@@ -14,10 +14,7 @@ using namespace controls::test;
 
 namespace {
 
-QString Name(int row, int col)
-{
-    return QString::number(row) + QLatin1Char(',') + QString::number(col);
-}
+QString Name(int row, int col) { return QString::number(row) + QLatin1Char(',') + QString::number(col); }
 
 class GridEditing : public GridInput {
 protected:
@@ -27,13 +24,13 @@ protected:
         for (int r = 1; r < grid.GetRowCount(); ++r)
             for (int c = 0; c < grid.GetColumnCount(); ++c)
                 grid.SetItemText(r, c, Name(r, c));
-        grid.SetModified(false); // filling the grid is no edit
+        grid.SetModified(false);  // filling the grid is no edit
         grid.setFocus();
     }
     // The open editor of the cell, or null.
     CInPlaceEdit* Editor(int row, int col)
     {
-        ProcessPosted(); // the first character reaches the editor as a posted key
+        ProcessPosted();  // the first character reaches the editor as a posted key
         const CGridCellBase* cell = grid.GetCell(row, col);
         return cell ? dynamic_cast<CInPlaceEdit*>(cell->GetEditWnd()) : nullptr;
     }
@@ -60,7 +57,7 @@ TEST_F(GridEditing, NothingOpensAnEditorWhileEditingIsOff)
     Key(Qt::Key_Return);
     Key(Qt::Key_Backspace);
     QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, QPoint(kColW + 5, At(3, 1).y()));
-    Press(QPoint(kColW + 5, At(3, 1).y())); // on the focus cell's text
+    Press(QPoint(kColW + 5, At(3, 1).y()));  // on the focus cell's text
     Release(QPoint(kColW + 5, At(3, 1).y()));
     Take();
     EXPECT_EQ(Count(LVN_BEGINLABELEDITW), 0);
@@ -76,7 +73,7 @@ TEST_F(GridEditing, TypingOpensAnEditorAndEnterStoresTheText)
     QTest::keyClick(&grid, Qt::Key_X);
     CInPlaceEdit* edit = Editor(3, 1);
     ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(edit->text(), QStringLiteral("x")); // the character replaces the text
+    EXPECT_EQ(edit->text(), QStringLiteral("x"));  // the character replaces the text
     EXPECT_EQ(Take(), (std::vector<Heard>{Note(LVN_BEGINLABELEDITW, 3, 1)}));
     QTest::keyClicks(edit, QStringLiteral("yz"));
     QTest::keyClick(edit, Qt::Key_Return);
@@ -159,8 +156,7 @@ TEST_F(GridEditing, NavigationKeysCarryTheEditToTheNextCell)
         Qt::Key key;
         CCellID next;
     };
-    const Case cases[] = {{Qt::Key_Down, {4, 1}}, {Qt::Key_Up, {2, 1}}, {Qt::Key_Tab, {3, 2}},
-                          {Qt::Key_Right, {3, 2}}};
+    const Case cases[] = {{Qt::Key_Down, {4, 1}}, {Qt::Key_Up, {2, 1}}, {Qt::Key_Tab, {3, 2}}, {Qt::Key_Right, {3, 2}}};
     grid.SetEditable(true);
     for (const Case& c : cases) {
         grid.SetFocusCell(3, 1);
@@ -185,7 +181,7 @@ TEST_F(GridEditing, KeysAnEditorHasNoUseForStayWithIt)
 {
     grid.SetEditable(true);
     grid.SetFocusCell(3, 1);
-    Key(Qt::Key_F2); // a clicked edit: arrows move in the text
+    Key(Qt::Key_F2);  // a clicked edit: arrows move in the text
     CInPlaceEdit* edit = Editor(3, 1);
     ASSERT_NE(edit, nullptr);
     Take();
@@ -199,7 +195,7 @@ TEST_F(GridEditing, KeysAnEditorHasNoUseForStayWithIt)
 TEST_F(GridEditing, AnEditEndsWhereTheKeyLeadsNowhere)
 {
     grid.SetEditable(true);
-    grid.SetFocusCell(29, 1); // the last row
+    grid.SetFocusCell(29, 1);  // the last row
     QTest::keyClick(&grid, Qt::Key_Q);
     ASSERT_NE(Editor(29, 1), nullptr);
     QTest::keyClick(Editor(29, 1), Qt::Key_Down);
@@ -226,7 +222,7 @@ TEST_F(GridEditing, ComposedTextAndTheKeypadPlusStartEditsInOrder)
     QTest::keyClick(Editor(5, 2), Qt::Key_Escape);
     const int width = grid.GetColumnWidth(0);
     QTest::keyClick(&grid, Qt::Key_Plus, Qt::KeypadModifier | Qt::ControlModifier);
-    EXPECT_EQ(OpenEditors(), 0); // with Ctrl it sizes the columns instead
+    EXPECT_EQ(OpenEditors(), 0);  // with Ctrl it sizes the columns instead
     EXPECT_NE(grid.GetColumnWidth(0), width);
 }
 
@@ -273,7 +269,7 @@ TEST_F(GridEditing, EscapeKeepsTheTextAndScrollingEndsAnEdit)
     EXPECT_EQ(grid.GetItemText(3, 1), Name(3, 1));
     EXPECT_FALSE(grid.GetCell(3, 1)->IsModified());
     Take();
-    EXPECT_EQ(Count(LVN_ENDLABELEDITW), 0); // nothing changed, nothing to approve
+    EXPECT_EQ(Count(LVN_ENDLABELEDITW), 0);  // nothing changed, nothing to approve
 
     QTest::keyClick(&grid, Qt::Key_W);
     ASSERT_NE(Editor(3, 1), nullptr);
@@ -282,7 +278,7 @@ TEST_F(GridEditing, EscapeKeepsTheTextAndScrollingEndsAnEdit)
     EXPECT_EQ(OpenEditors(), 0);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -318,8 +314,8 @@ TEST(GridEditingTeardown, AGridGoingWithAnOpenEditorHearsNothingMore)
     QTest::keyClick(grid.get(), Qt::Key_F2);
     QPointer<QWidget> edit = grid->GetCell(2, 1)->GetEditWnd();
     ASSERT_FALSE(edit.isNull());
-    grid.reset(); // the editor goes with it, without reporting to it
+    grid.reset();  // the editor goes with it, without reporting to it
     EXPECT_TRUE(edit.isNull());
 }
 
-} // namespace
+}  // namespace

@@ -18,12 +18,10 @@ TEST_F(GridFocusRequest, RequestsOutsideTheGridAreRefusedOrKeepTheFocus)
         CCellID focusAfter;
     };
     const Case cases[] = {
-        {{31, 0}, {0, 0}, {4, 1}},   // beyond the rows
-        {{2, 5}, {0, 0}, {4, 1}},    // beyond the columns
-        {{-2, 1}, {0, 0}, {4, 1}},
-        {{-1, -1}, {4, 1}, {4, 1}},  // never clears the focus
-        {{2, -1}, {4, 1}, {4, 1}},
-        {{0, 2}, {4, 1}, {1, 2}},    // the heading row: the first data row instead
+        {{31, 0}, {0, 0}, {4, 1}},                              // beyond the rows
+        {{2, 5}, {0, 0}, {4, 1}},                               // beyond the columns
+        {{-2, 1}, {0, 0}, {4, 1}}, {{-1, -1}, {4, 1}, {4, 1}},  // never clears the focus
+        {{2, -1}, {4, 1}, {4, 1}}, {{0, 2}, {4, 1}, {1, 2}},    // the heading row: the first data row instead
     };
     for (const Case& c : cases) {
         const CCellID answer = grid.SetFocusCell(c.request);
@@ -42,7 +40,7 @@ TEST_F(GridFocusRequest, TheRowCountItselfPassesAndLeavesNoFocus)
     EXPECT_FALSE(grid.IsValid(grid.GetFocusCell()));
     EXPECT_FALSE(grid.GetCell(4, 1)->IsFocused());
     Take();
-    Key(Qt::Key_Down); // keys want a focus inside the grid
+    Key(Qt::Key_Down);  // keys want a focus inside the grid
     EXPECT_TRUE(Take().empty());
 }
 
@@ -84,9 +82,9 @@ protected:
         for (int y = 0; y < a.height(); ++y)
             for (int x = 0; x < a.width(); ++x)
                 if (a.pixel(x, y) != b.pixel(x, y) && count++ < 6)
-                    first += std::to_string(x) + "," + std::to_string(y) + ":"
-                        + std::to_string(a.pixel(x, y) & 0xFFFFFF) + "/"
-                        + std::to_string(b.pixel(x, y) & 0xFFFFFF) + " ";
+                    first += std::to_string(x) + "," + std::to_string(y) + ":" +
+                             std::to_string(a.pixel(x, y) & 0xFFFFFF) + "/" + std::to_string(b.pixel(x, y) & 0xFFFFFF) +
+                             " ";
         return count == 0 ? std::string() : first + " (" + std::to_string(count) + " pixels)";
     }
     static constexpr COLORREF kDarkened = kCellBack & ~0x404B4Du;
@@ -118,11 +116,11 @@ TEST_F(GridFocusPaint, SelectionChangesNeverMarkACellTwice)
     bDown = true;
     Move(QPoint(2 * kColW + 5, 6 * kRowH + 5));
     Paint();
-    Move(QPoint(kColW + 5, 4 * kRowH + 5)); // the rectangle shrinks
+    Move(QPoint(kColW + 5, 4 * kRowH + 5));  // the rectangle shrinks
     Release(QPoint(kColW + 5, 4 * kRowH + 5));
     bDown = false;
     Paint();
-    Press(QPoint(3 * kColW + 5, 8 * kRowH + 5)); // a new selection elsewhere
+    Press(QPoint(3 * kColW + 5, 8 * kRowH + 5));  // a new selection elsewhere
     const QImage shown = Incremental();
     EXPECT_EQ(grid.GetFocusCell(), CCellID(8, 3));
     EXPECT_EQ(SelectedCells(), 1);
@@ -164,4 +162,4 @@ TEST_F(GridFocusPaint, TrackedHeadingsFollowTheFocus)
     EXPECT_EQ(Differences(shown, Fresh()), "");
 }
 
-} // namespace
+}  // namespace

@@ -41,7 +41,7 @@ protected:
                                     ++reports;
                                     report = Report{id, code, item};
                                 });
-        ProcessPosted(); // the first character arrives as a posted key
+        ProcessPosted();  // the first character arrives as a posted key
         return edit;
     }
     bool Closed()
@@ -61,17 +61,14 @@ TEST_F(GridInPlaceEdit, FirstCharacterRules)
 {
     struct Case {
         uint32_t firstChar;
-        QString text;     // after the first character went in
+        QString text;  // after the first character went in
         bool allSelected;
     };
     const Case cases[] = {
-        {VK_LBUTTON, QStringLiteral("clip 7"), false},
-        {VK_RETURN, QStringLiteral("clip 7"), false},
-        {VK_BACK, QStringLiteral("clip "), false},
-        {VK_TAB, QStringLiteral("clip 7"), true},
-        {VK_DOWN, QStringLiteral("clip 7"), true},
-        {'x', QStringLiteral("x"), false},
-        {0xE4, QStringLiteral("\u00e4"), false}, // beyond ASCII it is typed just the same
+        {VK_LBUTTON, QStringLiteral("clip 7"), false}, {VK_RETURN, QStringLiteral("clip 7"), false},
+        {VK_BACK, QStringLiteral("clip "), false},     {VK_TAB, QStringLiteral("clip 7"), true},
+        {VK_DOWN, QStringLiteral("clip 7"), true},     {'x', QStringLiteral("x"), false},
+        {0xE4, QStringLiteral("\u00e4"), false},  // beyond ASCII it is typed just the same
     };
     for (const Case& c : cases) {
         CInPlaceEdit* e = Open(c.firstChar);
@@ -130,7 +127,7 @@ TEST_F(GridInPlaceEdit, ArrowsEndTypedEditsAtOnceClickedOnesOnlyWithCtrl)
     Open(VK_LBUTTON);
     QTest::keyClick(edit, Qt::Key_Left);
     EXPECT_FALSE(report);
-    EXPECT_EQ(edit->cursorPosition(), 5); // moved in the text instead
+    EXPECT_EQ(edit->cursorPosition(), 5);  // moved in the text instead
     QTest::keyClick(edit, Qt::Key_Down, Qt::ControlModifier);
     ASSERT_TRUE(report);
     EXPECT_EQ(report->item.lParam, VK_DOWN);
@@ -151,7 +148,7 @@ TEST_F(GridInPlaceEdit, GrowsWithTheTextUpToTheParentsEdge)
 {
     Open(VK_LBUTTON, QString(), {200, 10, 230, 30});
     QTest::keyClicks(edit, QStringLiteral("ab"));
-    EXPECT_EQ(edit->GetRect().right, 230); // still fits
+    EXPECT_EQ(edit->GetRect().right, 230);  // still fits
     QTest::keyClicks(edit, QStringLiteral("cdefgh"));
     const int wanted = edit->fontMetrics().horizontalAdvance(QStringLiteral("abcdefgh  "));
     EXPECT_EQ(edit->GetRect().right, std::min(200 + wanted, 300));
@@ -163,4 +160,4 @@ TEST_F(GridInPlaceEdit, GrowsWithTheTextUpToTheParentsEdge)
     EXPECT_TRUE(Closed());
 }
 
-} // namespace
+}  // namespace

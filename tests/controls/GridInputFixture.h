@@ -1,6 +1,6 @@
+#pragma once
 // The timeline grid with its owner's view: every notification and command
 // the grid sends, in order, and helpers that drive it with the mouse and keys.
-#pragma once
 
 #include "GridTimelineFixture.h"
 
@@ -84,16 +84,13 @@ protected:
         return n;
     }
 
-    static Heard Note(uint32_t code, int row, int col)
-    {
-        return {WM_NOTIFY, static_cast<int>(code), row, col};
-    }
+    static Heard Note(uint32_t code, int row, int col) { return {WM_NOTIFY, static_cast<int>(code), row, col}; }
     static Heard Command() { return {WM_COMMAND, 0, -1, -1}; }
 
     QObject owner;
     std::vector<Heard> heard;
-    std::map<uint32_t, intptr_t> answers; // the owner's answer by notification code; 0 otherwise
+    std::map<uint32_t, intptr_t> answers;  // the owner's answer by notification code; 0 otherwise
     bool bDown = false;
 };
 
-} // namespace controls::test
+}  // namespace controls::test

@@ -49,8 +49,10 @@ TEST_F(GridKeys, NoMoveAtTheEdgesSendsNothing)
         Qt::Key key;
     };
     const Case cases[] = {
-        {{29, 1}, Qt::Key_Down}, {{1, 1}, Qt::Key_Up}, // the heading is never reached
-        {{5, 0}, Qt::Key_Left}, {{5, 3}, Qt::Key_Right},
+        {{29, 1}, Qt::Key_Down},
+        {{1, 1}, Qt::Key_Up},  // the heading is never reached
+        {{5, 0}, Qt::Key_Left},
+        {{5, 3}, Qt::Key_Right},
     };
     for (const Case& c : cases) {
         grid.SetFocusCell(c.from);
@@ -143,7 +145,7 @@ TEST_F(GridKeys, TabStaysWithTheGridOnlyWhileItWantsIt)
 
 TEST_F(GridKeys, ATabWrapScrollsTheNewRowsEndIntoView)
 {
-    Build(30, 9); // wider than the window
+    Build(30, 9);  // wider than the window
     grid.SetFocusCell(2, 7);
     Key(Qt::Key_End);
     ASSERT_EQ(grid.GetFocusCell(), CCellID(2, 8));
@@ -217,7 +219,7 @@ TEST_F(GridKeys, CtrlKeypadPlusSizesEveryShownColumnToItsWidestCell)
     grid.SetFocusCell(1, 0);
     const int wide0 = grid.GetCell(7, 0)->GetCellExtent().width();
     const int wide1 = grid.GetCell(0, 1)->GetCellExtent().width();
-    int narrow = 0; // empty cells: only the margins
+    int narrow = 0;  // empty cells: only the margins
     for (int r = 0; r < grid.GetRowCount(); ++r)
         narrow = std::max(narrow, grid.GetCell(r, 2)->GetCellExtent().width());
     Key(Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
@@ -229,4 +231,4 @@ TEST_F(GridKeys, CtrlKeypadPlusSizesEveryShownColumnToItsWidestCell)
     EXPECT_EQ(grid.GetColumnWidth(0), wide0) << "the main keyboard's plus sizes nothing";
 }
 
-} // namespace
+}  // namespace

@@ -30,12 +30,11 @@ TEST(GridModel, ConstructionCounts)
     const Case cases[] = {
         {0, 0, 0, 0, 0, 0},
         {5, 3, 1, 1, 5, 3},
-        {2, 2, 4, 0, 4, 2}, // more fixed rows than rows: the rows grow
+        {2, 2, 4, 0, 4, 2},  // more fixed rows than rows: the rows grow
         {3, 3, 0, 5, 3, 5},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.rows << "x" << c.cols << " fixed " << c.fixedRows
-                                        << "," << c.fixedCols);
+        SCOPED_TRACE(testing::Message() << c.rows << "x" << c.cols << " fixed " << c.fixedRows << "," << c.fixedCols);
         CGridCtrl grid(c.rows, c.cols, c.fixedRows, c.fixedCols);
         EXPECT_EQ(grid.GetRowCount(), c.expRows);
         EXPECT_EQ(grid.GetColumnCount(), c.expCols);
@@ -147,13 +146,13 @@ private:
 TEST(GridModel, RunningOutOfMemoryKeepsTheRowsAndColumnsBuilt)
 {
     CGridCtrl grid(0, 3);
-    FailingFactory factory(7); // two rows of three, then one cell of the third row
+    FailingFactory factory(7);  // two rows of three, then one cell of the third row
     grid.SetDefaultCellType(factory);
     EXPECT_FALSE(grid.SetRowCount(5));
     EXPECT_EQ(grid.GetRowCount(), 2);
     ExpectConsistent(grid);
 
-    factory.Refill(3); // one more column for two rows, then half of the next
+    factory.Refill(3);  // one more column for two rows, then half of the next
     EXPECT_FALSE(grid.SetColumnCount(6));
     EXPECT_EQ(grid.GetColumnCount(), 4);
     ExpectConsistent(grid);
@@ -202,10 +201,8 @@ TEST(GridModel, SizesOfNewRowsAndColumnsAndTheirSums)
         bool row;
         int index, size;
     };
-    for (const Bad& b : {Bad{true, 1, -1}, Bad{true, 3, 5}, Bad{true, -1, 5},
-                         Bad{false, 3, 10}, Bad{false, 0, -5}}) {
-        EXPECT_FALSE(b.row ? grid.SetRowHeight(b.index, b.size)
-                           : grid.SetColumnWidth(b.index, b.size));
+    for (const Bad& b : {Bad{true, 1, -1}, Bad{true, 3, 5}, Bad{true, -1, 5}, Bad{false, 3, 10}, Bad{false, 0, -5}}) {
+        EXPECT_FALSE(b.row ? grid.SetRowHeight(b.index, b.size) : grid.SetColumnWidth(b.index, b.size));
     }
     EXPECT_EQ(grid.GetRowHeight(1), 24);
     EXPECT_EQ(grid.GetColumnWidth(0), 50);
@@ -258,8 +255,8 @@ TEST(GridModel, SetItemAppliesTheMaskInOrderAfterMarkingTheCell)
     item.lfFont = controls::test::CrispLogFont(12);
     item.nMargin = 4;
     ASSERT_TRUE(grid.SetItem(&item));
-    const std::vector<std::string> order = {"state", "text", "data", "image", "state",
-                                            "format", "backclr", "textclr", "font", "margin"};
+    const std::vector<std::string> order = {"state",  "text",    "data",    "image", "state",
+                                            "format", "backclr", "textclr", "font",  "margin"};
     EXPECT_EQ(log, order);
     const CGridCellBase& cell = *grid.GetCell(1, 1);
     EXPECT_EQ(cell.GetText(), QStringLiteral("G1-1"));
@@ -312,10 +309,10 @@ TEST(GridModel, ModifiedFlags)
     grid.SetModified(true, 2, 0);
     EXPECT_TRUE(grid.GetModified());
     EXPECT_TRUE(grid.GetCell(1, 1)->IsModified());
-    grid.SetModified(false, 1, 1); // the grid stays modified through the other cell
+    grid.SetModified(false, 1, 1);  // the grid stays modified through the other cell
     EXPECT_FALSE(grid.GetCell(1, 1)->IsModified());
     EXPECT_TRUE(grid.GetCell(2, 0)->IsModified());
-    grid.SetModified(false); // clearing the grid's flag clears every cell
+    grid.SetModified(false);  // clearing the grid's flag clears every cell
     EXPECT_FALSE(grid.GetCell(2, 0)->IsModified());
     // Count changes mark the grid.
     grid.SetRowCount(4);
@@ -395,7 +392,7 @@ TEST_F(GridSelection, DisabledSelectionChangesNothing)
     EXPECT_FALSE(grid.SetSelectedRange(3, 3, 4, 4, false, true));
     grid.ResetSelection();
     EXPECT_EQ(grid.GetSelectedCount(), 4);
-    EXPECT_FALSE(grid.IsCellSelected(1, 1)); // reads as unselected while disabled
+    EXPECT_FALSE(grid.IsCellSelected(1, 1));  // reads as unselected while disabled
     EXPECT_TRUE(grid.GetCell(1, 1)->IsSelected());
     // A count change still drops what goes away.
     grid.SetRowCount(2);
@@ -442,12 +439,11 @@ TEST(GridFocus, RequestsOutsideTheCounts)
         CCellID focus;
     };
     const Case cases[] = {
-        {6, 0, {0, 0}, {2, 2}},   // beyond the rows: refused
-        {0, 5, {0, 0}, {2, 2}},   // beyond the columns
-        {-2, 1, {0, 0}, {2, 2}},  // below -1
-        {-1, -1, {2, 2}, {2, 2}}, // keeps the focus
-        {-1, 3, {2, 2}, {2, 2}},
-        {5, 1, {2, 2}, {5, 1}},   // one past the last row passes and names no cell
+        {6, 0, {0, 0}, {2, 2}},                            // beyond the rows: refused
+        {0, 5, {0, 0}, {2, 2}},                            // beyond the columns
+        {-2, 1, {0, 0}, {2, 2}},                           // below -1
+        {-1, -1, {2, 2}, {2, 2}},                          // keeps the focus
+        {-1, 3, {2, 2}, {2, 2}},  {5, 1, {2, 2}, {5, 1}},  // one past the last row passes and names no cell
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.row << "," << c.col);
@@ -528,7 +524,7 @@ TEST(GridAppearance, ConstructionColoursAndSetters)
 TEST(GridAppearance, SystemColourChangeKeepsTheOwnersColours)
 {
     CGridCtrl grid(2, 2, 1, 0);
-    grid.GetDefaultCell(true, false)->SetBackClr(RGB(128, 128, 128)); // the owner's heading colour
+    grid.GetDefaultCell(true, false)->SetBackClr(RGB(128, 128, 128));  // the owner's heading colour
     grid.GetCell(1, 1)->SetBackClr(RGB(1, 2, 3));
     SetSysColor(COLOR_WINDOW, RGB(10, 10, 10));
     SetSysColor(COLOR_WINDOWTEXT, RGB(20, 20, 20));
@@ -554,7 +550,7 @@ TEST(GridAppearance, FontChangeRemeasuresEveryDefaultCell)
 {
     CGridCtrl grid;
     const QFont font = CrispFont(24);
-    grid.setFont(font); // reaches the grid as a font change
+    grid.setFont(font);  // reaches the grid as a font change
     const QFontMetrics fm(font);
     for (auto [fr, fc] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
         const CGridDefaultCell* def = grid.GetDefaultCell(fr, fc);
@@ -568,4 +564,4 @@ TEST(GridAppearance, FontChangeRemeasuresEveryDefaultCell)
     EXPECT_EQ(grid.GetRowHeight(0), fm.height() * 3 / 2);
 }
 
-} // namespace
+}  // namespace

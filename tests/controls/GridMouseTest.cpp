@@ -26,8 +26,7 @@ TEST_F(GridMouse, ClickMovesFocusAndNotifiesInOrderThenPostsTheCommand)
     EXPECT_EQ(grid.GetMouseMode(), MOUSE_NOTHING);
     // The command is posted: it comes after the sent notifications.
     EXPECT_EQ(heard, (std::vector<Heard>{Note(LVN_ITEMCHANGED, 3, 1), Note(NM_CLICK, 3, 1)}));
-    EXPECT_EQ(Take(), (std::vector<Heard>{Note(LVN_ITEMCHANGED, 3, 1), Note(NM_CLICK, 3, 1),
-                                          Command()}));
+    EXPECT_EQ(Take(), (std::vector<Heard>{Note(LVN_ITEMCHANGED, 3, 1), Note(NM_CLICK, 3, 1), Command()}));
     // Selection is off in the timeline: no cell ever carries the bit.
     EXPECT_EQ(SelectedCells(), 0);
     ExpectConsistent(grid);
@@ -41,9 +40,8 @@ TEST_F(GridMouse, ClickOnTheHeadingMovesNothing)
     Release(At(0, 1));
     EXPECT_EQ(grid.GetFocusCell(), CCellID(4, 2));
     EXPECT_EQ(SelectedCells(), 0);
-    EXPECT_EQ(Take(), (std::vector<Heard>{Note(LVN_ITEMCHANGING, 0, 1),
-                                          Note(LVN_ITEMCHANGED, 4, 2), Note(NM_CLICK, 0, 1),
-                                          Command()}));
+    EXPECT_EQ(Take(), (std::vector<Heard>{Note(LVN_ITEMCHANGING, 0, 1), Note(LVN_ITEMCHANGED, 4, 2),
+                                          Note(NM_CLICK, 0, 1), Command()}));
 }
 
 TEST_F(GridMouse, FromTheHeadingADragIntoTheRowsMovesTheFocusQuietly)
@@ -57,14 +55,13 @@ TEST_F(GridMouse, FromTheHeadingADragIntoTheRowsMovesTheFocusQuietly)
     bDown = false;
     EXPECT_EQ(grid.GetFocusCell(), CCellID(6, 1));
     EXPECT_EQ(SelectedCells(), 0);
-    EXPECT_EQ(Take(), (std::vector<Heard>{Note(LVN_ITEMCHANGING, 0, 1),
-                                          Note(LVN_ITEMCHANGED, 6, 1), Note(NM_CLICK, 0, 1),
-                                          Command()}));
+    EXPECT_EQ(Take(), (std::vector<Heard>{Note(LVN_ITEMCHANGING, 0, 1), Note(LVN_ITEMCHANGED, 6, 1),
+                                          Note(NM_CLICK, 0, 1), Command()}));
 }
 
 TEST_F(GridMouse, PressOutsideTheCellsPostsNoCommand)
 {
-    grid.SetRowCount(5); // rows end well above the bottom of the window
+    grid.SetRowCount(5);  // rows end well above the bottom of the window
     Take();
     const QPoint below(10, 5 * kRowH + 30);
     Press(below);
@@ -80,8 +77,8 @@ TEST_F(GridMouse, DoubleClickSendsOnlyTheDoubleClickNotification)
     Press(At(2, 0));
     Release(At(2, 0));
     Take();
-    QMouseEvent dbl(QEvent::MouseButtonDblClick, At(2, 0), grid.viewport()->mapToGlobal(At(2, 0)),
-                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, At(2, 0), grid.viewport()->mapToGlobal(At(2, 0)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(grid.viewport(), &dbl);
     EXPECT_EQ(Take(), (std::vector<Heard>{Note(NM_DBLCLK, 2, 0)}));
 }
@@ -142,13 +139,18 @@ TEST_F(GridMouse, APressWhoseReleaseGoesElsewhereEndsWithoutIt)
          [] {}},
         {"the grid was hidden", [&] { grid.hide(); }, [&] { ASSERT_TRUE(ShowAndWait(grid)); }},
         {"the grid was disabled", [&] { grid.setEnabled(false); }, [&] { grid.setEnabled(true); }},
-        {"a move came without the button", [&] { bDown = false; Move(At(4, 1)); }, [] {}},
+        {"a move came without the button",
+         [&] {
+             bDown = false;
+             Move(At(4, 1));
+         },
+         [] {}},
     };
     for (const Case& c : cases) {
         grid.SetFocusCell(3, 1);
         Press(At(3, 1));
         bDown = true;
-        Move(QPoint(At(3, 1).x(), ClientH() + 15)); // held below: the timer runs
+        Move(QPoint(At(3, 1).x(), ClientH() + 15));  // held below: the timer runs
         ASSERT_TRUE(grid.IsSelectionTimerRunning()) << c.what;
         c.lose();
         c.restore();
@@ -157,7 +159,7 @@ TEST_F(GridMouse, APressWhoseReleaseGoesElsewhereEndsWithoutIt)
         EXPECT_EQ(grid.GetMouseMode(), MOUSE_NOTHING) << c.what;
         const CCellID focus = grid.GetFocusCell();
         bDown = false;
-        Move(At(8, 2)); // no button held: nothing is dragged any more
+        Move(At(8, 2));  // no button held: nothing is dragged any more
         EXPECT_EQ(grid.GetFocusCell(), focus) << c.what;
     }
 }
@@ -180,7 +182,7 @@ TEST_F(GridMouseSelect, DragSelectsTheRectangleAndNeverFocusesTheHeading)
     EXPECT_EQ(grid.GetFocusCell(), CCellID(5, 2));
     EXPECT_EQ(grid.GetSelectedCellRange(), CCellRange(3, 1, 5, 2));
     EXPECT_EQ(SelectedCells(), 6);
-    Move(At(0, 3)); // into the heading row
+    Move(At(0, 3));  // into the heading row
     EXPECT_EQ(grid.GetFocusCell().row, 5);
     Release(At(0, 3));
     ExpectConsistent(grid);
@@ -213,12 +215,12 @@ TEST_F(GridMouseSelect, ShiftExtendsTheSelectionFromWhereItStarted)
     Key(Qt::Key_Down, Qt::ShiftModifier);
     EXPECT_EQ(grid.GetFocusCell(), CCellID(6, 2));
     EXPECT_EQ(grid.GetSelectedCellRange(), CCellRange(3, 1, 6, 2));
-    Key(Qt::Key_Down); // without Shift the selection starts afresh
+    Key(Qt::Key_Down);  // without Shift the selection starts afresh
     EXPECT_EQ(grid.GetSelectedCellRange(), CCellRange(7, 2, 7, 2));
     ExpectConsistent(grid);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -238,4 +240,4 @@ TEST_F(GridMouse, HoverOverACellTooNarrowForItsTextShowsTheTitleTipUnlessTipsAre
     EXPECT_FALSE(grid.GetTitleTip()->isVisible());
 }
 
-} // namespace
+}  // namespace

@@ -50,7 +50,7 @@ TEST_F(GridNotifyTest, WithoutAnOwnerTheAnswerIsZero)
 {
     CGridCtrl lone(2, 2);
     EXPECT_EQ(lone.SendMessageToParent(1, 1, LVN_BEGINLABELEDITW), 0);
-    lone.PostClickCommand(); // nowhere to go: dropped
+    lone.PostClickCommand();  // nowhere to go: dropped
     test::ProcessPosted();
 }
 
@@ -58,13 +58,16 @@ TEST_F(GridNotifyTest, RecordCarriesGridIdCodeAndCell)
 {
     struct Case {
         uint32_t code;
-        int32_t value; // the code as the owner's signed constant
+        int32_t value;  // the code as the owner's signed constant
         int row, col;
     };
     const Case cases[] = {
-        {NM_CLICK, -2, 1, 1},          {NM_DBLCLK, -3, 2, 0},
-        {NM_RCLICK, -5, -1, -1},       {LVN_ITEMCHANGING, -100, 0, 1},
-        {LVN_ITEMCHANGED, -101, 1, 0}, {LVN_BEGINLABELEDITW, -175, 2, 1},
+        {NM_CLICK, -2, 1, 1},
+        {NM_DBLCLK, -3, 2, 0},
+        {NM_RCLICK, -5, -1, -1},
+        {LVN_ITEMCHANGING, -100, 0, 1},
+        {LVN_ITEMCHANGED, -101, 1, 0},
+        {LVN_BEGINLABELEDITW, -175, 2, 1},
         {LVN_ENDLABELEDITW, -176, 2, 1},
     };
     for (const Case& c : cases) {
@@ -98,8 +101,8 @@ TEST_F(GridNotifyTest, SentNotificationsArriveAtOnceThePostedCommandLater)
         EXPECT_EQ(received[i].notify.code, codes[i]);
     const Received& command = received[3];
     EXPECT_EQ(command.msg, WM_COMMAND);
-    EXPECT_EQ(command.wParam & 0xFFFF, 1033u);          // control id
-    EXPECT_EQ(command.wParam >> 16, uintptr_t{BN_CLICKED}); // notification code
+    EXPECT_EQ(command.wParam & 0xFFFF, 1033u);               // control id
+    EXPECT_EQ(command.wParam >> 16, uintptr_t{BN_CLICKED});  // notification code
     EXPECT_EQ(command.lParam, reinterpret_cast<intptr_t>(&grid));
 }
 
@@ -114,4 +117,4 @@ TEST_F(GridNotifyTest, ACommandStillQueuedWhenTheOwnerGoesIsDropped)
     EXPECT_EQ(calls, 0);
 }
 
-} // namespace
+}  // namespace

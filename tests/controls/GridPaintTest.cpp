@@ -9,15 +9,9 @@ using namespace controls::test;
 
 namespace {
 
-COLORREF Darkened(COLORREF c, COLORREF by)
-{
-    return c & ~by & 0xFFFFFFu;
-}
+COLORREF Darkened(COLORREF c, COLORREF by) { return c & ~by & 0xFFFFFFu; }
 
-COLORREF Inverted(COLORREF c)
-{
-    return ~c & 0xFFFFFFu;
-}
+COLORREF Inverted(COLORREF c) { return ~c & 0xFFFFFFu; }
 
 // ---- the timeline picture
 TEST_F(GridTimeline, PaintsHeadingCellsFocusRowAndOutside)
@@ -43,7 +37,7 @@ TEST_F(GridTimeline, PaintsHeadingCellsFocusRowAndOutside)
     EXPECT_EQ(PixelRef(shot, 0, focusTop), Inverted(dark));
     EXPECT_EQ(PixelRef(shot, 1, focusTop), dark);
     EXPECT_EQ(PixelRef(shot, 2, focusTop), Inverted(dark));
-    EXPECT_EQ(PixelRef(shot, 301, focusTop + 5), dark); // the whole row, every column
+    EXPECT_EQ(PixelRef(shot, 301, focusTop + 5), dark);  // the whole row, every column
 
     // Below the last row and right of the last column: the outside colour.
     EXPECT_EQ(PixelRef(shot, 10, 6 * kRowH + 3), kOutside);
@@ -55,7 +49,7 @@ TEST_F(GridTimeline, RepaintKeepsOneMarkOnTheFocusRow)
     grid.SetFocusCell(2, 0);
     grid.Refresh();
     const QImage first = Paint().copy();
-    grid.InvalidateCell(2, 1); // a part of the row painted afresh
+    grid.InvalidateCell(2, 1);  // a part of the row painted afresh
     grid.InvalidateCell(5, 1);
     EXPECT_EQ(Paint(), first);
     grid.Refresh();
@@ -120,7 +114,7 @@ TEST_F(GridTimeline, ScrolledPaintStartsAtTheTopLeftRow)
     grid.OnVScroll(SB_LINEDOWN);
     grid.OnVScroll(SB_LINEDOWN);
     const QImage& shot = Paint();
-    EXPECT_EQ(PixelRef(shot, 10, 1 * kRowH + 5), RGB(0, 0, 200)); // row 5 right below the heading
+    EXPECT_EQ(PixelRef(shot, 10, 1 * kRowH + 5), RGB(0, 0, 200));  // row 5 right below the heading
     EXPECT_NE(PixelRef(shot, 10, 1), RGB(0, 0, 200));              // the heading stays
 }
 
@@ -158,11 +152,11 @@ TEST_F(GridTimeline, CellRectanglesAreInclusive)
 TEST_F(GridTimeline, VisibilityAfterScrolling)
 {
     const int lastFull = ClientH() / kRowH - 1;
-    EXPECT_TRUE(grid.IsCellVisible(lastFull + 1, 0)); // only partly shown
+    EXPECT_TRUE(grid.IsCellVisible(lastFull + 1, 0));  // only partly shown
     EXPECT_FALSE(grid.IsCellVisible(lastFull + 3, 0));
     grid.OnVScroll(SB_LINEDOWN);
-    EXPECT_FALSE(grid.IsCellVisible(1, 0)); // scrolled above the top-left row
-    EXPECT_TRUE(grid.IsCellVisible(0, 0));  // the heading stays
+    EXPECT_FALSE(grid.IsCellVisible(1, 0));  // scrolled above the top-left row
+    EXPECT_TRUE(grid.IsCellVisible(0, 0));   // the heading stays
     QPoint origin;
     EXPECT_FALSE(grid.GetCellOrigin(1, 0, &origin));
     ASSERT_TRUE(grid.GetCellOrigin(2, 0, &origin));
@@ -204,4 +198,4 @@ TEST_F(GridTimeline, CellFromPoint)
     }
 }
 
-} // namespace
+}  // namespace

@@ -27,7 +27,7 @@ TEST_F(GridTimeline, RangeCoversTheScrollingRows)
 {
     EXPECT_EQ(grid.GetVScrollMax(), 29 * kRowH - 1);
     EXPECT_TRUE(grid.verticalScrollBar()->isEnabled());
-    EXPECT_EQ(grid.GetHScrollMax(), 0); // four columns fit in 400 pixels
+    EXPECT_EQ(grid.GetHScrollMax(), 0);  // four columns fit in 400 pixels
     EXPECT_FALSE(grid.SetScrollPosition(SB_VERT, grid.GetVScrollMax() + 1));
     EXPECT_FALSE(grid.SetScrollPosition(SB_VERT, -2));
 }
@@ -48,15 +48,15 @@ TEST_F(GridTimeline, TooWideTurnsTheHorizontalBarOn)
 TEST_F(GridTimeline, LinePageAndEndsLandWhereTheArithmeticSays)
 {
     const int page = ClientH() - kRowH;
-    const int last = grid.verticalScrollBar()->maximum(); // the last position that shows a whole page
+    const int last = grid.verticalScrollBar()->maximum();  // the last position that shows a whole page
     struct Step {
         uint32_t code;
         int expected;
     };
     const Step steps[] = {
-        {SB_LINEDOWN, kRowH}, {SB_LINEDOWN, 2 * kRowH}, {SB_LINEUP, kRowH},
-        {SB_PAGEDOWN, kRowH + page}, {SB_PAGEUP, kRowH}, {SB_PAGEUP, 0},
-        {SB_LINEUP, 0}, {SB_BOTTOM, last}, {SB_TOP, 0}, {SB_ENDSCROLL, 0},
+        {SB_LINEDOWN, kRowH}, {SB_LINEDOWN, 2 * kRowH}, {SB_LINEUP, kRowH}, {SB_PAGEDOWN, kRowH + page},
+        {SB_PAGEUP, kRowH},   {SB_PAGEUP, 0},           {SB_LINEUP, 0},     {SB_BOTTOM, last},
+        {SB_TOP, 0},          {SB_ENDSCROLL, 0},
     };
     for (const Step& s : steps) {
         grid.OnVScroll(s.code);
@@ -91,7 +91,7 @@ TEST_F(GridTimeline, ThumbTrackRepaintsOnlyWhenTheTopRowChanges)
     grid.OnVScroll(SB_THUMBTRACK);
     Paint();
     EXPECT_EQ(VPos(), 7);
-    EXPECT_EQ(grid.draws, draws); // row 2 is still the top row
+    EXPECT_EQ(grid.draws, draws);  // row 2 is still the top row
     grid.verticalScrollBar()->setSliderPosition(45);
     grid.OnVScroll(SB_THUMBTRACK);
     Paint();
@@ -137,7 +137,7 @@ TEST_F(GridTimeline, WheelNotchPostsLinesOrPages)
         {3, -120, {SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN}},
         {-1, 120, {SB_PAGEUP}},
         {-1, -240, {SB_PAGEDOWN, SB_PAGEDOWN}},
-        {1, 0xFF88, {SB_LINEDOWN}}, // the delta is a signed 16-bit value
+        {1, 0xFF88, {SB_LINEDOWN}},  // the delta is a signed 16-bit value
     };
     for (const Case& c : cases) {
         grid.vCodes.clear();
@@ -156,12 +156,12 @@ TEST_F(GridTimeline, SmallWheelStepsAddUpToALine)
         grid.OnMouseWheel(0, -10, {});
     ProcessPosted();
     EXPECT_TRUE(grid.vCodes.empty());
-    grid.OnMouseWheel(0, -10, {}); // 3 lines * 40 of 120 in all: one line
+    grid.OnMouseWheel(0, -10, {});  // 3 lines * 40 of 120 in all: one line
     ProcessPosted();
     EXPECT_EQ(grid.vCodes, (std::vector<uint32_t>{SB_LINEDOWN}));
     grid.vCodes.clear();
-    grid.OnMouseWheel(0, -30, {}); // 90 of 120 kept ...
-    grid.OnMouseWheel(0, 30, {});  // ... and dropped when the turn changes direction
+    grid.OnMouseWheel(0, -30, {});  // 90 of 120 kept ...
+    grid.OnMouseWheel(0, 30, {});   // ... and dropped when the turn changes direction
     ProcessPosted();
     EXPECT_TRUE(grid.vCodes.empty());
     grid.OnMouseWheel(0, 30, {});
@@ -172,12 +172,12 @@ TEST_F(GridTimeline, SmallWheelStepsAddUpToALine)
 TEST_F(GridTimeline, WheelOverTheCellsGoesThroughTheHandler)
 {
     grid.SetMouseWheelLines(3);
-    QWheelEvent wheel(QPointF(10, 30), grid.viewport()->mapToGlobal(QPointF(10, 30)), QPoint(),
-                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(10, 30), grid.viewport()->mapToGlobal(QPointF(10, 30)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(grid.viewport(), &wheel);
     ProcessPosted();
     EXPECT_EQ(grid.vCodes, (std::vector<uint32_t>(3, SB_LINEDOWN)));
-    EXPECT_EQ(VPos(), 3 * kRowH); // and not a second time by the bar's own wheel handling
+    EXPECT_EQ(VPos(), 3 * kRowH);  // and not a second time by the bar's own wheel handling
 }
 
 TEST_F(GridTimeline, HorizontalLinesAndPagesKeepTheFixedColumns)
@@ -189,7 +189,7 @@ TEST_F(GridTimeline, HorizontalLinesAndPagesKeepTheFixedColumns)
     EXPECT_EQ(grid.GetScrollPosition(SB_HORZ), kColW);
     EXPECT_EQ(grid.GetTopLeftNonFixedCell().col, 2);
     WinRect rect;
-    EXPECT_FALSE(grid.GetCellRect(3, 1, &rect)); // scrolled away
+    EXPECT_FALSE(grid.GetCellRect(3, 1, &rect));  // scrolled away
     ASSERT_TRUE(grid.GetCellRect(3, 0, &rect));   // the fixed column stays
     EXPECT_EQ(rect.left, 0);
     grid.OnHScroll(SB_PAGERIGHT);
@@ -207,8 +207,8 @@ TEST_F(GridTimeline, AWheelTurnOverTheTitleTipScrollsItAway)
     HoverOutside();
     Hover(cell);
     ASSERT_TRUE(grid.GetTitleTip()->isVisible());
-    QWheelEvent wheel(cell, grid.viewport()->mapToGlobal(QPointF(cell)), QPoint(), QPoint(0, -120),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(cell, grid.viewport()->mapToGlobal(QPointF(cell)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(grid.viewport(), &wheel);
     ProcessPosted();
     EXPECT_EQ(VPos(), 3 * kRowH);
@@ -230,10 +230,10 @@ TEST_F(GridTimeline, EnsureVisibleBringsARowIntoFullView)
 
 TEST_F(GridTimeline, EnsureVisibleOfTheLastRowEnds)
 {
-    grid.SetRowHeight(29, 1000); // taller than the window: it can never fit
+    grid.SetRowHeight(29, 1000);  // taller than the window: it can never fit
     grid.ResetScrollBars();
     grid.EnsureVisible(29, 0);
     EXPECT_TRUE(grid.IsCellVisible(29, 0));
 }
 
-} // namespace
+}  // namespace

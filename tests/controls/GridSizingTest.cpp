@@ -39,8 +39,8 @@ protected:
         Move(p);
         Press(p);
         Release(p);
-        QMouseEvent dbl(QEvent::MouseButtonDblClick, p, grid.viewport()->mapToGlobal(p),
-                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, p, grid.viewport()->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
         QApplication::sendEvent(grid.viewport(), &dbl);
         Release(p);
     }
@@ -51,10 +51,10 @@ TEST_F(GridSizing, HoverOverAHeadingDividerShowsTheSizingCursor)
     Move(QPoint(2 * kColW - 1, 10));
     EXPECT_EQ(grid.GetMouseMode(), MOUSE_OVER_COL_DIVIDE);
     EXPECT_EQ(grid.viewport()->cursor().shape(), Qt::SizeHorCursor);
-    Move(QPoint(2 * kColW - 1, 3 * kRowH)); // the same x below the headings
+    Move(QPoint(2 * kColW - 1, 3 * kRowH));  // the same x below the headings
     EXPECT_EQ(grid.GetMouseMode(), MOUSE_NOTHING);
     EXPECT_EQ(grid.viewport()->cursor().shape(), Qt::ArrowCursor);
-    Move(QPoint(1, 10)); // the grid's left edge is no divider
+    Move(QPoint(1, 10));  // the grid's left edge is no divider
     EXPECT_EQ(grid.GetMouseMode(), MOUSE_NOTHING);
 }
 
@@ -67,7 +67,7 @@ TEST_F(GridSizing, DraggingADividerSizesTheColumnLeftOfIt)
         int col;
         int width;
     };
-    const int most = ClientW() + 1; // the pointer is held within the window's width
+    const int most = ClientW() + 1;  // the pointer is held within the window's width
     const Case cases[] = {
         {"right edge of column 1", 2 * kColW - 2, 2 * kColW + 40, 1, kColW + 40},
         {"left edge of column 2", 2 * kColW + 1, kColW + 20, 1, 20},
@@ -117,12 +117,12 @@ TEST_F(GridSizing, DoubleClickOnADividerFitsTheColumnToItsCells)
     grid.SetItemText(0, 1, QStringLiteral("Duration"));
     grid.SetItemText(9, 1, QStringLiteral("a much longer clip name.avi"));
     const int widest = grid.GetCell(9, 1)->GetCellExtent().width();
-    DoubleClick(QPoint(2 * kColW + 1, 10)); // the divider, seen from column 2
+    DoubleClick(QPoint(2 * kColW + 1, 10));  // the divider, seen from column 2
     EXPECT_EQ(grid.GetColumnWidth(1), widest);
     EXPECT_EQ(grid.GetColumnWidth(2), kColW);
     EXPECT_FALSE(HeardDoubleClick()) << "a divider double click is no cell double click";
 
-    grid.SetColumnWidth(2, 0); // hidden: the divider belongs to column 1
+    grid.SetColumnWidth(2, 0);  // hidden: the divider belongs to column 1
     grid.ResetScrollBars();
     grid.SetColumnWidth(1, kColW);
     DoubleClick(QPoint(2 * kColW + 1, 10));
@@ -133,13 +133,13 @@ TEST_F(GridSizing, DoubleClickOnADividerFitsTheColumnToItsCells)
 TEST_F(GridSizing, DoubleClickOnARowDividerFitsTheRowAboveIt)
 {
     grid.SetFixedColumnCount(1);
-    grid.SetRowHeight(4, 0); // hidden: the divider under row 3 is also row 4's
+    grid.SetRowHeight(4, 0);  // hidden: the divider under row 3 is also row 4's
     grid.ResetScrollBars();
     int tallest = 0;
     for (int c = 0; c < grid.GetColumnCount(); ++c)
         tallest = std::max(tallest, grid.GetCell(3, c)->GetCellExtent().height());
     ASSERT_NE(tallest, kRowH);
-    DoubleClick(QPoint(10, 4 * kRowH + 1)); // just inside row 5, seen from below
+    DoubleClick(QPoint(10, 4 * kRowH + 1));  // just inside row 5, seen from below
     EXPECT_EQ(grid.GetRowHeight(3), tallest);
     EXPECT_EQ(grid.GetRowHeight(4), 0);
     EXPECT_EQ(grid.GetRowHeight(5), kRowH);
@@ -156,8 +156,8 @@ TEST_F(GridSizing, AutoSizeRefusesHiddenAndOutsideColumns)
     EXPECT_FALSE(grid.AutoSizeRow(30));
     grid.SetItemText(0, 0, QStringLiteral("Heading only"));
     grid.SetItemText(4, 0, QStringLiteral("x"));
-    ASSERT_TRUE(grid.AutoSizeColumn(0, 1)); // headings only
+    ASSERT_TRUE(grid.AutoSizeColumn(0, 1));  // headings only
     EXPECT_EQ(grid.GetColumnWidth(0), grid.GetCell(0, 0)->GetCellExtent().width());
 }
 
-} // namespace
+}  // namespace

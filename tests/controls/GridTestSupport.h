@@ -1,6 +1,6 @@
+#pragma once
 // Shared pieces of the grid tests: a cell that logs its setter calls, crisp
 // fonts for pixel counts, and the grid's invariants as one check.
-#pragma once
 
 #include "controls/grid/CGridCtrl.h"
 
@@ -17,19 +17,63 @@ namespace controls::test {
 class SpyCell : public CGridCell {
 public:
     explicit SpyCell(std::vector<std::string>* log) : m_log(log) {}
-    void SetText(const QString& t) override { Log("text"); CGridCell::SetText(t); }
-    void SetImage(int i) override { Log("image"); CGridCell::SetImage(i); }
-    void SetData(intptr_t d) override { Log("data"); CGridCell::SetData(d); }
-    void SetState(uint32_t s) override { Log("state"); CGridCell::SetState(s); }
-    void SetFormat(uint32_t f) override { Log("format"); CGridCell::SetFormat(f); }
-    void SetTextClr(COLORREF c) override { Log("textclr"); CGridCell::SetTextClr(c); }
-    void SetBackClr(COLORREF c) override { Log("backclr"); CGridCell::SetBackClr(c); }
-    void SetFont(const LOGFONT* f) override { Log(f ? "font" : "nofont"); CGridCell::SetFont(f); }
-    void SetMargin(uint32_t m) override { Log("margin"); CGridCell::SetMargin(m); }
-    void SetGrid(CGridCtrl* g) override { Log("grid"); CGridCell::SetGrid(g); }
+    void SetText(const QString& t) override
+    {
+        Log("text");
+        CGridCell::SetText(t);
+    }
+    void SetImage(int i) override
+    {
+        Log("image");
+        CGridCell::SetImage(i);
+    }
+    void SetData(intptr_t d) override
+    {
+        Log("data");
+        CGridCell::SetData(d);
+    }
+    void SetState(uint32_t s) override
+    {
+        Log("state");
+        CGridCell::SetState(s);
+    }
+    void SetFormat(uint32_t f) override
+    {
+        Log("format");
+        CGridCell::SetFormat(f);
+    }
+    void SetTextClr(COLORREF c) override
+    {
+        Log("textclr");
+        CGridCell::SetTextClr(c);
+    }
+    void SetBackClr(COLORREF c) override
+    {
+        Log("backclr");
+        CGridCell::SetBackClr(c);
+    }
+    void SetFont(const LOGFONT* f) override
+    {
+        Log(f ? "font" : "nofont");
+        CGridCell::SetFont(f);
+    }
+    void SetMargin(uint32_t m) override
+    {
+        Log("margin");
+        CGridCell::SetMargin(m);
+    }
+    void SetGrid(CGridCtrl* g) override
+    {
+        Log("grid");
+        CGridCell::SetGrid(g);
+    }
 
 private:
-    void Log(const char* what) { if (m_log) m_log->push_back(what); }
+    void Log(const char* what)
+    {
+        if (m_log)
+            m_log->push_back(what);
+    }
     std::vector<std::string>* m_log;
 };
 
@@ -42,10 +86,7 @@ inline QFont CrispFont(int pixels = 14)
     return font;
 }
 
-inline LOGFONT CrispLogFont(int pixels = 14)
-{
-    return FromQFont(CrispFont(pixels));
-}
+inline LOGFONT CrispLogFont(int pixels = 14) { return FromQFont(CrispFont(pixels)); }
 
 // Checks what every public call must leave behind: the sizes and cells match
 // the counts, the fixed bits match the position, the selected bit matches the
@@ -81,4 +122,4 @@ inline void ExpectConsistent(const CGridCtrl& grid)
         << "focus " << focus.row << "," << focus.col << " in " << rows << "x" << cols;
 }
 
-} // namespace controls::test
+}  // namespace controls::test

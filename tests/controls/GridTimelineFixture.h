@@ -1,7 +1,7 @@
+#pragma once
 // A grid set up the way the main window's timeline uses it: one heading row,
 // rows of one height, no selection, no editing, no drag and drop, the
 // heading gradient and edge colours of the main window.
-#pragma once
 
 #include "GridTestSupport.h"
 
@@ -66,7 +66,7 @@ protected:
             grid.SetRowHeight(r, kRowH);
         for (int c = 0; c < cols; ++c) {
             grid.SetColumnWidth(c, kColW);
-            grid.GetCell(0, c)->SetBackClr(kHeadBack); // headings with their own colour get the gradient
+            grid.GetCell(0, c)->SetBackClr(kHeadBack);  // headings with their own colour get the gradient
         }
         grid.resize(400, 240);
         ASSERT_TRUE(ShowAndWait(grid));
@@ -93,4 +93,4 @@ protected:
     RecordingGrid grid;
 };
 
-} // namespace controls::test
+}  // namespace controls::test

@@ -65,7 +65,7 @@ TEST_F(GridTitleTip, TheMouseMayRoamTheHoverAreaInTheParentsCoordinates)
     QTest::mouseMove(&parent, {150, 80});
     tip.Show({10, 10, 20, 30}, QStringLiteral("a long cell text"), 0, &hover);
     ASSERT_TRUE(tip.isVisible());
-    QTest::mouseMove(&parent, {100, 30}); // the hover area reaches one pixel further
+    QTest::mouseMove(&parent, {100, 30});  // the hover area reaches one pixel further
     EXPECT_TRUE(tip.isVisible());
     QTest::mouseMove(&parent, {0, 10});
     EXPECT_TRUE(tip.isVisible());
@@ -100,7 +100,7 @@ TEST_F(GridTitleTip, HidesWhenTheProgramLosesTheFocus)
     EXPECT_FALSE(tip.isVisible());
 }
 
-} // namespace
+}  // namespace
 
 // ---- in the timeline, driven by the mouse and the keys alone
 namespace {
@@ -118,7 +118,7 @@ protected:
         grid.SetItemText(4, 1, QStringLiteral("19:55"));
         grid.activateWindow();
         grid.setFocus();
-        HoverOutside(); // each test's first move is a fresh one
+        HoverOutside();  // each test's first move is a fresh one
     }
     const CTitleTip& Tip() const { return *grid.GetTitleTip(); }
     // Where the tip must stand over the cell: its top left corner on the
@@ -168,18 +168,21 @@ TEST_F(GridTimelineTip, GoesAtAMoveToAFittingCellAClickAKeyOrALeave)
         {"a right click on the cell", [&] { QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, At(2, 1)); }},
         {"a key", [&] { Key(Qt::Key_Down); }},
         {"a modifier key alone", [&] { Key(Qt::Key_Shift); }},
-        {"a move onto the scroll bar", [&] { Hover({ClientW() + 5, 3 * kRowH}); }},
+        {"a move onto the scroll bar",
+         [&] {
+             Hover({ClientW() + 5, 3 * kRowH});
+         }},
         {"leaving the grid's window", [&] { HoverOutside(); }},
     };
     for (const Case& c : cases) {
-        Hover(At(4, 2)); // from a fresh cell each time
+        Hover(At(4, 2));  // from a fresh cell each time
         Hover(At(2, 1));
         ASSERT_TRUE(Tip().isVisible()) << "before " << c.what;
         c.act();
         ProcessPosted();
         EXPECT_FALSE(Tip().isVisible()) << c.what;
-        grid.setFocus(); // a click may have moved it within the window
+        grid.setFocus();  // a click may have moved it within the window
     }
 }
 
-} // namespace
+}  // namespace

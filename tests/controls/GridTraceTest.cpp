@@ -19,7 +19,7 @@ namespace {
         setenv("ZRPLAY_DEBUG_OUTPUT", debugOutput, 1);
     else
         unsetenv("ZRPLAY_DEBUG_OUTPUT");
-    setenv("QT_FORCE_STDERR_LOGGING", "1", 1); // not the journal, even without a terminal
+    setenv("QT_FORCE_STDERR_LOGGING", "1", 1);  // not the journal, even without a terminal
     {
         controls::CGridCtrl grid(5, 3, 1, 0);
         grid.SetFocusCell(2, 1);
@@ -41,4 +41,4 @@ TEST(GridTrace, DebugLinesReachStandardErrorOnlyWhenTheTraceIsAskedFor)
     EXPECT_EXIT(TraceAFocusMove("1"), testing::ExitedWithCode(0), traced);
 }
 
-} // namespace
+}  // namespace

@@ -18,7 +18,7 @@ QImage Filled(int w, int h, COLORREF c)
     return image;
 }
 
-} // namespace
+}  // namespace
 
 TEST(CMemDC, StartsFromTheTargetOrTheBackgroundAndCopiesBackOnlyItsArea)
 {

@@ -90,9 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Setup setup;
     auto card = std::make_shared<std::map<int64_t, Sector>>(CardFrom(data, size));
-    platform::SetDeviceOpener([card](const std::string&, platform::Access, int&) {
-        return std::make_unique<MemoryCard>(*card);
-    });
+    platform::SetDeviceOpener(
+        [card](const std::string&, platform::Access, int&) { return std::make_unique<MemoryCard>(*card); });
     if (theQDiskSystem.Init('D') == 0) {
         for (const zrfs::DirFileEntry& e : theQDiskSystem.GetFileList()) {
             QDiskFileIO file;

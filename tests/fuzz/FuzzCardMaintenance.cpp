@@ -106,9 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     (void)drives;
     std::shared_ptr<Sectors> card = CardFrom(data, size);
-    platform::SetDeviceOpener([card](const std::string&, platform::Access, int&) {
-        return std::make_unique<WritableMemoryCard>(card);
-    });
+    platform::SetDeviceOpener(
+        [card](const std::string&, platform::Access, int&) { return std::make_unique<WritableMemoryCard>(card); });
     CDiskSystem disk;
     disk.SetTimeZone("D:\\", 3);
     disk.CheckPassword("D:\\", u"abc");

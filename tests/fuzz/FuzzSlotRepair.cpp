@@ -52,9 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The first byte is the frame rate; the rest is the slot from its start.
     for (size_t done = 1; done < size; done += 512)
         std::memcpy(sectors[kSlot + int64_t(done - 1)].data(), data + done, std::min<size_t>(512, size - done));
-    platform::SetDeviceOpener([&](const std::string&, platform::Access, int&) {
-        return std::make_unique<MemorySlots>(sectors);
-    });
+    platform::SetDeviceOpener(
+        [&](const std::string&, platform::Access, int&) { return std::make_unique<MemorySlots>(sectors); });
     CardJobVolume volume;
     if (volume.Open("slot", 0)) {
         SlotRepair repair(volume, kSlot, data[0], [] { return true; });

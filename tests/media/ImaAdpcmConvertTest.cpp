@@ -52,9 +52,9 @@ WaveAdpcm ReadWave(const std::string& path)
 std::vector<int16_t> Decode16(const std::vector<uint8_t>& in, int32_t blockAlign)
 {
     std::vector<int16_t> out((in.size() / blockAlign) * ImaAdpcmSamplesPerBlock(blockAlign));
-    const int n = ImaAdpcmConvert(in.data(), reinterpret_cast<uint8_t*>(out.data()),
-                                  static_cast<int64_t>(out.size() * 2), kImaAdpcmToPcm,
-                                  static_cast<int32_t>(in.size()), blockAlign, 1, 0, 0, 0);
+    const int n =
+        ImaAdpcmConvert(in.data(), reinterpret_cast<uint8_t*>(out.data()), static_cast<int64_t>(out.size() * 2),
+                        kImaAdpcmToPcm, static_cast<int32_t>(in.size()), blockAlign, 1, 0, 0, 0);
     EXPECT_EQ(n, static_cast<int>(out.size() * 2));
     return out;
 }
@@ -141,15 +141,15 @@ TEST(ImaAdpcmConvert, AnswersWholeBlocksOnlyAndIgnoresATrailingPart)
         int bits16;
         int expected;
     } cases[] = {
-        {256, 1, 1010}, {300, 1, 1010}, {255, 1, 0}, {0, 1, 0}, {512, 1, 2020},
+        {256, 1, 1010}, {300, 1, 1010}, {255, 1, 0},      {0, 1, 0},        {512, 1, 2020},
         {256, 0, 505},  {300, 2, 505},  {4096, 1, 16160}, {8192, 1, 32320},
     };
     std::vector<uint8_t> in(8192, 0x37);
     std::vector<uint8_t> out(40000, 0xEE);
     for (const Case& c : cases) {
         std::fill(out.begin(), out.end(), 0xEE);
-        EXPECT_EQ(ImaAdpcmConvert(in.data(), out.data(), static_cast<int64_t>(out.size()), kImaAdpcmToPcm, c.count,
-                                  256, c.bits16, 0, 0, 0),
+        EXPECT_EQ(ImaAdpcmConvert(in.data(), out.data(), static_cast<int64_t>(out.size()), kImaAdpcmToPcm, c.count, 256,
+                                  c.bits16, 0, 0, 0),
                   c.expected)
             << c.count << " bytes, bits16 " << c.bits16;
         EXPECT_EQ(out[c.expected], 0xEE) << "wrote past its answer";

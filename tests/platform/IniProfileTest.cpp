@@ -31,19 +31,19 @@ TEST(IniLookup, FindsValuesByTheProfileRules)
 {
     const LookupCase cases[] = {
         {"[System]\nLanguageID=1041\n", "system", "LANGUAGEID", "1041"},  // names ignore case
-        {"[ a ]\r\n  k = v  \r\n", "a", "k", "v"},                         // blanks trimmed, CRLF
-        {"[a]\nk=\"  spaced \"\n", "a", "k", "  spaced "},                 // one pair of quotes removed
+        {"[ a ]\r\n  k = v  \r\n", "a", "k", "v"},                        // blanks trimmed, CRLF
+        {"[a]\nk=\"  spaced \"\n", "a", "k", "  spaced "},                // one pair of quotes removed
         {"[a]\nk='x'", "a", "k", "x"},
         {"[a]\nk=\"x'", "a", "k", "\"x'"},  // quotes that do not pair stay
-        {"[a]\n;k=1\nk=2", "a", "k", "2"},        // comment line, no final line break
+        {"[a]\n;k=1\nk=2", "a", "k", "2"},  // comment line, no final line break
         {"[a]\nk=x=y\n", "a", "k", "x=y"},
         {"[a]\nk=\n", "a", "k", ""},
-        {"[a]\nk=1\nk=2\n", "a", "k", "1"},                       // the first line wins
-        {"[b]\nk=1\n[a]\nx=1\n[A]\nk=3\n", "a", "k", "3"},        // a later section of the same name
-        {"\xEF\xBB\xBF[a]\nk=1\n", "a", "k", "1"},                 // UTF-8 byte order mark
-        {"[a\nk=1\n", "a", "k", "1"},                              // header without ']'
-        {"[a]\nk\n", "a", "k", std::nullopt},                      // no '=': not a value
-        {"k=1\n[a]\n", "a", "k", std::nullopt},                    // before any section
+        {"[a]\nk=1\nk=2\n", "a", "k", "1"},                 // the first line wins
+        {"[b]\nk=1\n[a]\nx=1\n[A]\nk=3\n", "a", "k", "3"},  // a later section of the same name
+        {"\xEF\xBB\xBF[a]\nk=1\n", "a", "k", "1"},          // UTF-8 byte order mark
+        {"[a\nk=1\n", "a", "k", "1"},                       // header without ']'
+        {"[a]\nk\n", "a", "k", std::nullopt},               // no '=': not a value
+        {"k=1\n[a]\n", "a", "k", std::nullopt},             // before any section
         {"[a]\nk=1\n", "b", "k", std::nullopt},
         {"[ab]\nk=1\n", "a", "k", std::nullopt},
         {"", "a", "k", std::nullopt},
@@ -57,7 +57,7 @@ TEST(IniInteger, ReadsLeadingDigits)
     const struct {
         const char* text;
         int32_t expected;
-    } cases[] = {{"1041", 1041}, {"12abc", 12}, {"abc", 0}, {"", 0},           {" -5", -5},
+    } cases[] = {{"1041", 1041}, {"12abc", 12}, {"abc", 0},  {"", 0},           {" -5", -5},
                  {"+7", 7},      {"- 7", 0},    {"0x10", 0}, {"4294967297", 1}, {"-2147483648", INT32_MIN}};
     for (const auto& c : cases)
         EXPECT_EQ(IniInteger(c.text), c.expected) << c.text;
@@ -110,9 +110,9 @@ TEST(IniAssign, RefusesNamesAndValuesThatWouldBreakTheFile)
         const char* section;
         const char* key;
         std::string value;
-    } cases[] = {{"a", "k", "x\ny"}, {"a", "k", "x\ry"},  {"a", "k", std::string("x\0y", 3)},
-                 {"a", "k=j", "v"},  {"a", "[k", "v"},    {"a", ";k", "v"},
-                 {"a", "", "v"},     {"a]b", "k", "v"},   {"", "k", "v"},
+    } cases[] = {{"a", "k", "x\ny"}, {"a", "k", "x\ry"}, {"a", "k", std::string("x\0y", 3)},
+                 {"a", "k=j", "v"},  {"a", "[k", "v"},   {"a", ";k", "v"},
+                 {"a", "", "v"},     {"a]b", "k", "v"},  {"", "k", "v"},
                  {" a", "k", "v"},   {"a", "k ", "v"}};
     for (const auto& c : cases)
         EXPECT_FALSE(IniAssign("[a]\nk=1\n", c.section, c.key, c.value)) << c.section << "/" << c.key;

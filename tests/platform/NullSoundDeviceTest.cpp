@@ -37,9 +37,11 @@ TEST(NullSoundDevice, CursorMovesAtTheFormatsRateOnTheClock)
         uint32_t advanceMs;
         uint32_t cursor;
     } steps[] = {
-        {0, 0},          {1, 16},          // 16.16 bytes, down to a whole sample
-        {999, 16160},    {4095, 82334},    // 5095 ms: 82,335.2 bytes, even
-        {54905, 0},                        // 60 s: once round the ring
+        {0, 0},
+        {1, 16},  // 16.16 bytes, down to a whole sample
+        {999, 16160},
+        {4095, 82334},  // 5095 ms: 82,335.2 bytes, even
+        {54905, 0},     // 60 s: once round the ring
         {60000 + 1000, 16160},
     };
     for (const Step& s : steps) {
@@ -146,8 +148,8 @@ TEST(SoundVolume, HundredthsOfADecibelToGain)
         int32_t centiDb;
         double gain;
     } cases[] = {
-        {0, 1.0}, {100, 1.0}, {-2000, 0.1}, {-4000, 0.01}, {-600, 0.501187}, {-1800, 0.125893},
-        {-9999, 1.0012e-5}, {-10000, 0.0}, {-20000, 0.0},
+        {0, 1.0},          {100, 1.0},         {-2000, 0.1},  {-4000, 0.01}, {-600, 0.501187},
+        {-1800, 0.125893}, {-9999, 1.0012e-5}, {-10000, 0.0}, {-20000, 0.0},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(platform::SoundVolumeToLinear(c.centiDb), c.gain, c.gain * 1e-4 + 1e-12) << c.centiDb;

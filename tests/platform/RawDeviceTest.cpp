@@ -22,9 +22,12 @@ TEST(DeviceErrors, ErrnoMapsToTheCallersCodes)
     const struct {
         int err;
         DeviceError expected;
-    } cases[] = {{0, DeviceError::kNone},           {EACCES, DeviceError::kNoAdminRights},
-                 {EPERM, DeviceError::kNoAdminRights}, {EROFS, DeviceError::kWriteProtected},
-                 {ENOENT, DeviceError::kNoDevice},   {ENOMEDIUM, DeviceError::kNoDevice},
+    } cases[] = {{0, DeviceError::kNone},
+                 {EACCES, DeviceError::kNoAdminRights},
+                 {EPERM, DeviceError::kNoAdminRights},
+                 {EROFS, DeviceError::kWriteProtected},
+                 {ENOENT, DeviceError::kNoDevice},
+                 {ENOMEDIUM, DeviceError::kNoDevice},
                  {EIO, DeviceError::kIoError}};
     for (const auto& c : cases)
         EXPECT_EQ(platform::DeviceErrorFromErrno(c.err), c.expected) << c.err;
@@ -107,7 +110,7 @@ TEST(RawDeviceOnImage, AnImageThatShrankWhileOpenDoesNotGrowUnderAWrite)
     const int64_t size = device.Size();
     std::vector<uint8_t> buffer(512, 0x5A);
     ASSERT_TRUE(device.SetPosition(size - 512));
-    ASSERT_TRUE(device.Write(buffer.data(), 512)); // the size is known from here on
+    ASSERT_TRUE(device.Write(buffer.data(), 512));  // the size is known from here on
     std::filesystem::resize_file(card.ImagePath(), uint64_t(size / 2));
     ASSERT_TRUE(device.SetPosition(size - 512));
     EXPECT_FALSE(device.Write(buffer.data(), 512));

@@ -38,8 +38,8 @@ TEST_F(SameDeviceTest, ImageFilesMatchByIdentityNotByName)
         const char* b;
         bool same;
     } cases[] = {
-        {"card.img", "card.img", true},    {"card.img", "linked.img", true}, {"symlinked.img", "card.img", true},
-        {"card.img", "copy.img", false},   {"card.img", "other.img", false}, {"card.img", "missing.img", false},
+        {"card.img", "card.img", true},        {"card.img", "linked.img", true}, {"symlinked.img", "card.img", true},
+        {"card.img", "copy.img", false},       {"card.img", "other.img", false}, {"card.img", "missing.img", false},
         {"missing.img", "missing.img", false},
     };
     for (const auto& c : cases)

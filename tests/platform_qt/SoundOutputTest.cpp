@@ -49,7 +49,10 @@ private:
 
 class TraceLog {
 public:
-    TraceLog() { platform::SetTraceListener([this](std::string_view l) { text += l; }); }
+    TraceLog()
+    {
+        platform::SetTraceListener([this](std::string_view l) { text += l; });
+    }
     ~TraceLog() { platform::SetTraceListener({}); }
     std::string text;
 };

@@ -60,15 +60,16 @@ protected:
 // even bytes; latency = queued bytes x 1000 / 16,160, rounded down.
 TEST_F(AudioOutLatency, FollowsThePlayCursorAt8080Hz)
 {
-    Run({
-            {0, 0},                // first record: starts the buffer at 0
-            {0, 1000},             // cursor 0, writer at one block
-            {500, 1500},           // cursor 8,080, writer 32,320
-            {250, 2250},           // cursor 12,120, writer 48,480
-            {333, 2917},           // cursor 17,500 (17,501.28 down to even), 47,140 queued: 2,917.08
-            {2917, 1000},          // 4,000 ms: cursor 64,640, writer 80,800
+    Run(
+        {
+            {0, 0},        // first record: starts the buffer at 0
+            {0, 1000},     // cursor 0, writer at one block
+            {500, 1500},   // cursor 8,080, writer 32,320
+            {250, 2250},   // cursor 12,120, writer 48,480
+            {333, 2917},   // cursor 17,500 (17,501.28 down to even), 47,140 queued: 2,917.08
+            {2917, 1000},  // 4,000 ms: cursor 64,640, writer 80,800
             {1000, 1000},
-            {2001, 0, true},       // cursor 1.9 ms past the writer: the ring restarts at 0
+            {2001, 0, true},  // cursor 1.9 ms past the writer: the ring restarts at 0
             {0, 1000},
         },
         16160);
@@ -81,7 +82,7 @@ TEST_F(AudioOutLatency, StaysTrueAcrossTheWrapOfTheRing)
         rows.push_back({1000, 2000});
     // The writer wrapped at records 60 and 120; while it sits before the cursor the
     // figure is (wrap offset - cursor + writer), otherwise (writer - cursor).
-    rows.push_back({250, 2750});   // cursor a quarter into block 120, writer at block 123
+    rows.push_back({250, 2750});  // cursor a quarter into block 120, writer at block 123
     rows.push_back({750, 3000});
     Run(rows, 16160);
     EXPECT_EQ(restarts, 0);
@@ -103,10 +104,11 @@ TEST_F(AudioOutLatency, WriterMoreThanHalfTheRingAheadRestarts)
 TEST_F(AudioOutLatency, FollowsThePlayCursorAt16160Hz)
 {
     ASSERT_TRUE(out.SetFormat(kWaveFormatImaAdpcm, 1, 16160, 4));
-    Run({
+    Run(
+        {
             {0, 0},
             {0, 1000},
-            {1, 1999},   // 32.32 bytes down to 32: (64,640 - 32) x 1000 / 32,320 = 1,999.0
+            {1, 1999},  // 32.32 bytes down to 32: (64,640 - 32) x 1000 / 32,320 = 1,999.0
             {499, 2500},
             {1500, 2000},
         },

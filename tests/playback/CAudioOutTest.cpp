@@ -15,8 +15,8 @@ using platform::SoundResult;
 
 namespace {
 
-constexpr uint32_t kBlock = 16160;         // one second of 16-bit mono at 8080 Hz
-constexpr uint32_t kRing = kBlock * 60;    // 969,600
+constexpr uint32_t kBlock = 16160;       // one second of 16-bit mono at 8080 Hz
+constexpr uint32_t kRing = kBlock * 60;  // 969,600
 constexpr uint32_t kHalf = kRing / 2;
 
 // Catches the trace lines of one test.
@@ -171,8 +171,8 @@ TEST_F(AudioOutTest, SixtiethBlockFillsTheRingAndTheWriterWraps)
 // Play cursor and writer state before a record, and what the record then reports.
 struct RingCase {
     const char* what;
-    int blocksWritten;     // records written before, from a fresh start
-    uint32_t cursor;       // play cursor when the next record arrives
+    int blocksWritten;  // records written before, from a fresh start
+    uint32_t cursor;    // play cursor when the next record arrives
     int32_t expectedMs;
     bool restarts;
 };
@@ -200,25 +200,25 @@ TEST_P(AudioOutRing, ReportsTheQueuedSoundOrRestarts)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AudioOutRing,
-    testing::Values(
-        RingCase{"one block ahead", 2, kBlock, 1000, false},
-        RingCase{"part of a block ahead", 2, kBlock + 4040, 750, false},
-        RingCase{"cursor at the writer", 3, 3 * kBlock, 0, false},
-        RingCase{"exactly half ahead", 30, 0, 30000, false},
-        RingCase{"more than half ahead", 31, 0, 0, true},
-        RingCase{"cursor past the writer, no wrap", 3, 3 * kBlock + 2, 0, true},
-        // After 60 blocks the writer is at 0 with the wrap at 969,600.
-        RingCase{"wrapped, cursor in the last block", 60, kRing - kBlock, 1000, false},
-        RingCase{"wrapped, cursor just past half", 60, kHalf + 2, 29999, false},
-        RingCase{"wrapped, cursor at half", 60, kHalf, 0, true},
-        RingCase{"wrapped, cursor behind the writer", 61, 0, 1000, false}),
-    [](const testing::TestParamInfo<RingCase>& info) {
-        std::string name = info.param.what;
-        std::replace_if(name.begin(), name.end(), [](char ch) { return !isalnum(static_cast<unsigned char>(ch)); }, '_');
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, AudioOutRing,
+                         testing::Values(RingCase{"one block ahead", 2, kBlock, 1000, false},
+                                         RingCase{"part of a block ahead", 2, kBlock + 4040, 750, false},
+                                         RingCase{"cursor at the writer", 3, 3 * kBlock, 0, false},
+                                         RingCase{"exactly half ahead", 30, 0, 30000, false},
+                                         RingCase{"more than half ahead", 31, 0, 0, true},
+                                         RingCase{"cursor past the writer, no wrap", 3, 3 * kBlock + 2, 0, true},
+                                         // After 60 blocks the writer is at 0 with the wrap at 969,600.
+                                         RingCase{"wrapped, cursor in the last block", 60, kRing - kBlock, 1000, false},
+                                         RingCase{"wrapped, cursor just past half", 60, kHalf + 2, 29999, false},
+                                         RingCase{"wrapped, cursor at half", 60, kHalf, 0, true},
+                                         RingCase{"wrapped, cursor behind the writer", 61, 0, 1000, false}),
+                         [](const testing::TestParamInfo<RingCase>& info) {
+                             std::string name = info.param.what;
+                             std::replace_if(
+                                 name.begin(), name.end(),
+                                 [](char ch) { return !isalnum(static_cast<unsigned char>(ch)); }, '_');
+                             return name;
+                         });
 
 TEST_F(AudioOutTest, AfterTheWriterCatchesUpTheWrapIsForgotten)
 {

@@ -68,12 +68,12 @@ TEST(CDDraw7Ctx, BlitsOnlyWhatLiesInsideTheSurface)
     CDDraw7Ctx output;
     CDDS7Ctx surface;
     Rect src{0, 0, 800, 600};
-    EXPECT_FALSE(output.BlitToWindow(surface, 0, src, aspect_other, mode_both));   // no window yet
+    EXPECT_FALSE(output.BlitToWindow(surface, 0, src, aspect_other, mode_both));  // no window yet
     ASSERT_TRUE(output.Create(&window, nullptr));
-    EXPECT_FALSE(output.BlitToWindow(surface, 0, src, aspect_other, mode_both));   // no surface
+    EXPECT_FALSE(output.BlitToWindow(surface, 0, src, aspect_other, mode_both));  // no surface
 
     ASSERT_TRUE(surface.Make(output, 640, 480, nullptr, CDDS7Ctx::kCapsOffscreenPlain));
-    EXPECT_FALSE(output.BlitToWindow(surface, 0, src, aspect_other, mode_both));   // reaches past it
+    EXPECT_FALSE(output.BlitToWindow(surface, 0, src, aspect_other, mode_both));  // reaches past it
     EXPECT_TRUE(window.shown.empty());
 
     window.client = {0, 0, 640, 480};
@@ -83,7 +83,7 @@ TEST(CDDraw7Ctx, BlitsOnlyWhatLiesInsideTheSurface)
     EXPECT_EQ(window.shown[0].src, (Rect{0, 0, 640, 480}));
     EXPECT_EQ(window.shown[0].dest, (Rect{0, 0, 640, 480}));
     EXPECT_TRUE(window.shown[0].rotate);
-    EXPECT_EQ(src, (Rect{0, 0, 640, 480}));   // the source used is handed back
+    EXPECT_EQ(src, (Rect{0, 0, 640, 480}));  // the source used is handed back
 
     output.Release();
     EXPECT_FALSE(output.BlitToWindow(surface, 0, src, aspect_other, mode_both));

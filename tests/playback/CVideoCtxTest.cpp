@@ -29,7 +29,6 @@ extern "C" {
 #include "support/JpegMaker.h"
 #include "support/RecordingOwnerSink.h"
 
-
 using platform::Rect;
 
 namespace {
@@ -73,21 +72,64 @@ struct Fit {
     uint8_t aspect;
     Rect target;
     int swsWidth, swsHeight;
-    Rect blitSrc;   // windowed, one camera or two: the picture is never enlarged
+    Rect blitSrc;  // windowed, one camera or two: the picture is never enlarged
 };
 
 const Fit kFits[] = {
-    {"720p in 800x600: 75-pixel bars", 1280, 720, {100, 100, 900, 700}, aspect_1280x720,
-     {100, 175, 900, 625}, 800, 450, {0, 0, 800, 450}},
-    {"640x480 in 1000x600: 100-pixel bars", 640, 480, {0, 0, 1000, 600}, aspect_640x480,
-     {100, 0, 900, 600}, 640, 480, {0, 0, 630, 480}},
-    {"two cameras keep the client area", 1280, 480, {0, 0, 800, 600}, aspect_1280x480,
-     {0, 0, 800, 600}, 800, 480, {0, 0, 800, 600}},
-    {"720x576 narrowed to 5:4", 720, 576, {100, 100, 900, 700}, aspect_720x576,
-     {125, 100, 875, 700}, 720, 576, {0, 0, 630, 480}},
-    {"720x480 letterboxed to 3:2", 720, 480, {0, 0, 600, 600}, aspect_720x480,
-     {0, 100, 600, 500}, 600, 400, {0, 0, 600, 480}},
-    {"odd size: the client area", 320, 240, {0, 0, 800, 600}, aspect_other, {0, 0, 800, 600}, 320, 240, {0, 0, 800, 600}},
+    {"720p in 800x600: 75-pixel bars",
+     1280,
+     720,
+     {100, 100, 900, 700},
+     aspect_1280x720,
+     {100, 175, 900, 625},
+     800,
+     450,
+     {0, 0, 800, 450}},
+    {"640x480 in 1000x600: 100-pixel bars",
+     640,
+     480,
+     {0, 0, 1000, 600},
+     aspect_640x480,
+     {100, 0, 900, 600},
+     640,
+     480,
+     {0, 0, 630, 480}},
+    {"two cameras keep the client area",
+     1280,
+     480,
+     {0, 0, 800, 600},
+     aspect_1280x480,
+     {0, 0, 800, 600},
+     800,
+     480,
+     {0, 0, 800, 600}},
+    {"720x576 narrowed to 5:4",
+     720,
+     576,
+     {100, 100, 900, 700},
+     aspect_720x576,
+     {125, 100, 875, 700},
+     720,
+     576,
+     {0, 0, 630, 480}},
+    {"720x480 letterboxed to 3:2",
+     720,
+     480,
+     {0, 0, 600, 600},
+     aspect_720x480,
+     {0, 100, 600, 500},
+     600,
+     400,
+     {0, 0, 600, 480}},
+    {"odd size: the client area",
+     320,
+     240,
+     {0, 0, 800, 600},
+     aspect_other,
+     {0, 0, 800, 600},
+     320,
+     240,
+     {0, 0, 800, 600}},
 };
 
 void PrintTo(const Fit& f, std::ostream* os) { *os << f.name; }
@@ -109,7 +151,8 @@ TEST_P(VideoChannelFit, TargetScaledAndDisplaySize)
     EXPECT_EQ(m_window.shown[0].src, c.blitSrc);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, VideoChannelFit, testing::ValuesIn(kFits), [](const auto& info) { return test::RowName(info); });
+INSTANTIATE_TEST_SUITE_P(Sizes, VideoChannelFit, testing::ValuesIn(kFits),
+                         [](const auto& info) { return test::RowName(info); });
 
 TEST_F(VideoChannel, ScalesTheCamerasIntoTheSurface)
 {
@@ -152,7 +195,7 @@ TEST_F(VideoChannel, TheTurnFlagAndChannelModeReachTheBlit)
 
 TEST_F(VideoChannel, ALargeWindowShowsOnlyThePicture)
 {
-    m_window.client = {300, 100, 1900, 1000};   // 1600 × 900, away from the origin
+    m_window.client = {300, 100, 1900, 1000};  // 1600 × 900, away from the origin
     ASSERT_EQ(Render(test::MakeCameraPattern(1280, 480, true)), 0);
     EXPECT_EQ(m_window.shown.back().src, (Rect{0, 0, 1280, 480}));
     m_owner.SetChannelMode(mode_channel1);
@@ -190,7 +233,7 @@ TEST_F(VideoChannel, TheScalerIsRemadeOnlyWhenSizeOrSnapshotAsks)
     for (int i = 0; i < 3; ++i)
         ASSERT_EQ(Render(jpeg), 0);
     EXPECT_EQ(remade, 1);
-    m_window.client = {0, 0, 800, 600};   // moved, same size
+    m_window.client = {0, 0, 800, 600};  // moved, same size
     ASSERT_EQ(Render(jpeg), 0);
     EXPECT_EQ(remade, 1);
     m_window.client = {0, 0, 700, 600};
@@ -262,7 +305,7 @@ TEST_F(VideoChannel, AnEmptyFrameIsNotDecodedButItsPositionIsPosted)
     _frame_t f{};
     f.frame_no = 9;
     EXPECT_EQ(m_video.RenderFrame(&f), 1);
-    f.fdata = reinterpret_cast<uint8_t*>(&f);   // size 0 with a pointer
+    f.fdata = reinterpret_cast<uint8_t*>(&f);  // size 0 with a pointer
     EXPECT_EQ(m_video.RenderFrame(&f), 1);
     f.fsize = -5;
     EXPECT_EQ(m_video.RenderFrame(&f), 1);
@@ -275,8 +318,8 @@ TEST_F(VideoChannel, BadWindowsDrawNothingAndTheNextGoodOneDraws)
 {
     const auto jpeg = test::MakeCameraPattern(1280, 720, false);
     const Rect bad[] = {
-        {100, 100, 100, 100},                     // empty
-        {500, 500, 100, 100},                     // negative
+        {100, 100, 100, 100},  // empty
+        {500, 500, 100, 100},  // negative
         {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
         {0, 0, 1 << 24, 1 << 24},
     };
@@ -407,7 +450,7 @@ TEST_F(VideoChannel, ALostSurfaceIsRestoredOrMadeAnewAtTheDisplaySize)
     EXPECT_EQ(Render(jpeg), 1);
     const platform::Surface* fresh = m_video.surface.Get();
     ASSERT_EQ(fresh->Width(), 640);
-    EXPECT_EQ(reinterpret_cast<const uint32_t*>(fresh->Bits())[10 * 640 + 10], 0u);   // nothing scaled
+    EXPECT_EQ(reinterpret_cast<const uint32_t*>(fresh->Bits())[10 * 640 + 10], 0u);  // nothing scaled
     m_window.client = {0, 0, 640, 240};
     EXPECT_EQ(Render(jpeg), 0);
     EXPECT_EQ(m_owner.sws_width, 640);

@@ -47,7 +47,10 @@ struct CardRecording {
     uint8_t lock;
 };
 constexpr CardRecording kRecordings[] = {
-    {1, 1, 0, 0}, {2, 1, 3, 0}, {3, 2, 10, 0x0A}, {4, 2, 13, 0x0A},
+    {1, 1, 0, 0},
+    {2, 1, 3, 0},
+    {3, 2, 10, 0x0A},
+    {4, 2, 13, 0x0A},
 };
 
 zrcam::CardImageOptions Options()
@@ -254,7 +257,8 @@ TEST_F(EngineEndToEnd, ExportTwoGroupsAsAviAndKml)
         int code = 1;
         const std::string points = zrtest::RunCommand(
             "python3 -c \"import sys,xml.dom.minidom as m; d=m.parse(sys.argv[1]); "
-            "print(len(d.getElementsByTagName('coordinates')[0].firstChild.data.split()))\" '" + base + ".kml'",
+            "print(len(d.getElementsByTagName('coordinates')[0].firstChild.data.split()))\" '" +
+                base + ".kml'",
             &code);
         EXPECT_EQ(code, 0) << points;
         EXPECT_EQ(points, "6\n") << "one point a second of the group's two recordings";

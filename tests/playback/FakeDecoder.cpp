@@ -84,8 +84,7 @@ void FakeDecoder::SkipVideo(int count)
 
 int32_t FakeDecoder::Seconds() const
 {
-    return m_file.fps ? (m_file.frames + static_cast<int32_t>(m_file.fps) - 1) / static_cast<int32_t>(m_file.fps)
-                      : 1;
+    return m_file.fps ? (m_file.frames + static_cast<int32_t>(m_file.fps) - 1) / static_cast<int32_t>(m_file.fps) : 1;
 }
 
 MediaPacket* FakeDecoder::ReadAudioInto(MediaPacket* packet)

@@ -19,10 +19,10 @@ struct FakeFile {
     uint32_t frameBytes = 64;
     bool audio = true;
     uint32_t audioBytes = 8192;
-    bool index = true;      // without one, seeks answer -1 and start over
-    int openResult = 0;     // what Open answers
+    bool index = true;         // without one, seeks answer -1 and start over
+    int openResult = 0;        // what Open answers
     int64_t totalFrames = -1;  // what the header claims; -1: `frames`
-    uint32_t readCostMs = 0;    // clock time each video read takes
+    uint32_t readCostMs = 0;   // clock time each video read takes
 };
 
 // One read the player made: where the reader stood and how many frames it skipped.

@@ -7,9 +7,9 @@
 
 struct FakeSoundScript {
     platform::SoundResult create = platform::SoundResult::Ok;
-    int lostLocks = 0;        // Lock answers BufferLost this many times first
+    int lostLocks = 0;  // Lock answers BufferLost this many times first
     bool failLock = false;
-    bool splitLock = false;   // Lock answers two parts
+    bool splitLock = false;  // Lock answers two parts
     bool failCursor = false;
     bool failSetPosition = false;
     bool failPlay = false;
@@ -19,7 +19,9 @@ struct FakeSoundScript {
 class FakeSoundBuffer final : public platform::RingSoundBuffer {
 public:
     FakeSoundBuffer(const platform::SoundBufferDesc& desc, FakeSoundScript& script)
-        : RingSoundBuffer(desc), desc(desc), m_script(script) {}
+        : RingSoundBuffer(desc), desc(desc), m_script(script)
+    {
+    }
 
     platform::SoundResult Lock(uint32_t offset, uint32_t bytes, platform::SoundLock* out) override;
     platform::SoundResult Restore() override;
@@ -40,7 +42,7 @@ public:
     bool playing = false;
     int plays = 0;
     int restores = 0;
-    int32_t volume = 1;                 // 1: never set
+    int32_t volume = 1;  // 1: never set
     int32_t volumeAtPlay = 1;
     std::vector<uint32_t> notifyOffsets;
 

@@ -151,8 +151,9 @@ struct Scale {
 
 TEST(GSensorScale, GainsScaleTruncateAndLimit)
 {
-    const Scale table[] = {{900, 20, 1024}, {-900, 20, -1024}, {100, 0, 100}, {100, 3, 114} /* 1.15 × 100 is 114.999… in doubles */,
-                           {-7, 3, -8},     {1024, 0, 1024},   {-32768, 0, -1024}, {33, 1, 34}};
+    const Scale table[] = {
+        {900, 20, 1024}, {-900, 20, -1024}, {100, 0, 100},      {100, 3, 114} /* 1.15 × 100 is 114.999… in doubles */,
+        {-7, 3, -8},     {1024, 0, 1024},   {-32768, 0, -1024}, {33, 1, 34}};
     for (const Scale& c : table) {
         const uint8_t gains[3] = {c.gain, 0, 255};
         const GSensorSample out = ScaleGSensorSample({77, c.v, 0, 1}, gains);

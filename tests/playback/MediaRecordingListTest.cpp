@@ -56,28 +56,27 @@ TEST_P(RecordingOrder, SortsByTimeThenGathersGroupsBehindTheirFirstRecording)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RecordingOrder,
-    testing::Values(
-        OrderCase{"AcrossMidnightAndNewYear",
-                  {Entry({25, 1, 1, 0, 0, 5}, 1, "c"), Entry({24, 12, 31, 23, 59, 58}, 1, "b"),
-                   Entry({24, 12, 31, 23, 0, 0}, 2, "a")},
-                  {"a", "b", "c"},
-                  {"a", "b", "c"}},
-        OrderCase{"InterleavedKeysKeepTimeOrderInsideGroups",
-                  {Entry({24, 5, 17, 8, 3, 0}, 1, "t3"), Entry({24, 5, 17, 8, 1, 0}, 1, "t1"),
-                   Entry({24, 5, 17, 8, 2, 0}, 9, "t2"), Entry({24, 5, 17, 8, 4, 0}, 9, "t4"),
-                   Entry({24, 5, 17, 8, 0, 0}, 9, "t0")},
-                  {"t0", "t1", "t2", "t3", "t4"},
-                  {"t0", "t2", "t4", "t1", "t3"}},
-        OrderCase{"EqualTimesBothStay",
-                  {Entry({24, 5, 17, 8, 0, 0}, 0, "x"), Entry({24, 5, 17, 8, 0, 0}, 0, "y")},
-                  {"x", "y"},
-                  {"x", "y"}},
-        // Daylight saving begins at 02:00 on 2024-03-31 in Berlin: wall-clock order still holds.
-        OrderCase{"AcrossTheClockChange",
-                  {Entry({24, 3, 31, 3, 0, 0}, 0, "after"), Entry({24, 3, 31, 1, 59, 0}, 0, "before")},
-                  {"before", "after"},
-                  {"before", "after"}},
-        OrderCase{"Empty", {}, {}, {}}),
+    testing::Values(OrderCase{"AcrossMidnightAndNewYear",
+                              {Entry({25, 1, 1, 0, 0, 5}, 1, "c"), Entry({24, 12, 31, 23, 59, 58}, 1, "b"),
+                               Entry({24, 12, 31, 23, 0, 0}, 2, "a")},
+                              {"a", "b", "c"},
+                              {"a", "b", "c"}},
+                    OrderCase{"InterleavedKeysKeepTimeOrderInsideGroups",
+                              {Entry({24, 5, 17, 8, 3, 0}, 1, "t3"), Entry({24, 5, 17, 8, 1, 0}, 1, "t1"),
+                               Entry({24, 5, 17, 8, 2, 0}, 9, "t2"), Entry({24, 5, 17, 8, 4, 0}, 9, "t4"),
+                               Entry({24, 5, 17, 8, 0, 0}, 9, "t0")},
+                              {"t0", "t1", "t2", "t3", "t4"},
+                              {"t0", "t2", "t4", "t1", "t3"}},
+                    OrderCase{"EqualTimesBothStay",
+                              {Entry({24, 5, 17, 8, 0, 0}, 0, "x"), Entry({24, 5, 17, 8, 0, 0}, 0, "y")},
+                              {"x", "y"},
+                              {"x", "y"}},
+                    // Daylight saving begins at 02:00 on 2024-03-31 in Berlin: wall-clock order still holds.
+                    OrderCase{"AcrossTheClockChange",
+                              {Entry({24, 3, 31, 3, 0, 0}, 0, "after"), Entry({24, 3, 31, 1, 59, 0}, 0, "before")},
+                              {"before", "after"},
+                              {"before", "after"}},
+                    OrderCase{"Empty", {}, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FolderPath, ASeparatorNearerTheEndThanAnyDotMeansAFolder)
@@ -123,10 +122,18 @@ protected:
 TEST_F(DiskListTest, FolderGivesOneGroupInTimeOrderOfUsableRecordings)
 {
     Write("b.AVI", At(9, 0));
-    Write("a.avi", At(10, 0, 2));   // one camera: accepted from a folder
+    Write("a.avi", At(10, 0, 2));  // one camera: accepted from a folder
     Write("c.Avi", At(8, 0));
-    Write("old.avi", [&] { auto s = At(7, 0); s.infoBytes = 20; return s; }());
-    Write("none.avi", [&] { auto s = At(7, 0); s.info = false; return s; }());
+    Write("old.avi", [&] {
+        auto s = At(7, 0);
+        s.infoBytes = 20;
+        return s;
+    }());
+    Write("none.avi", [&] {
+        auto s = At(7, 0);
+        s.info = false;
+        return s;
+    }());
     Write("720p.avi", At(7, 30, 1));
     Write("skip.mp4", At(6, 0));
     std::filesystem::create_directory(m_dir + "/dir.avi");
@@ -156,7 +163,11 @@ TEST_F(DiskListTest, FolderGivesOneGroupInTimeOrderOfUsableRecordings)
 
 TEST_F(DiskListTest, FolderWithoutRecordingInfoGivesEmptyLists)
 {
-    Write("a.avi", [&] { auto s = At(7, 0); s.info = false; return s; }());
+    Write("a.avi", [&] {
+        auto s = At(7, 0);
+        s.info = false;
+        return s;
+    }());
     EXPECT_EQ(m_player.LoadFileList(m_dir.c_str()), 0);
     EXPECT_EQ(m_player.GetFirstFileInfo(nullptr), nullptr);
     EXPECT_EQ(m_player.OpenListItem(0), -1);
@@ -249,8 +260,8 @@ protected:
 TEST_F(CardListTest, RecordedSlotsInTimeOrderByGroupWithLocksAndPositions)
 {
     ASSERT_TRUE(m_card.Ready()) << m_card.Why();
-    Record(1, {24, 12, 31, 23, 59, 30}, 3);  // position 0, locked 0x02
-    Record(2, {25, 1, 1, 0, 0, 30}, 3);      // after midnight, same group
+    Record(1, {24, 12, 31, 23, 59, 30}, 3);         // position 0, locked 0x02
+    Record(2, {25, 1, 1, 0, 0, 30}, 3);             // after midnight, same group
     Record(3, {24, 12, 31, 23, 59, 50}, 4, false);  // position 2, locked 0x08
     Record(5, {24, 12, 31, 22, 0, 0}, 4);
     // Slot 4 is damaged: its header sector carries no AVI.
@@ -265,9 +276,10 @@ TEST_F(CardListTest, RecordedSlotsInTimeOrderByGroupWithLocksAndPositions)
         uint8_t position, lock, resolution;
         uint16_t group;
     };
-    const Want want[] = {
-        {"PICT0005", 4, 0x00, 5, 4}, {"PICT0003", 2, 0x08, 2, 4},
-        {"PICT0001", 0, 0x02, 5, 3}, {"PICT0002", 1, 0x00, 5, 3}};
+    const Want want[] = {{"PICT0005", 4, 0x00, 5, 4},
+                         {"PICT0003", 2, 0x08, 2, 4},
+                         {"PICT0001", 0, 0x02, 5, 3},
+                         {"PICT0002", 1, 0x00, 5, 3}};
     size_t i = 0;
     for (ZRFileInfo* e = m_player.GetFirstFileInfo(nullptr); e; e = m_player.GetNextFileInfo(e), ++i) {
         ASSERT_LT(i, std::size(want));

@@ -127,7 +127,9 @@ namespace {
 class CountingBuffer final : public platform::SoundBuffer {
 public:
     CountingBuffer(std::unique_ptr<platform::SoundBuffer> inner, CountingSoundDevice& device)
-        : m_inner(std::move(inner)), m_device(device) {}
+        : m_inner(std::move(inner)), m_device(device)
+    {
+    }
     uint32_t Size() const override { return m_inner->Size(); }
     platform::SoundResult Lock(uint32_t offset, uint32_t bytes, platform::SoundLock* out) override
     {

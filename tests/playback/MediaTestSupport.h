@@ -43,8 +43,8 @@ public:
     {
         PostOwner(msg, lParam, std::move(payload));
     }
-    void DrawOsd(int channel, platform::Surface& surface, const _frame_t& frame, int32_t speedLabel,
-                 int32_t width, int32_t height) override;
+    void DrawOsd(int channel, platform::Surface& surface, const _frame_t& frame, int32_t speedLabel, int32_t width,
+                 int32_t height) override;
 
     std::vector<DrawnFrame> Drawn();
 

@@ -66,7 +66,7 @@ TEST_F(ControlTest, StopReturnsToTheFirstFrameWithEveryThreadEnded)
     AddFile("a.avi", Seconds(10));
     m_player->SetFileList(List({"a.avi", "a.avi"}));
     ASSERT_EQ(m_player->OpenListItem(0), 0);
-    PlayUntilShown(40);  // the prefetch has opened the next file by now
+    PlayUntilShown(40);              // the prefetch has opened the next file by now
     EXPECT_EQ(m_player->Play(), 0);  // already playing: no second main thread
     EXPECT_EQ(Count(kPlayEventStarted), 1);
     EXPECT_EQ(m_player->Stop(), 0);

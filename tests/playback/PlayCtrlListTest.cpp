@@ -34,8 +34,11 @@ TEST_F(ListTest, FilesFollowOneAnotherWithoutAGap)
     ASSERT_EQ(m_player->OpenListItem(0), 0);
     ASSERT_TRUE(PlayToEnd());
 
-    const Events switchTo1 = {{kPlayEventLeaveFile, 0}, {kPlayEventClosed, 0}, {kPlayEventOpened, 0},
-                              {kPlayEventLength, 60},   {kPlayEventListIndex, 1}};
+    const Events switchTo1 = {{kPlayEventLeaveFile, 0},
+                              {kPlayEventClosed, 0},
+                              {kPlayEventOpened, 0},
+                              {kPlayEventLength, 60},
+                              {kPlayEventListIndex, 1}};
     Events expected = switchTo1;
     for (const auto& e : switchTo1)
         expected.push_back(e.first == kPlayEventListIndex ? std::make_pair(e.first, 2) : e);
@@ -75,9 +78,9 @@ TEST_F(ListTest, AFileThatCannotOpenIsAnnouncedAndSkipped)
     ASSERT_EQ(m_player->OpenListItem(0), 0);
     ASSERT_TRUE(PlayToEnd());
 
-    const Events expected = {{kPlayEventLength, 0},     {kPlayEventListIndex, 1}, {kPlayEventLeaveFile, 0},
-                             {kPlayEventClosed, 0},     {kPlayEventOpened, 0},    {kPlayEventLength, 60},
-                             {kPlayEventListIndex, 2},  {kPlayEventEnd, 0},       {kPlayEventSeeked, 0}};
+    const Events expected = {{kPlayEventLength, 0},    {kPlayEventListIndex, 1}, {kPlayEventLeaveFile, 0},
+                             {kPlayEventClosed, 0},    {kPlayEventOpened, 0},    {kPlayEventLength, 60},
+                             {kPlayEventListIndex, 2}, {kPlayEventEnd, 0},       {kPlayEventSeeked, 0}};
     EXPECT_EQ(PlayEvents(), expected);
     std::vector<Shown> shown = m_player->ShownFrames();
     EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](const Shown& s) { return s.listTag == 2; }), 60);

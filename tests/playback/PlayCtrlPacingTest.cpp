@@ -147,8 +147,8 @@ TEST_P(FastSpeedTest, AReaderThatKeepsUpSkipsOnlyItsStride)
     reads.erase(reads.begin());  // the open's
     reads.pop_back();            // the rewind's
     // Before the stride is on the reader reads every frame, then every stride + 1st.
-    const auto dropping = std::count_if(reads.begin(), reads.end(),
-                                        [&](const FakeRead& r) { return r.skip != 0 && r.skip != stride; });
+    const auto dropping =
+        std::count_if(reads.begin(), reads.end(), [&](const FakeRead& r) { return r.skip != 0 && r.skip != stride; });
     EXPECT_EQ(dropping, 0);
     std::vector<Shown> played = Played();
     std::vector<int32_t> delivered = Delivered(m_dec0, 6000);
@@ -202,7 +202,8 @@ TEST_F(PacingTest, SoundReadBeforeASlowSpeedIsDroppedUnheard)
     ASSERT_EQ(m_player->Stop(), 0);
 
     const std::vector<Raised> events = m_player->Events();
-    const auto slow = std::find_if(events.begin(), events.end(), [](const Raised& e) { return e.code == kPlayEventSpeed; });
+    const auto slow =
+        std::find_if(events.begin(), events.end(), [](const Raised& e) { return e.code == kPlayEventSpeed; });
     ASSERT_NE(slow, events.end());
     for (const Sounded& s : m_player->SoundedPackets())
         EXPECT_LT(s.seq, slow->seq) << "sounded at " << s.timeNs;
@@ -218,7 +219,8 @@ TEST_F(PacingTest, SoundFarAheadOfThePacketsMovesTheClockAndResynchronises)
     ASSERT_TRUE(PlayToEnd());
 
     const std::vector<Raised> events = m_player->Events();
-    const auto seek = std::find_if(events.begin(), events.end(), [](const Raised& e) { return e.code == kPlayEventSeeked; });
+    const auto seek =
+        std::find_if(events.begin(), events.end(), [](const Raised& e) { return e.code == kPlayEventSeeked; });
     ASSERT_NE(seek, events.end());
     EXPECT_EQ(seek->value, 0);  // the last frame taken lies in the first second
     // 400 ms plus the little the first packet was late by when it went out.

@@ -24,9 +24,9 @@ TEST(SpeedIndexTest, TablesAndUnits)
         const char* text;
         int32_t unit;
     };
-    const Row rows[] = {{0, 5.0, 9, "X1/5", 1},  {1, 4.0, 8, "X1/4", 1}, {2, 3.0, 7, "X1/3", 1},
-                        {3, 2.0, 6, "X1/2", 1},  {4, 1.0, 1, "X1", 1},   {5, 0.5, 2, "X2", 2},
-                        {6, 0.33, 3, "X3", 3},   {7, 0.25, 4, "X4", 4},  {8, 0.2, 5, "X5", 5}};
+    const Row rows[] = {{0, 5.0, 9, "X1/5", 1}, {1, 4.0, 8, "X1/4", 1}, {2, 3.0, 7, "X1/3", 1},
+                        {3, 2.0, 6, "X1/2", 1}, {4, 1.0, 1, "X1", 1},   {5, 0.5, 2, "X2", 2},
+                        {6, 0.33, 3, "X3", 3},  {7, 0.25, 4, "X4", 4},  {8, 0.2, 5, "X5", 5}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.index);
         EXPECT_EQ(speed::kFactor[r.index], r.factor);

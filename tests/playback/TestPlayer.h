@@ -25,13 +25,13 @@ namespace zrtest {
 struct Shown {
     int32_t index;
     int64_t timeNs;
-    uint64_t atMs;    // clock when it was handed over
+    uint64_t atMs;  // clock when it was handed over
     int32_t listTag;
     const void* decoder;
-    bool intact;      // the payload still starts with the frame's number
+    bool intact;  // the payload still starts with the frame's number
     uint32_t size;
-    uint16_t head;    // its first two bytes, as read
-    uint64_t seq = 0; // order among frames, sounds and events
+    uint16_t head;     // its first two bytes, as read
+    uint64_t seq = 0;  // order among frames, sounds and events
 };
 
 struct Sounded {
@@ -39,7 +39,7 @@ struct Sounded {
     uint64_t atMs;
     int32_t listTag;
     int32_t speed;
-    uint64_t seq;   // order among sounds and events
+    uint64_t seq;  // order among sounds and events
 };
 
 struct Raised {

@@ -25,9 +25,9 @@ protected:
     static void SetUpTestSuite() { zrtest::PrivateStateHome(); }
     void SetUp() override
     {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("zrplay-snap-" + std::to_string(::getpid()) + "-" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir =
+            std::filesystem::temp_directory_path() / ("zrplay-snap-" + std::to_string(::getpid()) + "-" +
+                                                      testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(m_dir);
         m_surface = platform::Surface::Make(64, 64, platform::PixelFormat::Bgra32);
     }
@@ -76,8 +76,8 @@ std::string Shell(const std::string& command, int* rc = nullptr)
 long MeanColour(const std::string& path)
 {
     int rc = -1;
-    const std::string rgb = Shell(std::string(ZRPLAY_FFMPEG) + " -v error -i '" + path +
-                                      "' -vf scale=1:1 -f rawvideo -pix_fmt rgb24 -", &rc);
+    const std::string rgb = Shell(
+        std::string(ZRPLAY_FFMPEG) + " -v error -i '" + path + "' -vf scale=1:1 -f rawvideo -pix_fmt rgb24 -", &rc);
     if (rc != 0 || rgb.size() != 3)
         return -1;
     return long(uint8_t(rgb[0])) << 16 | long(uint8_t(rgb[1])) << 8 | uint8_t(rgb[2]);
@@ -105,10 +105,7 @@ std::string ExifTag(const std::string& path, const std::string& tag)
     return value;
 }
 
-Bytes TwoCameraFrame()
-{
-    return zrtest::CameraFrameFromJpeg(zrtest::TestDataFile("two_cameras.jpg"));
-}
+Bytes TwoCameraFrame() { return zrtest::CameraFrameFromJpeg(zrtest::TestDataFile("two_cameras.jpg")); }
 
 constexpr long kRed = 0xFE0000, kBlue = 0x0000FE;
 
@@ -120,12 +117,8 @@ TEST(SnapshotFileName, AppendsJpgUnlessItFollowsTheFirstCharacter)
         const char* path;
         const char* name;
     } cases[] = {
-        {"/tmp/shot", "/tmp/shot.jpg"},
-        {"/tmp/shot.jpg", "/tmp/shot.jpg"},
-        {"/tmp/a.jpg.old", "/tmp/a.jpg.old"},
-        {".jpg", ".jpg.jpg"},
-        {".jpgshot", ".jpgshot.jpg"},
-        {"/tmp/SHOT.JPG", "/tmp/SHOT.JPG.jpg"},
+        {"/tmp/shot", "/tmp/shot.jpg"}, {"/tmp/shot.jpg", "/tmp/shot.jpg"}, {"/tmp/a.jpg.old", "/tmp/a.jpg.old"},
+        {".jpg", ".jpg.jpg"},           {".jpgshot", ".jpgshot.jpg"},       {"/tmp/SHOT.JPG", "/tmp/SHOT.JPG.jpg"},
         {"x.jpeg", "x.jpeg.jpg"},
     };
     for (const auto& c : cases)
@@ -213,11 +206,8 @@ TEST_F(ZRCtrlSnapshotTest, FramesThatAreNoJpegAreRefused)
         Bytes bytes;
         std::vector<int32_t> modes;
     } cases[] = {
-        {{}, {0, 1, 2}},
-        {{0xFF, 0xD8}, {0, 1, 2}},
-        {{0xFF, 0xD8, 0xFF}, {0, 1, 2}},
-        {noSoi, {0, 1, 2}},
-        {truncated, {1, 2}},
+        {{}, {0, 1, 2}},    {{0xFF, 0xD8}, {0, 1, 2}}, {{0xFF, 0xD8, 0xFF}, {0, 1, 2}},
+        {noSoi, {0, 1, 2}}, {truncated, {1, 2}},
     };
     int i = 0;
     for (const auto& c : cases) {

@@ -68,12 +68,12 @@ TEST_F(ZRCtrlTest, SourceAddressesParse)
         {"car2://12", 1, "12"},
         {"D:\\rec\\a.avi", 0, "\\rec\\a.avi"},
         {"file:///home/a.avi", 0, "/home/a.avi"},
-        {"car2://", 0, ""},             // no device number
-        {"car2://1x", 0, ""},           // not a device number
+        {"car2://", 0, ""},    // no device number
+        {"car2://1x", 0, ""},  // not a device number
         {"car3://1", 0, "1"},
         {"", 0, ""},
         {nullptr, 0, ""},
-        {"D", 0, ""},                   // shorter than a drive prefix
+        {"D", 0, ""},  // shorter than a drive prefix
         {"://", 0, ""},
     };
     ZRCtrl ctrl;

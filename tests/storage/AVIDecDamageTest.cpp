@@ -91,7 +91,8 @@ TEST_F(AviDecDamageTest, ImpossibleSizesAndCounts)
         {"strf empty", [&](Bytes& b, const AviBuilder&) { at(b, "strf", 4, 0); }},
         {"hdrl size 2", [&](Bytes& b, const AviBuilder&) { at(b, "hdrl", -4, 2); }},
         {"hdrl huge", [&](Bytes& b, const AviBuilder&) { at(b, "hdrl", -4, 0x7FFFFFFF); }},
-        {"frame size huge", [&](Bytes& b, const AviBuilder& a) { zrtest::PutU32(b, a.MoviPosition() + 8, 0x7FFFFFF0); }},
+        {"frame size huge",
+         [&](Bytes& b, const AviBuilder& a) { zrtest::PutU32(b, a.MoviPosition() + 8, 0x7FFFFFF0); }},
         {"index offsets beyond the file",
          [&](Bytes& b, const AviBuilder&) {
              const int64_t idx = zrtest::FindFourCC(b, "idx1") + 8;

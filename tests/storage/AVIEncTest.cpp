@@ -120,20 +120,65 @@ TEST_F(AVIEncTest, HeaderStandsWhereReadersLookForIt)
         uint32_t value;
     };
     const Field fields[] = {
-        {0, FourCC("RIFF")}, {4, uint32_t(b.size() - 8)}, {8, FourCC("AVI ")},
-        {12, FourCC("LIST")}, {16, 300}, {20, FourCC("hdrl")}, {24, FourCC("avih")}, {28, 56},
-        {32, 33333}, {36, 32320}, {44, 0x10}, {48, 1}, {56, 2}, {64, 320}, {68, 240},
-        {88, FourCC("LIST")}, {92, 108}, {96, FourCC("strl")}, {100, FourCC("strh")}, {104, 48},
-        {108, FourCC("vids")}, {112, FourCC("MJPG")}, {128, 33333}, {132, 1000000}, {140, 1},
-        {156, FourCC("strf")}, {160, 40}, {164, 40}, {168, 320}, {172, 240}, {180, FourCC("MJPG")},
+        {0, FourCC("RIFF")},
+        {4, uint32_t(b.size() - 8)},
+        {8, FourCC("AVI ")},
+        {12, FourCC("LIST")},
+        {16, 300},
+        {20, FourCC("hdrl")},
+        {24, FourCC("avih")},
+        {28, 56},
+        {32, 33333},
+        {36, 32320},
+        {44, 0x10},
+        {48, 1},
+        {56, 2},
+        {64, 320},
+        {68, 240},
+        {88, FourCC("LIST")},
+        {92, 108},
+        {96, FourCC("strl")},
+        {100, FourCC("strh")},
+        {104, 48},
+        {108, FourCC("vids")},
+        {112, FourCC("MJPG")},
+        {128, 33333},
+        {132, 1000000},
+        {140, 1},
+        {156, FourCC("strf")},
+        {160, 40},
+        {164, 40},
+        {168, 320},
+        {172, 240},
+        {180, FourCC("MJPG")},
         {184, 3 * 320 * 240},
-        {204, FourCC("LIST")}, {208, 84}, {212, FourCC("strl")}, {216, FourCC("strh")}, {220, 48},
-        {224, FourCC("auds")}, {244, 2}, {248, 32320}, {256, 16160}, {268, 2}, {272, FourCC("strf")},
-        {276, 16}, {284, 16160}, {288, 32320},
-        {296, FourCC("LIST")}, {300, 16}, {304, FourCC("odml")}, {308, FourCC("dmlh")}, {312, 4}, {316, 1},
-        {320, FourCC("LIST")}, {324, 4 + 8 + 1004 + 8 + 32320}, {328, FourCC("movi")},
-        {332, FourCC("00db")}, {336, 1004},
-        {332 + 8 + 1004, FourCC("01wb")}, {332 + 8 + 1004 + 4, 32320},
+        {204, FourCC("LIST")},
+        {208, 84},
+        {212, FourCC("strl")},
+        {216, FourCC("strh")},
+        {220, 48},
+        {224, FourCC("auds")},
+        {244, 2},
+        {248, 32320},
+        {256, 16160},
+        {268, 2},
+        {272, FourCC("strf")},
+        {276, 16},
+        {284, 16160},
+        {288, 32320},
+        {296, FourCC("LIST")},
+        {300, 16},
+        {304, FourCC("odml")},
+        {308, FourCC("dmlh")},
+        {312, 4},
+        {316, 1},
+        {320, FourCC("LIST")},
+        {324, 4 + 8 + 1004 + 8 + 32320},
+        {328, FourCC("movi")},
+        {332, FourCC("00db")},
+        {336, 1004},
+        {332 + 8 + 1004, FourCC("01wb")},
+        {332 + 8 + 1004 + 4, 32320},
     };
     for (const Field& field : fields)
         EXPECT_EQ(GetU32(b.data() + field.pos), field.value) << "at " << field.pos;
@@ -259,12 +304,16 @@ TEST_F(AVIEncTest, ContinuationPartsStayReadableToTheEnd)
         ASSERT_EQ(GetU32(b.data() + pos + 8), FourCC("AVIX"));
         EXPECT_EQ(GetU32(b.data() + pos + 4), GetU32(b.data() + pos + 16) + 12) << "part sizes agree";
     }
-    EXPECT_EQ(size_t(8 + GetU32(b.data() + 4)) + [&] {
-        size_t rest = 0;
-        for (size_t pos = 8 + GetU32(b.data() + 4); pos + 8 <= b.size(); pos += 8 + GetU32(b.data() + pos + 4))
-            rest += 8 + GetU32(b.data() + pos + 4);
-        return rest;
-    }(), b.size()) << "the parts cover the file exactly";
+    EXPECT_EQ(
+        size_t(8 + GetU32(b.data() + 4)) +
+            [&] {
+                size_t rest = 0;
+                for (size_t pos = 8 + GetU32(b.data() + 4); pos + 8 <= b.size(); pos += 8 + GetU32(b.data() + pos + 4))
+                    rest += 8 + GetU32(b.data() + pos + 4);
+                return rest;
+            }(),
+        b.size())
+        << "the parts cover the file exactly";
     EXPECT_GE(parts, 3);
 
     DiskFileIO file;

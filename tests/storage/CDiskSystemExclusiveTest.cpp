@@ -72,7 +72,7 @@ TEST_F(FormatUnderWay, ATimeZoneCallFromAnotherThreadIsRefusedAtOnce)
     std::mutex mutex;
     std::condition_variable changed;
     bool held = false, released = false, zoneDone = false;
-    FormatStop stop {[&] {
+    FormatStop stop{[&] {
         std::unique_lock lock(mutex);
         held = true;
         changed.notify_all();
@@ -85,7 +85,7 @@ TEST_F(FormatUnderWay, ATimeZoneCallFromAnotherThreadIsRefusedAtOnce)
         changed.wait(lock, [&] { return held; });
     }
 
-    std::atomic<int> zone {99};
+    std::atomic<int> zone{99};
     std::thread zoner([&] {
         zone = disk.SetTimeZone(card->Drive(), 3);
         const std::lock_guard lock(mutex);
@@ -126,7 +126,7 @@ class CallsFromTheFormatsCallback : public FormatUnderWay, public testing::WithP
 TEST_P(CallsFromTheFormatsCallback, AreRefusedAndLeaveTheFormatWhole)
 {
     int answer = 99;
-    FormatStop stop {[&] { answer = GetParam().run(disk, card->Drive()); }};
+    FormatStop stop{[&] { answer = GetParam().run(disk, card->Drive()); }};
     EXPECT_TRUE(Format(stop));
     EXPECT_TRUE(stop.reached);
     EXPECT_EQ(answer, GetParam().refused);
@@ -137,23 +137,22 @@ TEST_P(CallsFromTheFormatsCallback, AreRefusedAndLeaveTheFormatWhole)
 INSTANTIATE_TEST_SUITE_P(
     Operations, CallsFromTheFormatsCallback,
     testing::Values(
-        InnerCall {"TimeZone", [](CDiskSystem& d, const char* drive) { return d.SetTimeZone(drive, 3); },
-                   CDiskSystem::kZoneFailed},
-        InnerCall {"CheckPassword", [](CDiskSystem& d, const char* drive) { return d.CheckPassword(drive, u"x"); }},
-        InnerCall {"SetPassword", [](CDiskSystem& d, const char* drive) { return d.SetPassword(drive, u"", u"x"); }},
-        InnerCall {"Firmware",
-                   [](CDiskSystem& d, const char* drive) {
-                       const std::vector<uint8_t> image(4096, 0);
-                       return d.UploadFirmware(drive, image.data(), 4096, 0, 0, 0);
-                   }},
-        InnerCall {"SpeedTest", [](CDiskSystem& d, const char* drive) { return d.SpeedTest(drive, nullptr, nullptr); }},
-        InnerCall {"Format",
-                   [](CDiskSystem& d, const char* drive) {
-                       const std::vector<uint8_t> templ = zrfs::BuildFat16Area(245760);
-                       int code = 0;
-                       return d.FormatCard(drive, templ.data(), int64_t(templ.size()), nullptr, nullptr, code) ? 0
-                                                                                                              : -1;
-                   }}),
+        InnerCall{"TimeZone", [](CDiskSystem& d, const char* drive) { return d.SetTimeZone(drive, 3); },
+                  CDiskSystem::kZoneFailed},
+        InnerCall{"CheckPassword", [](CDiskSystem& d, const char* drive) { return d.CheckPassword(drive, u"x"); }},
+        InnerCall{"SetPassword", [](CDiskSystem& d, const char* drive) { return d.SetPassword(drive, u"", u"x"); }},
+        InnerCall{"Firmware",
+                  [](CDiskSystem& d, const char* drive) {
+                      const std::vector<uint8_t> image(4096, 0);
+                      return d.UploadFirmware(drive, image.data(), 4096, 0, 0, 0);
+                  }},
+        InnerCall{"SpeedTest", [](CDiskSystem& d, const char* drive) { return d.SpeedTest(drive, nullptr, nullptr); }},
+        InnerCall{"Format",
+                  [](CDiskSystem& d, const char* drive) {
+                      const std::vector<uint8_t> templ = zrfs::BuildFat16Area(245760);
+                      int code = 0;
+                      return d.FormatCard(drive, templ.data(), int64_t(templ.size()), nullptr, nullptr, code) ? 0 : -1;
+                  }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -72,16 +72,15 @@ TEST_P(FlushedWrites, RefusedByTheCardAnswerTheWriteFailure)
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, FlushedWrites,
-    testing::Values(
-        Writer {"Format", Format, 0, -1},
-        // The format left the PC's own zone, which is never 5 under the tests' pinned zone.
-        Writer {"TimeZone", [](CDiskSystem& d, const char* drive) { return d.SetTimeZone(drive, 5); }, 5,
-                CDiskSystem::kZoneFailed},
-        Writer {"SetPassword", [](CDiskSystem& d, const char* drive) { return d.SetPassword(drive, u"", u"pw"); }, 0,
-                -1},
-        Writer {"ClearPassword", [](CDiskSystem& d, const char* drive) { return d.SetPassword(drive, u"", u""); }, 0,
-                -1},
-        Writer {"Firmware", Firmware, 0, -1}),
+    testing::Values(Writer{"Format", Format, 0, -1},
+                    // The format left the PC's own zone, which is never 5 under the tests' pinned zone.
+                    Writer{"TimeZone", [](CDiskSystem& d, const char* drive) { return d.SetTimeZone(drive, 5); }, 5,
+                           CDiskSystem::kZoneFailed},
+                    Writer{"SetPassword",
+                           [](CDiskSystem& d, const char* drive) { return d.SetPassword(drive, u"", u"pw"); }, 0, -1},
+                    Writer{"ClearPassword",
+                           [](CDiskSystem& d, const char* drive) { return d.SetPassword(drive, u"", u""); }, 0, -1},
+                    Writer{"Firmware", Firmware, 0, -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

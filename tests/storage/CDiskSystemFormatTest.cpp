@@ -57,7 +57,8 @@ void ExpectCamerasLayout(BlankCard& card)
     const zrfs::ZrfsVolume v = *zrfs::ComputeVolume(card.Sectors());
     const std::vector<uint8_t> fat16 = zrfs::BuildFat16Area(static_cast<uint32_t>(card.Sectors()));
     EXPECT_EQ(card.Bytes(0, 512), std::vector<uint8_t>(fat16.begin(), fat16.begin() + 512));
-    EXPECT_EQ(card.Bytes(64 * kSector, 32), std::vector<uint8_t>(fat16.begin() + 64 * 512, fat16.begin() + 64 * 512 + 32));
+    EXPECT_EQ(card.Bytes(64 * kSector, 32),
+              std::vector<uint8_t>(fat16.begin() + 64 * 512, fat16.begin() + 64 * 512 + 32));
 
     const int64_t vol = zrfs::kVolumeStart;
     EXPECT_EQ(card.Bytes(vol, 512), AsBytes(zrfs::BuildVolumeBootSector(v)));
@@ -117,9 +118,9 @@ TEST_P(FormatSizes, GivesACardTheCardFileSystemOpens)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cards, FormatSizes,
-                         testing::Combine(testing::Values(SizeCase {"Just2GiB", 2 * kGiB + 512},
-                                                          SizeCase {"FourGiB", 4 * kGiB},
-                                                          SizeCase {"Largest", kLargestCard}),
+                         testing::Combine(testing::Values(SizeCase{"Just2GiB", 2 * kGiB + 512},
+                                                          SizeCase{"FourGiB", 4 * kGiB},
+                                                          SizeCase{"Largest", kLargestCard}),
                                           testing::Values(CardBackend::kImageFile, CardBackend::kLoopDevice)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) +
@@ -181,8 +182,8 @@ TEST_P(FormatRefusals, LeaveTheCardUntouched)
     const RefusalCase& c = GetParam();
     BlankCard card(c.bytes);
     ASSERT_TRUE(card.Ready()) << card.Why();
-    program = c.programSize ? testsupport::WriteSparseFile(card.Dir(), "zrplay", c.programSize)
-                            : card.Dir() + "/missing";
+    program =
+        c.programSize ? testsupport::WriteSparseFile(card.Dir(), "zrplay", c.programSize) : card.Dir() + "/missing";
     disk.SetProgramPath(program);
     std::vector<uint8_t> templ = zrfs::BuildFat16Area(245760);
     templ.resize(c.templateSize);
@@ -192,15 +193,14 @@ TEST_P(FormatRefusals, LeaveTheCardUntouched)
     EXPECT_EQ(card.AllocatedBlocks(), 0) << "the image was written to";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cards, FormatRefusals,
-    testing::Values(RefusalCase {"Exactly2GiB", 2 * kGiB, -8, 49152, 1000},
-                    RefusalCase {"OneSectorTooLarge", kLargestCard + 512, 0, 49152, 1000},
-                    RefusalCase {"ShortTemplate", 4 * kGiB, 0, 49151, 1000},
-                    RefusalCase {"NoProgram", 4 * kGiB, 0, 49152, 0},
-                    // The FAT16 area holds 7,677 clusters of 16 KiB before the firmware slots.
-                    RefusalCase {"ProgramTooLarge", 4 * kGiB, 0, 49152, 7677 * 16384 + 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cards, FormatRefusals,
+                         testing::Values(RefusalCase{"Exactly2GiB", 2 * kGiB, -8, 49152, 1000},
+                                         RefusalCase{"OneSectorTooLarge", kLargestCard + 512, 0, 49152, 1000},
+                                         RefusalCase{"ShortTemplate", 4 * kGiB, 0, 49151, 1000},
+                                         RefusalCase{"NoProgram", 4 * kGiB, 0, 49152, 0},
+                                         // The FAT16 area holds 7,677 clusters of 16 KiB before the firmware slots.
+                                         RefusalCase{"ProgramTooLarge", 4 * kGiB, 0, 49152, 7677 * 16384 + 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FormatTest, UnknownDriveAnswersMinusOne)
 {
@@ -236,12 +236,12 @@ TEST_F(FormatTest, ProgressRunsFromFiveThroughEachSlotToOneHundred)
     ProgressLog log;
     int code = 0;
     ASSERT_TRUE(Format(card, code, &log));
-    std::vector<int> expected {5};
+    std::vector<int> expected{5};
     for (int k = 0; k < 30; ++k)
         expected.push_back(static_cast<int>(5 + 93.0 / 30 * k + 1e-9));
     expected.push_back(100);
     EXPECT_EQ(log.values, expected);
-    EXPECT_EQ(std::vector<int>(log.values.begin(), log.values.begin() + 5), (std::vector<int> {5, 5, 8, 11, 14}));
+    EXPECT_EQ(std::vector<int>(log.values.begin(), log.values.begin() + 5), (std::vector<int>{5, 5, 8, 11, 14}));
 }
 
 // ---- A format over a card that already holds recordings -------------------------------
@@ -250,7 +250,7 @@ TEST_F(FormatTest, ReformatClearsRecordingsAndLocks)
 {
     zrcam::CardImageOptions options;
     options.lockFlags = {{0, 0x02}, {3, 0x08}};
-    options.times = {{0, ZrTime {26, 12, 21, 10, 0, 0}}};
+    options.times = {{0, ZrTime{26, 12, 21, 10, 0, 0}}};
     testsupport::TestCard old(options);
     ASSERT_TRUE(old.Ready()) << old.Why();
     const zrfs::ZrfsVolume& v = old.Volume();
@@ -292,21 +292,21 @@ TEST_P(FormatFaults, FailTheFormatAndLeaveNoMarker)
         EXPECT_EQ(code, 0);
     }
     EXPECT_NE(theQDiskSystem.Init(card.Letter()), QDiskSystem::kOpened);
-    EXPECT_NE(card.Bytes(zrfs::kVolumeStart + 88, 2), (std::vector<uint8_t> {0xB2, 0x02}));
+    EXPECT_NE(card.Bytes(zrfs::kVolumeStart + 88, 2), (std::vector<uint8_t>{0xB2, 0x02}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cards, FormatFaults,
-    testing::Values(
-        FaultCase {"Fat16Area", [](const zrfs::ZrfsVolume&) { return int64_t(4096); }},
-        FaultCase {"ReservedSectors", [](const zrfs::ZrfsVolume&) { return zrfs::kVolumeStart + 3 * 512; }},
-        // Past the chains, this part of the FAT is only ever written.
-        FaultCase {"FatTail",
-                   [](const zrfs::ZrfsVolume& v) { return zrfs::kVolumeStart + int64_t(v.reserved + 970) * 512; }},
-        FaultCase {"RootCluster", [](const zrfs::ZrfsVolume& v) { return v.dataStart + 0x4000; }},
-        FaultCase {"SlotSeven", [](const zrfs::ZrfsVolume& v) { return zrfs::SlotStart(v, 7); }},
-        FaultCase {"FirmwareSlot2", [](const zrfs::ZrfsVolume&) { return zrfs::kFirmwareSlot2; }},
-        FaultCase {"ProgramData", [](const zrfs::ZrfsVolume&) { return int64_t(0xC000 + 2 * 16384); }}),
+    testing::Values(FaultCase{"Fat16Area", [](const zrfs::ZrfsVolume&) { return int64_t(4096); }},
+                    FaultCase{"ReservedSectors", [](const zrfs::ZrfsVolume&) { return zrfs::kVolumeStart + 3 * 512; }},
+                    // Past the chains, this part of the FAT is only ever written.
+                    FaultCase{
+                        "FatTail",
+                        [](const zrfs::ZrfsVolume& v) { return zrfs::kVolumeStart + int64_t(v.reserved + 970) * 512; }},
+                    FaultCase{"RootCluster", [](const zrfs::ZrfsVolume& v) { return v.dataStart + 0x4000; }},
+                    FaultCase{"SlotSeven", [](const zrfs::ZrfsVolume& v) { return zrfs::SlotStart(v, 7); }},
+                    FaultCase{"FirmwareSlot2", [](const zrfs::ZrfsVolume&) { return zrfs::kFirmwareSlot2; }},
+                    FaultCase{"ProgramData", [](const zrfs::ZrfsVolume&) { return int64_t(0xC000 + 2 * 16384); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

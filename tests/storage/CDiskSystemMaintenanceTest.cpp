@@ -54,7 +54,7 @@ protected:
 
     std::unique_ptr<BlankCard> card;
     CDiskSystem disk;
-    zrfs::ZrfsVolume volume {};
+    zrfs::ZrfsVolume volume{};
     int64_t settingsAt = 0;
 };
 
@@ -262,7 +262,7 @@ TEST_P(FirmwareUpload, LandsInItsSlotOrIsRefusedUntouched)
         }
         const int64_t blocks = c.size / 102400 + 1;
         const std::vector<uint8_t> slot = card->Bytes(c.slot, size_t(512 + blocks * 102400));
-        zrfs::FirmwareSlotHeader header {};
+        zrfs::FirmwareSlotHeader header{};
         header.checksum = fileSum;
         header.size = static_cast<uint32_t>(c.size);
         EXPECT_EQ(std::memcmp(slot.data(), &header, 512), 0) << c.name;
@@ -313,14 +313,14 @@ TEST_P(RefusedCards, AnswerTheirCodesAndWriteNothing)
     EXPECT_EQ(disk.SpeedTest(card.Drive(), nullptr, nullptr), c.bytes <= 2 * kGiB ? -1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cards, RefusedCards,
-    testing::Values(RefusedCard {"Exactly2GiB", 2 * kGiB, false, -1, kZoneFailed, -8, -1, -1},
-                    RefusedCard {"Blank", 4 * kGiB, false, -1, kZoneNotFormatted, -7, -7, -7},
-                    // The volume lost its format marker: it is not taken for the camera's.
-                    RefusedCard {"NoMarker", 4 * kGiB, true, 0x8000000 + 88, kZoneNotFormatted, -7, -7, 0},
-                    RefusedCard {"NoZrfsTag", 4 * kGiB, true, 43, kZoneNotFormatted, -7, -7, -7}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cards, RefusedCards,
+                         testing::Values(RefusedCard{"Exactly2GiB", 2 * kGiB, false, -1, kZoneFailed, -8, -1, -1},
+                                         RefusedCard{"Blank", 4 * kGiB, false, -1, kZoneNotFormatted, -7, -7, -7},
+                                         // The volume lost its format marker: it is not taken for the camera's.
+                                         RefusedCard{"NoMarker", 4 * kGiB, true, 0x8000000 + 88, kZoneNotFormatted, -7,
+                                                     -7, 0},
+                                         RefusedCard{"NoZrfsTag", 4 * kGiB, true, 43, kZoneNotFormatted, -7, -7, -7}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- A volume whose own fields move the settings sector -------------------------------
 
@@ -389,8 +389,8 @@ TEST_P(MovedSettings, AreWrittenOnlyWhereTheCameraKeepsThem)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cards, MovedSettings,
-                         testing::Values(MovedSettingsCase {"Unmarked", false, kZoneNotFormatted, 0, -7},
-                                         MovedSettingsCase {"MarkedByTheInfoSector", true, 4, 0, 0}),
+                         testing::Values(MovedSettingsCase{"Unmarked", false, kZoneNotFormatted, 0, -7},
+                                         MovedSettingsCase{"MarkedByTheInfoSector", true, 4, 0, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CDiskSystemZone, UtcOffsetIsCutTowardsZero)
@@ -421,11 +421,9 @@ TEST(CDiskSystemDrives, UnknownDriveAnswersTheFailureCodes)
     EXPECT_EQ(disk.SetTimeZone(nullptr, 1), kZoneFailed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, FormattedCard,
-                         testing::Values(CardBackend::kImageFile, CardBackend::kLoopDevice),
+INSTANTIATE_TEST_SUITE_P(Backends, FormattedCard, testing::Values(CardBackend::kImageFile, CardBackend::kLoopDevice),
                          [](const auto& info) { return std::string(testsupport::BackendName(info.param)); });
-INSTANTIATE_TEST_SUITE_P(Backends, FirmwareUpload,
-                         testing::Values(CardBackend::kImageFile, CardBackend::kLoopDevice),
+INSTANTIATE_TEST_SUITE_P(Backends, FirmwareUpload, testing::Values(CardBackend::kImageFile, CardBackend::kLoopDevice),
                          [](const auto& info) { return std::string(testsupport::BackendName(info.param)); });
 
 }  // namespace

@@ -91,8 +91,8 @@ TEST_P(SpeedTest, ReportsRatesAndLeavesTheCardAsItWas)
     EXPECT_GT(disk.LastWriteRate(), 0);
     ASSERT_EQ(notices.texts.size(), 1u);
     EXPECT_EQ(notices.icons[0], platform::NoticeIcon::kInformation);
-    EXPECT_EQ(notices.texts[0], "Read speed :" + std::to_string(disk.LastReadRate()) + " kB/sec  Write speed :" +
-                                    std::to_string(disk.LastWriteRate()) + " kB/sec");
+    EXPECT_EQ(notices.texts[0], "Read speed :" + std::to_string(disk.LastReadRate()) +
+                                    " kB/sec  Write speed :" + std::to_string(disk.LastWriteRate()) + " kB/sec");
 }
 
 TEST_P(SpeedTest, PhasesQuickerThanATickCountAsOneMillisecond)

@@ -58,7 +58,9 @@ private:
     class Device final : public platform::BlockDevice {
     public:
         Device(std::unique_ptr<platform::BlockDevice> inner, std::shared_ptr<Log> log)
-            : m_inner(std::move(inner)), m_log(std::move(log)) {}
+            : m_inner(std::move(inner)), m_log(std::move(log))
+        {
+        }
         int64_t ReadAt(void* b, int64_t n, int64_t p) override { return m_inner->ReadAt(b, n, p); }
         int64_t WriteAt(const void* b, int64_t n, int64_t p) override
         {

@@ -316,11 +316,10 @@ TEST_F(GroupExport, SplitsAGroupIntoFilesOf14RecordingsWithTheirSideDataRenumber
 
         const SideData side = ReadBack(path);
         ASSERT_TRUE(side.opened);
-        EXPECT_EQ(AsBytes(side.gps.data(), side.gps.size() * sizeof(GpsRecord)),
-                  [&] {
-                      const auto gps = ExpectedGps(from, to);
-                      return AsBytes(gps.data(), gps.size() * sizeof(GpsRecord));
-                  }());
+        EXPECT_EQ(AsBytes(side.gps.data(), side.gps.size() * sizeof(GpsRecord)), [&] {
+            const auto gps = ExpectedGps(from, to);
+            return AsBytes(gps.data(), gps.size() * sizeof(GpsRecord));
+        }());
         EXPECT_EQ(side.gsensor.size(), [&] {
             size_t n = 0;
             for (int k = from; k < to; ++k)
@@ -351,7 +350,7 @@ TEST_F(GroupExport, SplitsAGroupIntoFilesOf14RecordingsWithTheirSideDataRenumber
     ASSERT_FALSE(fileFrames.empty());
     for (Bytes& frame : cardFrames)
         frame.resize((frame.size() + 3) / 4 * 4);  // a file's chunks are padded to 4 bytes
-    fileFrames[0] = cardFrames[0];  // the first frame's head is the file's own
+    fileFrames[0] = cardFrames[0];                 // the first frame's head is the file's own
     EXPECT_TRUE(fileFrames == cardFrames);
     EXPECT_TRUE(FileSound(Out("B-1.avi")) == cardSound);
 
@@ -427,8 +426,8 @@ TEST_F(GroupExport, StartsANewFileBeforeARecordingWouldCarryTheFramesPast65535)
     // to exactly 65,535 frames. The third's index calls its one picture sound,
     // so it joins the file and its picture is left out; the fourth's single
     // frame would pass the limit and starts the next file.
-    const std::vector<std::vector<int>> seconds = {std::vector<int>(15, 2000), std::vector<int>(15, 2369), {1}, {1},
-                                                   {2}};
+    const std::vector<std::vector<int>> seconds = {
+        std::vector<int>(15, 2000), std::vector<int>(15, 2369), {1}, {1}, {2}};
     for (int k = 0; k < 5; ++k) {
         zrcam::RecordingPlan plan = Short(seconds[size_t(k)]);
         plan.width = 16;
@@ -464,9 +463,8 @@ TEST_F(GroupExport, StartsANewFileBeforeARecordingWouldCarryTheFramesPast65535)
         EXPECT_EQ(AsBytes(side.gps.data(), side.gps.size() * sizeof(GpsRecord)),
                   AsBytes(gps.data(), gps.size() * sizeof(GpsRecord)));
         const auto rising = [](const auto& records) {
-            return std::adjacent_find(records.begin(), records.end(), [](const auto& a, const auto& b) {
-                       return b.index <= a.index;
-                   }) == records.end();
+            return std::adjacent_find(records.begin(), records.end(),
+                                      [](const auto& a, const auto& b) { return b.index <= a.index; }) == records.end();
         };
         EXPECT_TRUE(rising(side.gps));
         EXPECT_TRUE(rising(side.gsensor));
@@ -544,8 +542,8 @@ TEST_F(TwoCameraExport, KeepsBothCamerasUnchangedOrOneReencodedAtHalfWidth)
         const char* base;
         const char* width;
     };
-    for (const Case c : {Case{0, "whole", "1280"}, Case{3, "whole3", "1280"}, Case{6, "right", "640"},
-                         Case{1, "left", "640"}}) {
+    for (const Case c :
+         {Case{0, "whole", "1280"}, Case{3, "whole3", "1280"}, Case{6, "right", "640"}, Case{1, "left", "640"}}) {
         owner.channelChoice = c.choice;  // only the low two bits count: 6 is the right camera
         SaveJobRecord groups[] = {Group(0, 2, c.base)};
         ASSERT_EQ(Export(groups, 1), uint32_t(WM_JOB_DONE)) << c.base;
@@ -623,10 +621,7 @@ protected:
         EXPECT_EQ(CardState(), m_before) << "nothing on the card changes";
     }
     // Group A's file was closed before the failure: it stays, and it is whole.
-    void ExpectFirstFileKept()
-    {
-        EXPECT_EQ(zrtest::ProbeStream(Out("A-0.avi"), 0, "nb_frames"), "1");
-    }
+    void ExpectFirstFileKept() { EXPECT_EQ(zrtest::ProbeStream(Out("A-0.avi"), 0, "nb_frames"), "1"); }
     Bytes m_before;
 };
 

@@ -292,10 +292,9 @@ TEST_F(SourceWorker, StartStopAndCloseInAnyOrderLeaveNoThreadAndOneMessagePerJob
         const char* starts;  // what each S must answer
         size_t done;         // WM_JOB_DONE expected in all
     } cases[] = {
-        {"T", "", 0},     {"C", "", 0},          {"CC", "", 0},         {"TC", "", 0},
-        {"ST", "1", 1},   {"SC", "1", 1},        {"SCC", "1", 1},       {"S", "1", 1},
-        {"SS", "10", 1},  {"SSTS", "101", 2},    {"SCST", "11", 2},     {"SRS", "11", 2},
-        {"SRT", "1", 1},  {"STT", "1", 1},       {"SRSRC", "11", 2},    {"CSTCS", "11", 2},
+        {"T", "", 0},    {"C", "", 0},    {"CC", "", 0},      {"TC", "", 0},      {"ST", "1", 1},    {"SC", "1", 1},
+        {"SCC", "1", 1}, {"S", "1", 1},   {"SS", "10", 1},    {"SSTS", "101", 2}, {"SCST", "11", 2}, {"SRS", "11", 2},
+        {"SRT", "1", 1}, {"STT", "1", 1}, {"SRSRC", "11", 2}, {"CSTCS", "11", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ops);

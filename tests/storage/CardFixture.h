@@ -40,8 +40,7 @@ inline std::string BackendParamName(const testing::TestParamInfo<testsupport::Ca
     return testsupport::BackendName(info.param);
 }
 
-#define ZR_CARD_BACKENDS(suite)                                                                                  \
-    INSTANTIATE_TEST_SUITE_P(Backends, suite,                                                                    \
-                             testing::Values(testsupport::CardBackend::kImageFile,                               \
-                                             testsupport::CardBackend::kLoopDevice),                             \
-                             BackendParamName)
+#define ZR_CARD_BACKENDS(suite)                                                                                        \
+    INSTANTIATE_TEST_SUITE_P(                                                                                          \
+        Backends, suite, testing::Values(testsupport::CardBackend::kImageFile, testsupport::CardBackend::kLoopDevice), \
+        BackendParamName)

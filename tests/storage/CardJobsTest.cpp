@@ -100,7 +100,8 @@ protected:
         source.SetGroupJob(records.data(), int(records.size()), code);
         const bool started = source.Start();
         EXPECT_TRUE(started);
-        for (int i = 0; started && i < 20000 && owner.sink.Count(WM_JOB_DONE) + owner.sink.Count(WM_SOURCE_ERROR) == 0; ++i)
+        for (int i = 0; started && i < 20000 && owner.sink.Count(WM_JOB_DONE) + owner.sink.Count(WM_SOURCE_ERROR) == 0;
+             ++i)
             platform::Sleep(1);
         source.Close();  // joins the worker: every message is in
         return owner.sink.Messages();
@@ -143,19 +144,33 @@ TEST_F(CardJobs, UnlockClearsExactlyTheLockBytesOfLockedGroups)
         std::vector<SaveJobRecord> records;
         std::vector<int> cleared;
     } cases[] = {
-        {"locked and unlocked groups", inOrder(8), {{1, 0x0A}, {2, 0x08}, {4, 0x00}, {5, 0x02}, {7, 0x02}},
-         {Record(1, 1, 2), Record(4, 4, 2)}, {1, 2}},
-        {"either lock bit", inOrder(8), {{0, 0x02}, {3, 0x08}, {6, 0x0A}, {7, 0x01}},
-         {Record(0, 0, 1), Record(3, 3, 1)}, {0, 3}},
+        {"locked and unlocked groups",
+         inOrder(8),
+         {{1, 0x0A}, {2, 0x08}, {4, 0x00}, {5, 0x02}, {7, 0x02}},
+         {Record(1, 1, 2), Record(4, 4, 2)},
+         {1, 2}},
+        {"either lock bit",
+         inOrder(8),
+         {{0, 0x02}, {3, 0x08}, {6, 0x0A}, {7, 0x01}},
+         {Record(0, 0, 1), Record(3, 3, 1)},
+         {0, 3}},
         {"other bits alone are no lock", inOrder(4), {{2, 0xF5}, {3, 0x0A}}, {Record(2, 2, 2)}, {}},
         // Loop recording wraps at the card's last slot (30 on this card), not at the table's end.
-        {"a group that wraps round the slots", {{28, 0, 1}, {29, 1, 1}, {0, 2, 1}, {1, 3, 1}, {2, 4, 2}},
-         {{27, 0x08}, {28, 0x0A}, {29, 0x0A}, {0, 0x0A}, {1, 0x0A}, {2, 0x0A}}, {Record(28, 0, 4)},
+        {"a group that wraps round the slots",
+         {{28, 0, 1}, {29, 1, 1}, {0, 2, 1}, {1, 3, 1}, {2, 4, 2}},
+         {{27, 0x08}, {28, 0x0A}, {29, 0x0A}, {0, 0x0A}, {1, 0x0A}, {2, 0x0A}},
+         {Record(28, 0, 4)},
          {28, 29, 0, 1}},
         // The camera went round position 1, a locked recording of another trip.
-        {"a group around another group's recording", {{0, 0, 1}, {1, 1, 2}, {2, 2, 1}},
-         {{0, 0x0A}, {1, 0x0A}, {2, 0x0A}}, {Record(0, 0, 2)}, {0, 2}},
-        {"a run longer than the list", inOrder(12), {{10, 0x0A}, {9, 0x02}, {11, 0x02}}, {Record(10, 10, 1000)},
+        {"a group around another group's recording",
+         {{0, 0, 1}, {1, 1, 2}, {2, 2, 1}},
+         {{0, 0x0A}, {1, 0x0A}, {2, 0x0A}},
+         {Record(0, 0, 2)},
+         {0, 2}},
+        {"a run longer than the list",
+         inOrder(12),
+         {{10, 0x0A}, {9, 0x02}, {11, 0x02}},
+         {Record(10, 10, 1000)},
          {10, 11}},
     };
     for (const auto& c : cases) {
@@ -190,8 +205,8 @@ TEST_F(CardJobs, UnlockRefusesRecordsThatDoNotNameTheirOwnRun)
     MakeCard(options);
     for (int p = 0; p < 6; ++p)
         Put(p, Short());
-    const std::vector<SaveJobRecord> refused[] = {{Record(3, 5, 1)}, {Record(256, 0, 2)}, {Record(-1, 0, 2)},
-                                                  {Record(0, 0, 1), Record(3, 5, 1)}};
+    const std::vector<SaveJobRecord> refused[] = {
+        {Record(3, 5, 1)}, {Record(256, 0, 2)}, {Record(-1, 0, 2)}, {Record(0, 0, 1), Record(3, 5, 1)}};
     for (const auto& records : refused) {
         const ImageSnapshot before = Snap();
         const std::vector<uint32_t> messages = RunJob(AVI_EVENT_UNLOCK_BY_GROUP, records);
@@ -241,8 +256,8 @@ TEST_F(CardJobs, DeleteErasesTheChosenHeadersAndTheLocksOfLockedGroupsOnly)
     EXPECT_EQ(owner.queueResets, 1);
 
     const auto diff = testsupport::DifferingRanges(before, Snap());
-    const std::vector<ByteRange> allowed = {{LockByte(1), LockByte(1) + 1}, {LockByte(2), LockByte(2) + 1},
-                                            Header(1), Header(2), Header(4), Header(5)};
+    const std::vector<ByteRange> allowed = {
+        {LockByte(1), LockByte(1) + 1}, {LockByte(2), LockByte(2) + 1}, Header(1), Header(2), Header(4), Header(5)};
     EXPECT_TRUE(Outside(diff, allowed).empty()) << Describe(Outside(diff, allowed));
     for (int p : {1, 2, 4, 5})
         EXPECT_EQ(card->Bytes(Slot(p), 512), Bytes(512, 0)) << p;
@@ -470,8 +485,7 @@ TEST_F(CardRepair, DamagedRecordingsPlayToTheirEndAndNothingElseChanges)
             continue;
         EXPECT_EQ(PlayedFrames(int(p)), int(c.frames));
         const auto packets = zrtest::ProbePackets(CutOut(int(p)));
-        EXPECT_EQ(std::count_if(packets.begin(), packets.end(), [](auto& k) { return k.stream == 0; }),
-                  long(c.chunks));
+        EXPECT_EQ(std::count_if(packets.begin(), packets.end(), [](auto& k) { return k.stream == 0; }), long(c.chunks));
         // FFmpeg hands out each 256-byte sound block as a packet of its own.
         EXPECT_EQ(std::count_if(packets.begin(), packets.end(), [](auto& k) { return k.stream == 1; }),
                   long(c.audio * uint32_t(c.plan.audioRate / 505)));
@@ -574,8 +588,8 @@ TEST_F(CardRepair, IntactSideBlocksStayAndDamagedOnesAreCleared)
     MakeCard();
     Put(0, Short(2));
     Put(1, Short(2));
-    SetU32(Slot(1) + zrfs::kGpsBlock, FourCC("XXXX"));                // not a GPS block
-    SetU32(Slot(1) + zrfs::kGSensorBlock + 4, 0x8000);                // larger than its room
+    SetU32(Slot(1) + zrfs::kGpsBlock, FourCC("XXXX"));  // not a GPS block
+    SetU32(Slot(1) + zrfs::kGSensorBlock + 4, 0x8000);  // larger than its room
     const Bytes iq = card->Bytes(Slot(1) + zrfs::kIqBlock, 512);
     const ImageSnapshot before = Snap();
     RunJob(AVI_EVENT_REPAIR_BY_GROUP, {Record(0, 0, 1), Record(1, 1, 1)});
@@ -613,8 +627,7 @@ TEST_F(CardRepair, TheWalkStopsWhereTheIndexWouldNoLongerFitBeforeTheSideData)
         EXPECT_EQ(U32(slot + 512 + m), 16 * (30 + cases[p].audio));
         EXPECT_LE(slot + 508 + m + 8 + 16 * (30 + cases[p].audio), slot + zrfs::kIqBlock);
     }
-    const std::vector<ByteRange> allowed = {{Slot(0), Slot(0) + zrfs::kIqBlock},
-                                            {Slot(1), Slot(1) + zrfs::kIqBlock}};
+    const std::vector<ByteRange> allowed = {{Slot(0), Slot(0) + zrfs::kIqBlock}, {Slot(1), Slot(1) + zrfs::kIqBlock}};
     EXPECT_TRUE(Outside(diff, allowed).empty()) << Describe(Outside(diff, allowed));
 }
 

@@ -19,7 +19,7 @@ TEST(Cmd5Capi, DigestIsTheMd5OfTheUtf8TextInLowerCaseHex)
         {"ascii", u"abc", "900150983cd24fb0d6963f7d28e17f72"},
         {"latin", u"pässwörd", "12841e4ba5e37d2fbfc78458c6714ade"},
         {"surrogate pair", u"\U0001F511key", "db8db5bcb4a61da8e45a18eecc90b911"},
-        {"unpaired surrogate", std::u16string {char16_t(0xD800), u'x'}, "e240e5e976deb550ea69ec12f01d19ea"},
+        {"unpaired surrogate", std::u16string{char16_t(0xD800), u'x'}, "e240e5e976deb550ea69ec12f01d19ea"},
     };
     Cmd5Capi md5;
     for (const DigestCase& c : cases)
@@ -29,7 +29,7 @@ TEST(Cmd5Capi, DigestIsTheMd5OfTheUtf8TextInLowerCaseHex)
 TEST(Cmd5Capi, Utf8EncodingCoversEveryLength)
 {
     EXPECT_EQ(Utf16ToUtf8(u"A\u00E9\u20AC\U00010348"), "A\xC3\xA9\xE2\x82\xAC\xF0\x90\x8D\x88");
-    EXPECT_EQ(Utf16ToUtf8(std::u16string {char16_t(0xDC00)}), "\xEF\xBF\xBD");
+    EXPECT_EQ(Utf16ToUtf8(std::u16string{char16_t(0xDC00)}), "\xEF\xBF\xBD");
 }
 
 }  // namespace

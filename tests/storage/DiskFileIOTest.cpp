@@ -145,10 +145,10 @@ TEST(ZrTimeToTime, ReadsTheSixBytesAsLocalStandardTime)
         int64_t expected;
     };
     const Case cases[] = {
-        {{24, 1, 15, 13, 45, 0}, 1705322700},   // 12:45 UTC: CET is UTC+1
-        {{24, 7, 1, 12, 0, 0}, 1719831600},     // summer, still read as UTC+1: 11:00 UTC
-        {{0, 1, 1, 0, 0, 0}, 946681200},        // the first second the camera can write
-        {{24, 10, 27, 2, 30, 0}, 1729992600},   // inside the hour that repeats in autumn
+        {{24, 1, 15, 13, 45, 0}, 1705322700},  // 12:45 UTC: CET is UTC+1
+        {{24, 7, 1, 12, 0, 0}, 1719831600},    // summer, still read as UTC+1: 11:00 UTC
+        {{0, 1, 1, 0, 0, 0}, 946681200},       // the first second the camera can write
+        {{24, 10, 27, 2, 30, 0}, 1729992600},  // inside the hour that repeats in autumn
     };
     for (const Case& c : cases)
         EXPECT_EQ(ZrTimeToTime(c.time), c.expected) << int(c.time.month) << "/" << int(c.time.day);

@@ -27,10 +27,10 @@ struct NameCase {
 TEST(Fat16ShortName, FitsOrIsShortened)
 {
     const NameCase cases[] = {
-        {"zrplay", "ZRPLAY     ", 0x08},      {"setup.exe", "SETUP   EXE", 0x18},
-        {"README.TXT", "README  TXT", 0x00},   {"BLVPlayer.exe", "BLVPLA~1EXE", 0x00},
+        {"zrplay", "ZRPLAY     ", 0x08},         {"setup.exe", "SETUP   EXE", 0x18},
+        {"README.TXT", "README  TXT", 0x00},     {"BLVPlayer.exe", "BLVPLA~1EXE", 0x00},
         {"very-long-name", "VERY-L~1   ", 0x00}, {"a.b.c", "AB~1    C  ", 0x00},
-        {"no space.bin", "NOSPAC~1BIN", 0x00}, {".hidden", "HIDDEN~1   ", 0x00},
+        {"no space.bin", "NOSPAC~1BIN", 0x00},   {".hidden", "HIDDEN~1   ", 0x00},
         {"x.longext", "X~1     LON", 0x00},
     };
     for (const NameCase& c : cases) {
@@ -44,7 +44,7 @@ TEST(Fat16ShortName, FitsOrIsShortened)
 
 TEST(Fat16ShortName, DosTimeOfALocalTime)
 {
-    std::tm tm {};
+    std::tm tm{};
     tm.tm_year = 2026 - 1900;
     tm.tm_mon = 11;
     tm.tm_mday = 21;
@@ -88,7 +88,8 @@ protected:
         std::string out;
         const std::string copy = card.Dir() + "/copy";
         std::remove(copy.c_str());
-        EXPECT_TRUE(testsupport::Succeeds("mcopy -n -i '" + card.ImagePath() + "' '::" + name + "' '" + copy + "'", out))
+        EXPECT_TRUE(
+            testsupport::Succeeds("mcopy -n -i '" + card.ImagePath() + "' '::" + name + "' '" + copy + "'", out))
             << out;
         const std::vector<uint8_t> bytes = testsupport::ReadWholeFile(copy);
         return std::string(bytes.begin(), bytes.end());
@@ -99,7 +100,7 @@ protected:
         EXPECT_TRUE(testsupport::Succeeds("fsck.fat -n '" + card.ImagePath() + "'", out)) << out;
     }
 
-    BlankCard card {uint64_t(zrfs::kFirmwareSlot1)};
+    BlankCard card{uint64_t(zrfs::kFirmwareSlot1)};
     CStoReader reader;
 };
 

@@ -18,12 +18,9 @@ TEST(GroupCursor, PassesTheSkipCountThenTakesTheCountUsingBothUp)
         std::vector<int> taken;
         int firstLeft, countLeft;
     } cases[] = {
-        {0, 1, {10}, 0, 0},
-        {2, 2, {12, 13}, 0, 0},
-        {3, 9, {13, 14}, 0, 7},    // the list ends first
-        {7, 1, {}, 2, 1},          // skipped past the end
-        {0, 0, {}, 0, 0},
-        {-2, 2, {10, 11}, -2, 0},  // a negative skip passes nothing
+        {0, 1, {10}, 0, 0}, {2, 2, {12, 13}, 0, 0},   {3, 9, {13, 14}, 0, 7},  // the list ends first
+        {7, 1, {}, 2, 1},                                                      // skipped past the end
+        {0, 0, {}, 0, 0},   {-2, 2, {10, 11}, -2, 0},                          // a negative skip passes nothing
         {1, -1, {}, 0, -1},
     };
     for (const auto& c : cases) {

@@ -39,11 +39,9 @@ TEST(GpsCoordinate, DegreesAndMinutesOrDecimalDegrees)
         double expected;
     };
     const Case cases[] = {
-        {'A', 2503, 6, 1, 'S', -25.06},           // 25 + 3.6 / 60, south
-        {'A', 11415, 0, 0, 'E', 114.25},
-        {'A', 12030, 5000, 4, 'W', -120.508333333},
-        {'C', 5230, 9780, 4, 'N', 52.516300},
-        {'B', 23, 5, 1, 'S', 23.5},               // decimal degrees carry no sign
+        {'A', 2503, 6, 1, 'S', -25.06},  // 25 + 3.6 / 60, south
+        {'A', 11415, 0, 0, 'E', 114.25},      {'A', 12030, 5000, 4, 'W', -120.508333333},
+        {'C', 5230, 9780, 4, 'N', 52.516300}, {'B', 23, 5, 1, 'S', 23.5},  // decimal degrees carry no sign
         {'B', 120, 25, 2, 'W', 120.25},
     };
     for (const Case& c : cases)
@@ -98,7 +96,8 @@ TEST(KmlExport, WellFormedXmlWithAnEscapedTitleAndPointDecimalsInAnyLocale)
         "python3 -c \"import sys,xml.dom.minidom as m; d=m.parse(sys.argv[1]); "
         "print(d.getElementsByTagName('name')[0].firstChild.data); "
         "print(d.getElementsByTagName('coordinates')[0].firstChild.data.strip()); "
-        "print(len(d.getElementsByTagName('Placemark')))\" '" + path + "'",
+        "print(len(d.getElementsByTagName('Placemark')))\" '" +
+            path + "'",
         &code);
     EXPECT_EQ(code, 0) << out;
     EXPECT_EQ(out, "Fahrt <A&B> \"Nord\"\n13.377705,52.516275,30\n2\n") << (comma ? "under de_DE" : "");

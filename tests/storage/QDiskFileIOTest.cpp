@@ -66,8 +66,8 @@ protected:
 
 struct ReadCase {
     const char* name;
-    std::vector<std::pair<int64_t, int64_t>> reads;           // (position, n) in order
-    std::vector<std::pair<int64_t, int64_t>> deviceReads;     // what reaches the device
+    std::vector<std::pair<int64_t, int64_t>> reads;        // (position, n) in order
+    std::vector<std::pair<int64_t, int64_t>> deviceReads;  // what reaches the device
 };
 
 TEST_P(CardFile, ReadsThroughEveryCachePath)
@@ -98,7 +98,7 @@ TEST_P(CardFile, ReadsThroughEveryCachePath)
 
 TEST_P(CardFile, AFailedReadKeepsPositionAndCache)
 {
-    ReadAndCheck(0, 10);  // sector 0 cached
+    ReadAndCheck(0, 10);                 // sector 0 cached
     plan->failAtPosition = slot1 + 600;  // sector 1 cannot be read
     char buffer[10];
     ASSERT_EQ(file.Seek(590, FileIOInstance::kFromStart), 590);
@@ -187,8 +187,7 @@ TEST_P(CardFileWrite, WritesPastTheSizeAreRefused)
     ASSERT_EQ(file.Seek(zrfs::kSlotSize - 10, FileIOInstance::kFromStart), zrfs::kSlotSize - 10);
     EXPECT_EQ(file.Write(text, sizeof text), -1);
     EXPECT_EQ(file.Write(text, 10), 10) << "up to the size is fine";
-    EXPECT_EQ(card->Bytes(slot1 + zrfs::kSlotSize, 512),
-              std::vector<uint8_t>(before.begin() + 512, before.end()));
+    EXPECT_EQ(card->Bytes(slot1 + zrfs::kSlotSize, 512), std::vector<uint8_t>(before.begin() + 512, before.end()));
 }
 
 TEST_P(CardFileWrite, AlignedWholeSectorsWriteStraight)

@@ -61,7 +61,8 @@ TEST_P(QDiskSystemDamage, AnswersTheCodeOfEachDamage)
         {"label without ZRFS", {{43, {'N', 'O', 'P', 'E'}}}, QDiskSystem::kNotZrfs},
         {"volume sectors of 4096 bytes", {{0x8000000 + 11, {0x00, 0x10}}}, QDiskSystem::kBadFileTable},
         {"FAT size beyond 0xFFFFF", {{0x8000000 + 36, {0, 0, 0x10, 0}}}, QDiskSystem::kBadFileTable},
-        {"file table beyond the card", {{0x8000000 + 16, {0xFF}}, {0x8000000 + 36, {0xFF, 0xFF, 0x0F, 0}}},
+        {"file table beyond the card",
+         {{0x8000000 + 16, {0xFF}}, {0x8000000 + 36, {0xFF, 0xFF, 0x0F, 0}}},
          QDiskSystem::kBadFileTable},
     };
     for (const Damage& d : cases) {
@@ -135,7 +136,7 @@ TEST_P(QDiskSystemInit, LockFlagsFollowTheTablePositionNotTheListPosition)
     options.lockFlags = {{4, 0x02}, {6, 0x08}};
     MakeCard(options);
     card->PatchByte(Volume().dataStart + zrfs::kLockMapOffset + 2 * 6, 0x5A);  // pair 6's other byte
-    card->PatchByte(EntryOffset(2) + 11, zrfs::kAttrDirectory);               // list shifts by one after 2
+    card->PatchByte(EntryOffset(2) + 11, zrfs::kAttrDirectory);                // list shifts by one after 2
     ASSERT_EQ(Init(), QDiskSystem::kOpened);
     for (const DirFileEntry& e : theQDiskSystem.GetFileList()) {
         SCOPED_TRACE(int(e.tablePosition));

@@ -62,13 +62,11 @@ TEST(RepairIndex, SecondsThatAreNotPaddedKeepTheirFrames)
         std::vector<int> seconds;
         size_t video;
     } cases[] = {
-        {15, {12, 15, 3}, 30},  // at 20 fps or less nothing is padded
-        {20, {10}, 10},
-        {30, {30, 30}, 60},     // full seconds
-        {30, {31}, 31},         // more chunks than the rate: all indexed once
-        {30, {70}, 70},
-        {30, {0, 30}, 30},      // a second without video stays without
-        {25, {1}, 25},          // one frame fills the second
+        {15, {12, 15, 3}, 30},                      // at 20 fps or less nothing is padded
+        {20, {10}, 10},        {30, {30, 30}, 60},  // full seconds
+        {30, {31}, 31},                             // more chunks than the rate: all indexed once
+        {30, {70}, 70},        {30, {0, 30}, 30},   // a second without video stays without
+        {25, {1}, 25},                              // one frame fills the second
         {30, {29, 15}, 60},
     };
     for (const auto& c : cases) {
@@ -118,11 +116,7 @@ TEST(RepairIndex, ABoundedIndexIsTheFullIndexCutToItsRoom)
         int fps;
         std::vector<int> seconds;
     } cases[] = {
-        {255, {1, 3, 0, 2}},
-        {30, {28, 28, 31}},
-        {30, {29, 15}},
-        {15, {12, 15, 3}},
-        {25, {1}},
+        {255, {1, 3, 0, 2}}, {30, {28, 28, 31}}, {30, {29, 15}}, {15, {12, 15, 3}}, {25, {1}},
     };
     for (const auto& c : cases) {
         const auto build = [&c](RepairIndex& index) {

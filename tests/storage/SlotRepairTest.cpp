@@ -82,7 +82,7 @@ protected:
         platform::SetDeviceOpener([this](const std::string&, platform::Access, int&) {
             return std::make_unique<GeneratedSlot>(heads, written);
         });
-        ASSERT_TRUE(volume.Open("slot", -1)); // a path alone: no drive to match it against
+        ASSERT_TRUE(volume.Open("slot", -1));  // a path alone: no drive to match it against
     }
     void TearDown() override
     {

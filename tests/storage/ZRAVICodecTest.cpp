@@ -160,8 +160,8 @@ TEST_F(ZRAVICodecTest, DamagedSideChunksGiveNothing)
     };
     for (const Case& c : {Case{"gps1", 0xFFFFFFF0}, Case{"zrh1", 20}, Case{"gsr1", 0}}) {
         Bytes bad = good;
-        const int64_t pos = zrtest::FindFourCC(bad, *reinterpret_cast<const char(*)[5]>(c.chunk),
-                                               8 + zrtest::GetU32(bad.data() + 4));
+        const int64_t pos =
+            zrtest::FindFourCC(bad, *reinterpret_cast<const char(*)[5]>(c.chunk), 8 + zrtest::GetU32(bad.data() + 4));
         ASSERT_GT(pos, 0) << c.chunk;
         zrtest::PutU32(bad, size_t(pos + 4), c.size);
         zrtest::WriteFile(m_path, bad);
@@ -188,7 +188,15 @@ TEST(ResolutionCode, FromWidthAndHeight)
         uint32_t w, h;
         uint8_t code;
     };
-    for (const Case& c : {Case{1280, 720, 1}, {640, 480, 2}, {720, 480, 3}, {720, 576, 4}, {1280, 480, 5},
-                          {640, 360, 6}, {640, 390, 6}, {800, 600, 0}, {1920, 1080, 0}, {0, 0, 0}})
+    for (const Case& c : {Case{1280, 720, 1},
+                          {640, 480, 2},
+                          {720, 480, 3},
+                          {720, 576, 4},
+                          {1280, 480, 5},
+                          {640, 360, 6},
+                          {640, 390, 6},
+                          {800, 600, 0},
+                          {1920, 1080, 0},
+                          {0, 0, 0}})
         EXPECT_EQ(ResolutionCode(c.w, c.h), c.code) << c.w << "x" << c.h;
 }

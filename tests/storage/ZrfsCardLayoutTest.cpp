@@ -48,21 +48,21 @@ TEST_P(VolumeTable, MatchesTheLayoutRules)
     EXPECT_LT(v->slots, uint32_t(kFileTableEntries)) << "the table must keep a zero entry at its end";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CardSizes, VolumeTable,
-    testing::Values(
-        // The 4 GiB example: the last 1,732 sectors lie outside the volume.
-        VolumeCase{"Card4GiB", 8388608, 63, 132, 8124732, 992, 32, 0x8080000, 126932, 30},
-        // Just above the 2 GiB limit, in the 0x400000 row.
-        VolumeCase{"Above2GiB", 0x400001, 63, 66, 3929310, 480, 32, 0x8000000 + 512 * 512, 61387, 14},
-        // A volume of exactly 32 GiB: the last row, whole cylinders, 255 slots.
-        VolumeCase{"Exactly32GiBVolume", 0x4000000 + 0x40000, 32, 128, 0x4000000, 8193, 63, 0x8000000 + 8256 * 512,
-                   1048447, 255},
-        // C = 516,096 = 126 x 4096: cluster 2 holds the system sectors, so only 125
-        // slots fit (126 would end one cluster past the volume).
-        VolumeCase{"ClustersMultipleOf4096", 33296385, 32, 128, 33034240, 4033, 63, 0x8000000 + 4096 * 512, 516096,
-                   125}),
-    [](const testing::TestParamInfo<VolumeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(CardSizes, VolumeTable,
+                         testing::Values(
+                             // The 4 GiB example: the last 1,732 sectors lie outside the volume.
+                             VolumeCase{"Card4GiB", 8388608, 63, 132, 8124732, 992, 32, 0x8080000, 126932, 30},
+                             // Just above the 2 GiB limit, in the 0x400000 row.
+                             VolumeCase{"Above2GiB", 0x400001, 63, 66, 3929310, 480, 32, 0x8000000 + 512 * 512, 61387,
+                                        14},
+                             // A volume of exactly 32 GiB: the last row, whole cylinders, 255 slots.
+                             VolumeCase{"Exactly32GiBVolume", 0x4000000 + 0x40000, 32, 128, 0x4000000, 8193, 63,
+                                        0x8000000 + 8256 * 512, 1048447, 255},
+                             // C = 516,096 = 126 x 4096: cluster 2 holds the system sectors, so only 125
+                             // slots fit (126 would end one cluster past the volume).
+                             VolumeCase{"ClustersMultipleOf4096", 33296385, 32, 128, 33034240, 4033, 63,
+                                        0x8000000 + 4096 * 512, 516096, 125}),
+                         [](const testing::TestParamInfo<VolumeCase>& info) { return std::string(info.param.name); });
 
 // ---- Geometry rows: each boundary and the sector after it ----------------------
 
@@ -72,8 +72,8 @@ TEST(CardGeometry, EachRowEndsAtItsBoundary)
         uint32_t upTo;
         uint16_t spt, heads;
     };
-    const Row rows[] = {{0x1000, 16, 2},    {0x8000, 16, 4},    {0x10000, 16, 8},   {0x20000, 32, 8},
-                        {0x80000, 32, 16},  {0x100000, 63, 16}, {0x200000, 63, 33}, {0x400000, 63, 66},
+    const Row rows[] = {{0x1000, 16, 2},     {0x8000, 16, 4},     {0x10000, 16, 8},   {0x20000, 32, 8},
+                        {0x80000, 32, 16},   {0x100000, 63, 16},  {0x200000, 63, 33}, {0x400000, 63, 66},
                         {0x800000, 63, 132}, {0x4000000, 32, 128}};
     for (size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE(rows[i].upTo);

@@ -14,8 +14,7 @@ namespace {
 
 // The language ids the tables are stored under: Arabic and Spanish under
 // their neutral sub-language, the rest under the id of their table row.
-const std::set<uint16_t> kStoredLanguages = {1, 10, 1028, 1029, 1031, 1033, 1036,
-                                             1041, 1042, 1046, 1049, 1055, 2052};
+const std::set<uint16_t> kStoredLanguages = {1, 10, 1028, 1029, 1031, 1033, 1036, 1041, 1042, 1046, 1049, 1055, 2052};
 
 const StringTable& English()
 {
@@ -29,7 +28,8 @@ const StringTable& English()
 // conversion shows up as "%?", so that a stray percent sign is caught too.
 std::vector<std::string> FormatSpecifiers(const std::string& text)
 {
-    static const std::regex conversion(R"(^%[-+ #0]*(\*|[0-9]+)?(\.(\*|[0-9]+))?(hh|h|ll|l|L|z|j|t)?[diouxXeEfFgGaAcspn%])");
+    static const std::regex conversion(
+        R"(^%[-+ #0]*(\*|[0-9]+)?(\.(\*|[0-9]+))?(hh|h|ll|l|L|z|j|t)?[diouxXeEfFgGaAcspn%])");
     std::vector<std::string> out;
     for (size_t i = text.find('%'); i != std::string::npos; i = text.find('%', i)) {
         std::smatch m;
@@ -58,10 +58,19 @@ TEST(LangTable, ThirteenListedRowsInToolboxOrder)
         uint16_t id;
     };
     const Row expected[kLangTableSize] = {
-        {"العربية", 14337}, {"中文(简体)", 2052}, {"中文(繁體)", 1028}, {"český", 1029},
-        {"English", 1033}, {"française", 1036}, {"Deutsch(Deutschland)", 1031},
-        {"日本語", 1041}, {"한국의", 1042}, {"Português(Brasil)", 1046},
-        {"русский", 1049}, {"español", 1034}, {"Türk", 1055},
+        {"العربية", 14337},
+        {"中文(简体)", 2052},
+        {"中文(繁體)", 1028},
+        {"český", 1029},
+        {"English", 1033},
+        {"française", 1036},
+        {"Deutsch(Deutschland)", 1031},
+        {"日本語", 1041},
+        {"한국의", 1042},
+        {"Português(Brasil)", 1046},
+        {"русский", 1049},
+        {"español", 1034},
+        {"Türk", 1055},
     };
     for (size_t i = 0; i < kLangTableSize; ++i) {
         SCOPED_TRACE(i);
@@ -93,8 +102,8 @@ TEST(BuiltinTables, TextIdsLieInTheirRanges)
 {
     for (const auto& [id, text] : English().texts) {
         // 358 is the program's own: the message of a list cut at the clip table's size.
-        const bool inRange = (id >= 101 && id <= 176) || (id >= 301 && id <= 358) ||
-                             (id >= 401 && id <= 453) || (id >= 32791 && id <= 32799);
+        const bool inRange = (id >= 101 && id <= 176) || (id >= 301 && id <= 358) || (id >= 401 && id <= 453) ||
+                             (id >= 32791 && id <= 32799);
         EXPECT_TRUE(inRange) << id;
     }
 }

@@ -28,25 +28,25 @@ TEST(StringTables, LooksUpByExactLanguageThenPrimaryLanguage)
         const char* expected;
     };
     const Case cases[] = {
-        {1033, 147, "Warning"},          // exact language
+        {1033, 147, "Warning"},  // exact language
         {1031, 147, "Warnung"},
         {2052, 147, "zh-warning"},
-        {14337, 147, "ar-warning"},      // Arabic (U.A.E.) -> stored under 1
-        {1025, 147, "ar-warning"},       // Arabic (Saudi Arabia) -> same primary language
-        {1, 147, "ar-warning"},          // the neutral id itself
-        {1034, 147, "es-warning"},       // Spanish (traditional sort) -> stored under 10
-        {3082, 148, "es-rotation"},      // Spanish (modern sort) -> same primary language
-        {2058, 147, "es-warning"},       // Spanish (Mexico)
-        {3079, 147, ""},                 // German (Austria): nothing stored under 7
-        {4100, 147, ""},                 // Chinese (Singapore): nothing stored under 4
-        {2057, 147, ""},                 // English (U.K.): nothing stored under 9
-        {1031, 148, ""},                 // missing in German: no English fall-back
-        {1031, 150, ""},                 // empty entry
-        {14337, 148, ""},                // missing in Arabic
-        {1033, 149, ""},                 // no such id anywhere
-        {0, 147, ""},                    // language not set yet
-        {1036, 147, ""},                 // a language without a table
-        {1033, 147 + 0x10000, ""},       // an id beyond 16 bits does not wrap onto 147
+        {14337, 147, "ar-warning"},  // Arabic (U.A.E.) -> stored under 1
+        {1025, 147, "ar-warning"},   // Arabic (Saudi Arabia) -> same primary language
+        {1, 147, "ar-warning"},      // the neutral id itself
+        {1034, 147, "es-warning"},   // Spanish (traditional sort) -> stored under 10
+        {3082, 148, "es-rotation"},  // Spanish (modern sort) -> same primary language
+        {2058, 147, "es-warning"},   // Spanish (Mexico)
+        {3079, 147, ""},             // German (Austria): nothing stored under 7
+        {4100, 147, ""},             // Chinese (Singapore): nothing stored under 4
+        {2057, 147, ""},             // English (U.K.): nothing stored under 9
+        {1031, 148, ""},             // missing in German: no English fall-back
+        {1031, 150, ""},             // empty entry
+        {14337, 148, ""},            // missing in Arabic
+        {1033, 149, ""},             // no such id anywhere
+        {0, 147, ""},                // language not set yet
+        {1036, 147, ""},             // a language without a table
+        {1033, 147 + 0x10000, ""},   // an id beyond 16 bits does not wrap onto 147
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "language " << c.language << ", id " << c.id);

@@ -34,22 +34,22 @@ TEST_F(UiLanguageTest, SettingTextChoosesTheLanguage)
         uint16_t expected;
     };
     const Case cases[] = {
-        {"NULL", 1031, 1031},    // the user's default
-        {"NULL", 3079, 1033},    // ... unless no row has it
+        {"NULL", 1031, 1031},  // the user's default
+        {"NULL", 3079, 1033},  // ... unless no row has it
         {"NULL", 0, 1033},
-        {"null", 1031, 1033},    // only the exact word means "default": this reads as 0
-        {"1034", 1033, 1034},    // Spanish, stored under 10
+        {"null", 1031, 1033},  // only the exact word means "default": this reads as 0
+        {"1034", 1033, 1034},  // Spanish, stored under 10
         {"14337", 1033, 14337},
         {"2052", 1031, 2052},
         {" +1041", 1033, 1041},  // blanks and a sign as a C runtime reads them
         {"1049xyz", 1033, 1049},
-        {"", 1031, 1033},        // no digits: 0
+        {"", 1031, 1033},  // no digits: 0
         {"abc", 1031, 1033},
-        {"9999", 1031, 1033},    // a language without a table
-        {"3082", 1031, 1033},    // Spanish (modern sort) is not a row of the table
-        {"66569", 1031, 1033},   // 65536 + 1033: the low 16 bits count
-        {"66567", 1031, 1031},   // 65536 + 1031
-        {"-64505", 1033, 1031},  // a negative value keeps its low 16 bits too
+        {"9999", 1031, 1033},                  // a language without a table
+        {"3082", 1031, 1033},                  // Spanish (modern sort) is not a row of the table
+        {"66569", 1031, 1033},                 // 65536 + 1033: the low 16 bits count
+        {"66567", 1031, 1031},                 // 65536 + 1031
+        {"-64505", 1033, 1031},                // a negative value keeps its low 16 bits too
         {"99999999999999999999", 1031, 1033},  // saturates, no overflow
     };
     for (const Case& c : cases) {
@@ -73,18 +73,40 @@ TEST(UserLanguage, LocaleNamesMapToTheTableLanguages)
         uint16_t expected;
     };
     const Case cases[] = {
-        {"C", 1033}, {"POSIX", 1033}, {"C.UTF-8", 1033}, {"", 1033},
-        {"en_US.UTF-8", 1033}, {"en_GB", 1033}, {"en", 1033},
-        {"de_DE.UTF-8", 1031}, {"de_AT.UTF-8@euro", 1031}, {"de_CH", 1031},
-        {"fr_FR.UTF-8", 1036}, {"fr_CA", 1036}, {"fr_BE@euro", 1036},
-        {"es_ES.UTF-8", 1034}, {"es_MX", 1034},
-        {"pt_BR.UTF-8", 1046}, {"pt_PT", 1046},
-        {"ar_AE.UTF-8", 14337}, {"ar_EG", 14337},
-        {"zh_CN.UTF-8", 2052}, {"zh_SG", 2052}, {"zh", 2052},
-        {"zh_TW.UTF-8", 1028}, {"zh_HK", 1028}, {"zh_MO.UTF-8", 1028},
-        {"cs_CZ.UTF-8", 1029}, {"ja_JP.UTF-8", 1041}, {"ko_KR.UTF-8", 1042},
-        {"ru_RU.UTF-8", 1049}, {"ru_UA", 1049}, {"tr_TR.UTF-8", 1055},
-        {"it_IT.UTF-8", 0}, {"nl_NL", 0}, {"sr_RS@latin", 0},
+        {"C", 1033},
+        {"POSIX", 1033},
+        {"C.UTF-8", 1033},
+        {"", 1033},
+        {"en_US.UTF-8", 1033},
+        {"en_GB", 1033},
+        {"en", 1033},
+        {"de_DE.UTF-8", 1031},
+        {"de_AT.UTF-8@euro", 1031},
+        {"de_CH", 1031},
+        {"fr_FR.UTF-8", 1036},
+        {"fr_CA", 1036},
+        {"fr_BE@euro", 1036},
+        {"es_ES.UTF-8", 1034},
+        {"es_MX", 1034},
+        {"pt_BR.UTF-8", 1046},
+        {"pt_PT", 1046},
+        {"ar_AE.UTF-8", 14337},
+        {"ar_EG", 14337},
+        {"zh_CN.UTF-8", 2052},
+        {"zh_SG", 2052},
+        {"zh", 2052},
+        {"zh_TW.UTF-8", 1028},
+        {"zh_HK", 1028},
+        {"zh_MO.UTF-8", 1028},
+        {"cs_CZ.UTF-8", 1029},
+        {"ja_JP.UTF-8", 1041},
+        {"ko_KR.UTF-8", 1042},
+        {"ru_RU.UTF-8", 1049},
+        {"ru_UA", 1049},
+        {"tr_TR.UTF-8", 1055},
+        {"it_IT.UTF-8", 0},
+        {"nl_NL", 0},
+        {"sr_RS@latin", 0},
         {"english", 0},  // not a locale name: no language of ours
     };
     for (const Case& c : cases)

@@ -108,8 +108,9 @@ std::string WriteSparseFile(const std::string& dir, const std::string& name, siz
         throw std::runtime_error("cannot make " + path);
     // Marks at both ends and a hole between them.
     const char head[] = "head of the file";
-    const bool ok = std::fwrite(head, 1, std::min(sizeof head, bytes), f) == std::min(sizeof head, bytes) &&
-                    (bytes <= sizeof head || (std::fseek(f, long(bytes - 1), SEEK_SET) == 0 && std::fputc('$', f) == '$'));
+    const bool ok =
+        std::fwrite(head, 1, std::min(sizeof head, bytes), f) == std::min(sizeof head, bytes) &&
+        (bytes <= sizeof head || (std::fseek(f, long(bytes - 1), SEEK_SET) == 0 && std::fputc('$', f) == '$'));
     if (std::fclose(f) != 0 || !ok)
         throw std::runtime_error("cannot write " + path);
     return path;
@@ -125,7 +126,8 @@ bool Succeeds(const std::string& command, std::string& output)
 {
     static const std::string kMark = "\n--succeeded--\n";
     output = CommandOutput("(" + command + ") 2>&1 && printf '\\n--succeeded--\\n'");
-    const bool ok = output.size() >= kMark.size() && output.compare(output.size() - kMark.size(), kMark.size(), kMark) == 0;
+    const bool ok =
+        output.size() >= kMark.size() && output.compare(output.size() - kMark.size(), kMark.size(), kMark) == 0;
     if (ok)
         output.resize(output.size() - kMark.size());
     return ok;

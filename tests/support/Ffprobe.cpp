@@ -24,8 +24,8 @@ std::string RunCommand(const std::string& command, int* exitCode)
 
 std::vector<ProbedPacket> ProbePackets(const std::string& path)
 {
-    const std::string command = std::string(ZRPLAY_FFPROBE) +
-                                " -v error -show_entries packet=stream_index,size -of csv=p=0 '" + path + "'";
+    const std::string command =
+        std::string(ZRPLAY_FFPROBE) + " -v error -show_entries packet=stream_index,size -of csv=p=0 '" + path + "'";
     std::vector<ProbedPacket> packets;
     std::istringstream lines(RunCommand(command));
     std::string line;

@@ -15,8 +15,8 @@ namespace {
 bool ToYuv(const std::vector<uint8_t>& rgb, int width, int height, AVFrame* frame)
 {
     av_log_set_level(AV_LOG_ERROR);  // the scaler warns about the JPEG formats
-    SwsContext* sws = sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, AV_PIX_FMT_YUVJ422P,
-                                     SWS_BICUBIC, nullptr, nullptr, nullptr);
+    SwsContext* sws = sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, AV_PIX_FMT_YUVJ422P, SWS_BICUBIC,
+                                     nullptr, nullptr, nullptr);
     if (!sws)
         return false;
     const uint8_t* src[1] = {rgb.data()};

@@ -33,8 +33,8 @@ bool RefusesWrites(const std::string& path)
         return true;
     struct stat st {};
     int readOnly = 0;
-    const bool flagged = ::fstat(fd, &st) == 0 && S_ISBLK(st.st_mode) && ::ioctl(fd, BLKROGET, &readOnly) == 0 &&
-                         readOnly != 0;
+    const bool flagged =
+        ::fstat(fd, &st) == 0 && S_ISBLK(st.st_mode) && ::ioctl(fd, BLKROGET, &readOnly) == 0 && readOnly != 0;
     ::close(fd);
     return flagged;
 }

@@ -52,7 +52,7 @@ private:
     std::string m_image;
     std::string m_device;
     std::string m_loop;
-    zrfs::ZrfsVolume m_volume {};
+    zrfs::ZrfsVolume m_volume{};
     char m_letter = 0;
     int m_number = -1;
     bool m_ready = false;

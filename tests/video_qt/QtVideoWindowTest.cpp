@@ -54,32 +54,64 @@ struct Case {
     bool twoCameras;
     int32_t mode;
     bool turned;
-    std::vector<Probe> probes;   // window of 640 × 480
+    std::vector<Probe> probes;  // window of 640 × 480
 };
 
 // Points well inside each coloured area, away from the edges the scaler blends.
 const Case kCases[] = {
-    {"both cameras", 1280, 480, true, mode_both, false,
+    {"both cameras",
+     1280,
+     480,
+     true,
+     mode_both,
+     false,
      {{160, 120, kCam1Top}, {160, 360, kCam1Bottom}, {480, 120, kCam2Top}, {480, 360, kCam2Bottom}}},
-    {"both cameras turned", 1280, 480, true, mode_both, true,
+    {"both cameras turned",
+     1280,
+     480,
+     true,
+     mode_both,
+     true,
      {{160, 120, kCam2Bottom}, {160, 360, kCam2Top}, {480, 120, kCam1Bottom}, {480, 360, kCam1Top}}},
-    {"channel 1", 1280, 480, true, mode_channel1, false,
+    {"channel 1",
+     1280,
+     480,
+     true,
+     mode_channel1,
+     false,
      {{100, 120, kCam1Top}, {540, 120, kCam1Top}, {100, 360, kCam1Bottom}, {540, 360, kCam1Bottom}}},
-    {"channel 1 turned", 1280, 480, true, mode_channel1, true,
-     {{100, 120, kCam1Bottom}, {540, 360, kCam1Top}}},
-    {"channel 2", 1280, 480, true, mode_channel2, false,
+    {"channel 1 turned", 1280, 480, true, mode_channel1, true, {{100, 120, kCam1Bottom}, {540, 360, kCam1Top}}},
+    {"channel 2",
+     1280,
+     480,
+     true,
+     mode_channel2,
+     false,
      {{100, 120, kCam2Top}, {540, 120, kCam2Top}, {100, 360, kCam2Bottom}, {540, 360, kCam2Bottom}}},
-    {"channel 2 turned", 1280, 480, true, mode_channel2, true,
-     {{100, 120, kCam2Bottom}, {540, 360, kCam2Top}}},
+    {"channel 2 turned", 1280, 480, true, mode_channel2, true, {{100, 120, kCam2Bottom}, {540, 360, kCam2Top}}},
     // 16:9 letterboxed into 640 × 360 with 60-pixel bars.
-    {"720p letterboxed", 1280, 720, false, mode_both, false,
+    {"720p letterboxed",
+     1280,
+     720,
+     false,
+     mode_both,
+     false,
      {{320, 30, kBlack}, {320, 150, kCam1Top}, {320, 330, kCam1Bottom}, {320, 450, kBlack}}},
-    {"720p letterboxed turned", 1280, 720, false, mode_both, true,
+    {"720p letterboxed turned",
+     1280,
+     720,
+     false,
+     mode_both,
+     true,
      {{320, 30, kBlack}, {320, 150, kCam1Bottom}, {320, 330, kCam1Top}, {320, 450, kBlack}}},
-    {"640x480 fills the window", 640, 480, false, mode_both, false,
+    {"640x480 fills the window",
+     640,
+     480,
+     false,
+     mode_both,
+     false,
      {{10, 10, kCam1Top}, {630, 230, kCam1Top}, {10, 250, kCam1Bottom}, {630, 470, kCam1Bottom}}},
-    {"640x480 turned", 640, 480, false, mode_both, true,
-     {{10, 10, kCam1Bottom}, {630, 470, kCam1Top}}},
+    {"640x480 turned", 640, 480, false, mode_both, true, {{10, 10, kCam1Bottom}, {630, 470, kCam1Top}}},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -124,12 +156,12 @@ TEST_P(VideoInQtWindow, ShowsTheExpectedPixels)
     const QImage shown = m_window.grab().toImage();
     ASSERT_EQ(shown.size(), QSize(640, 480));
     for (const Probe& p : c.probes)
-        EXPECT_TRUE(Near(PixelAt(shown, p.x, p.y), p.colour))
-            << "at (" << p.x << ", " << p.y << "): " << std::hex << PixelAt(shown, p.x, p.y)
-            << " instead of " << p.colour;
+        EXPECT_TRUE(Near(PixelAt(shown, p.x, p.y), p.colour)) << "at (" << p.x << ", " << p.y << "): " << std::hex
+                                                              << PixelAt(shown, p.x, p.y) << " instead of " << p.colour;
 }
 
-INSTANTIATE_TEST_SUITE_P(AspectAndMode, VideoInQtWindow, testing::ValuesIn(kCases), [](const auto& info) { return test::RowName(info); });
+INSTANTIATE_TEST_SUITE_P(AspectAndMode, VideoInQtWindow, testing::ValuesIn(kCases),
+                         [](const auto& info) { return test::RowName(info); });
 
 TEST_F(VideoInQtWindow, ForgottenFrameRepaintsBlackAndBadFramesLeaveThePicture)
 {

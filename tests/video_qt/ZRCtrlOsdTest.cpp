@@ -88,10 +88,8 @@ TEST_F(ZRCtrlOsdTest, SpeedTextSitsWhereTheSettingsPutIt)
         int32_t width, height;
         Box box;
     } cases[] = {
-        {"right edge", 0, 1280, 720, {1220, 16, 1280, 56}},
-        {"channel 2", 2, 1280, 720, {1220, 16, 1280, 56}},
-        {"left of the middle", 1, 1280, 720, {580, 16, 640, 56}},
-        {"small picture", 0, 320, 240, {1220, 4, 1280, 44}},
+        {"right edge", 0, 1280, 720, {1220, 16, 1280, 56}},       {"channel 2", 2, 1280, 720, {1220, 16, 1280, 56}},
+        {"left of the middle", 1, 1280, 720, {580, 16, 640, 56}}, {"small picture", 0, 320, 240, {1220, 4, 1280, 44}},
         {"narrow picture", 0, 600, 720, {1220, 4, 1280, 44}},
     };
     for (const auto& c : cases) {
@@ -159,8 +157,10 @@ TEST_F(ZRCtrlOsdTest, SnapshotsDecodeWithQt)
         int32_t gps;
         int width;
         QRgb centre;
-    } cases[] = {{0, gps_fix, 1280, qRgb(0, 0, 255)}, {0, gps_no_fix, 1280, qRgb(0, 0, 255)},
-                 {1, gps_fix, 640, qRgb(255, 0, 0)}, {2, gps_no_fix, 640, qRgb(0, 0, 255)}};
+    } cases[] = {{0, gps_fix, 1280, qRgb(0, 0, 255)},
+                 {0, gps_no_fix, 1280, qRgb(0, 0, 255)},
+                 {1, gps_fix, 640, qRgb(255, 0, 0)},
+                 {2, gps_no_fix, 640, qRgb(0, 0, 255)}};
     for (const auto& c : cases) {
         _frame_t frame{};
         frame.fdata = frameBytes.data();

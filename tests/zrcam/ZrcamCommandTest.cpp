@@ -13,12 +13,12 @@ TEST(ZrcamCommand, CardWithRecordingsOpensWithTheirInfoAndLocks)
 {
     const std::string image = zrtest::TempPath("card.img");
     int code = -1;
-    const std::string out = zrtest::RunCommand(
-        std::string("ASAN_OPTIONS=detect_leaks=0 ") + ZRCAM_EXECUTABLE +
-            " card --size 3G --record 1,two,size=1280x480,group=1,seconds=2"
-            " --record 2,group=1,lock=0x0A,seconds=1,time=2024-05-17T08:30:02"
-            " --record 4,group=2,rate=8080,seconds=1 '" + image + "' 2>&1",
-        &code);
+    const std::string out = zrtest::RunCommand(std::string("ASAN_OPTIONS=detect_leaks=0 ") + ZRCAM_EXECUTABLE +
+                                                   " card --size 3G --record 1,two,size=1280x480,group=1,seconds=2"
+                                                   " --record 2,group=1,lock=0x0A,seconds=1,time=2024-05-17T08:30:02"
+                                                   " --record 4,group=2,rate=8080,seconds=1 '" +
+                                                   image + "' 2>&1",
+                                               &code);
     ASSERT_EQ(code, 0) << out;
 
     ::setenv("ZRPLAY_DRIVES", image.c_str(), 1);
@@ -61,9 +61,11 @@ TEST(ZrcamCommand, HelpAndRefusals)
     EXPECT_EQ(code, 0);
     EXPECT_NE(help.find("--record SLOT"), std::string::npos);
     const std::string image = zrtest::TempPath("bad.img");
-    for (const char* args : {"card --record 0 ", "card --record 1,colour=red ", "card --size 40G ", "card --size 3G --record 99999 ", "card --size 3G --record 200 "}) {
-        zrtest::RunCommand(std::string("ASAN_OPTIONS=detect_leaks=0 ") + ZRCAM_EXECUTABLE + " " + args + "'" + image + "' 2>&1",
-                           &code);
+    for (const char* args : {"card --record 0 ", "card --record 1,colour=red ", "card --size 40G ",
+                             "card --size 3G --record 99999 ", "card --size 3G --record 200 "}) {
+        zrtest::RunCommand(
+            std::string("ASAN_OPTIONS=detect_leaks=0 ") + ZRCAM_EXECUTABLE + " " + args + "'" + image + "' 2>&1",
+            &code);
         EXPECT_NE(code, 0) << args;
     }
 }

@@ -27,10 +27,7 @@ QPainterPath Triangle(const QRectF& r, bool right)
     return path;
 }
 
-QPen Stroke(const QColor& c, double width)
-{
-    return QPen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
+QPen Stroke(const QColor& c, double width) { return QPen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
 
 void Label(QPainter& p, const QRectF& box, const QColor& c, const QString& text)
 {
@@ -80,7 +77,7 @@ void Document(QPainter& p, Glyph g, const QRectF& b, const QColor& c)
     p.setPen(Stroke(c, std::max(1.4, u * 0.09)));
     p.setBrush(Qt::NoBrush);
     switch (g) {
-    case Glyph::Open: { // folder
+    case Glyph::Open: {  // folder
         QPainterPath path;
         path.moveTo(m.x() - u * 0.36, m.y() + u * 0.26);
         path.lineTo(m.x() - u * 0.36, m.y() - u * 0.26);
@@ -92,23 +89,25 @@ void Document(QPainter& p, Glyph g, const QRectF& b, const QColor& c)
         p.drawPath(path);
         break;
     }
-    case Glyph::Save: // arrow into a tray
+    case Glyph::Save:  // arrow into a tray
         p.drawLine(QPointF(m.x(), m.y() - u * 0.32), QPointF(m.x(), m.y() + u * 0.08));
         p.drawPolyline(QPolygonF({QPointF(m.x() - u * 0.16, m.y() - u * 0.08), QPointF(m.x(), m.y() + u * 0.08),
                                   QPointF(m.x() + u * 0.16, m.y() - u * 0.08)}));
-        p.drawPolyline(QPolygonF({QPointF(m.x() - u * 0.34, m.y() + u * 0.06), QPointF(m.x() - u * 0.34, m.y() + u * 0.3),
-                                  QPointF(m.x() + u * 0.34, m.y() + u * 0.3), QPointF(m.x() + u * 0.34, m.y() + u * 0.06)}));
+        p.drawPolyline(
+            QPolygonF({QPointF(m.x() - u * 0.34, m.y() + u * 0.06), QPointF(m.x() - u * 0.34, m.y() + u * 0.3),
+                       QPointF(m.x() + u * 0.34, m.y() + u * 0.3), QPointF(m.x() + u * 0.34, m.y() + u * 0.06)}));
         break;
-    case Glyph::Snapshot: // camera
+    case Glyph::Snapshot:  // camera
         p.drawRoundedRect(QRectF(m.x() - u * 0.36, m.y() - u * 0.2, u * 0.72, u * 0.5), 2, 2);
         p.drawEllipse(QPointF(m.x(), m.y() + u * 0.05), u * 0.13, u * 0.13);
         p.drawLine(QPointF(m.x() - u * 0.14, m.y() - u * 0.28), QPointF(m.x() + u * 0.1, m.y() - u * 0.28));
         break;
-    case Glyph::Delete: // bin
+    case Glyph::Delete:  // bin
         p.drawLine(QPointF(m.x() - u * 0.32, m.y() - u * 0.22), QPointF(m.x() + u * 0.32, m.y() - u * 0.22));
         p.drawLine(QPointF(m.x() - u * 0.08, m.y() - u * 0.32), QPointF(m.x() + u * 0.08, m.y() - u * 0.32));
-        p.drawPolyline(QPolygonF({QPointF(m.x() - u * 0.24, m.y() - u * 0.14), QPointF(m.x() - u * 0.18, m.y() + u * 0.32),
-                                  QPointF(m.x() + u * 0.18, m.y() + u * 0.32), QPointF(m.x() + u * 0.24, m.y() - u * 0.14)}));
+        p.drawPolyline(
+            QPolygonF({QPointF(m.x() - u * 0.24, m.y() - u * 0.14), QPointF(m.x() - u * 0.18, m.y() + u * 0.32),
+                       QPointF(m.x() + u * 0.18, m.y() + u * 0.32), QPointF(m.x() + u * 0.24, m.y() - u * 0.14)}));
         break;
     default: break;
     }
@@ -152,8 +151,9 @@ void Window(QPainter& p, Glyph g, const QRectF& b, const QColor& c)
         const double a = u * 0.32, t = u * 0.14;
         for (int sx : {-1, 1})
             for (int sy : {-1, 1})
-                p.drawPolyline(QPolygonF({QPointF(m.x() + sx * a, m.y() + sy * (a - t)), QPointF(m.x() + sx * a, m.y() + sy * a),
-                                          QPointF(m.x() + sx * (a - t), m.y() + sy * a)}));
+                p.drawPolyline(
+                    QPolygonF({QPointF(m.x() + sx * a, m.y() + sy * (a - t)), QPointF(m.x() + sx * a, m.y() + sy * a),
+                               QPointF(m.x() + sx * (a - t), m.y() + sy * a)}));
     }
 }
 
@@ -166,7 +166,8 @@ void Arc(QPainter& p, const QRectF& b, const QColor& c, int startDeg, int spanDe
     p.drawArc(ring, startDeg * 16, spanDeg * 16);
     // Arrow head at the end of the arc.
     const double a = (startDeg + spanDeg) * M_PI / 180.0;
-    const QPointF tip(ring.center().x() + ring.width() / 2 * std::cos(a), ring.center().y() - ring.height() / 2 * std::sin(a));
+    const QPointF tip(ring.center().x() + ring.width() / 2 * std::cos(a),
+                      ring.center().y() - ring.height() / 2 * std::sin(a));
     p.setPen(Qt::NoPen);
     p.setBrush(c);
     const double h = u * 0.14;
@@ -205,7 +206,7 @@ void Symbol(QPainter& p, Glyph g, const QRectF& b, const QColor& c)
         p.drawEllipse(QPointF(m.x(), m.y() - u * 0.1), u * 0.08, u * 0.08);
         break;
     }
-    case Glyph::Repair: // spanner: a handle with an open ring
+    case Glyph::Repair:  // spanner: a handle with an open ring
         p.setPen(Stroke(c, std::max(2.0, u * 0.13)));
         p.drawLine(QPointF(m.x() - u * 0.26, m.y() + u * 0.26), QPointF(m.x() + u * 0.06, m.y() - u * 0.06));
         p.setPen(Stroke(c, std::max(1.4, u * 0.09)));
@@ -221,20 +222,27 @@ void Symbol(QPainter& p, Glyph g, const QRectF& b, const QColor& c)
     }
 }
 
-} // namespace
+}  // namespace
 
 void DrawGlyph(QPainter& p, Glyph g, const QRectF& box, const QColor& c)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     switch (g) {
-    case Glyph::Play: case Glyph::Pause: case Glyph::Stop: case Glyph::Next: case Glyph::Back:
-        Transport(p, g, box, c); break;
-    case Glyph::Open: case Glyph::Save: case Glyph::Snapshot: case Glyph::Delete:
-        Document(p, g, box, c); break;
+    case Glyph::Play:
+    case Glyph::Pause:
+    case Glyph::Stop:
+    case Glyph::Next:
+    case Glyph::Back: Transport(p, g, box, c); break;
+    case Glyph::Open:
+    case Glyph::Save:
+    case Glyph::Snapshot:
+    case Glyph::Delete: Document(p, g, box, c); break;
     case Glyph::ToolBox: Gear(p, box, c); break;
-    case Glyph::Min: case Glyph::Exit: case Glyph::Dock: case Glyph::DisplaySize:
-        Window(p, g, box, c); break;
+    case Glyph::Min:
+    case Glyph::Exit:
+    case Glyph::Dock:
+    case Glyph::DisplaySize: Window(p, g, box, c); break;
     case Glyph::Ch1: Label(p, box, c, QStringLiteral("CH1")); break;
     case Glyph::Ch2: Label(p, box, c, QStringLiteral("CH2")); break;
     case Glyph::Both: Label(p, box, c, QStringLiteral("1+2")); break;
@@ -246,4 +254,4 @@ void DrawGlyph(QPainter& p, Glyph g, const QRectF& box, const QColor& c)
     p.restore();
 }
 
-} // namespace skingen
+}  // namespace skingen

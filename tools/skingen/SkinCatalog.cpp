@@ -16,18 +16,17 @@ void AddButtons(std::vector<SkinEntry>& out)
 {
     const QSize transport(180, 24), title(104, 18), small(96, 24), unit(128, 16);
     const std::pair<int, Glyph> transportStrips[] = {
-        {149, Glyph::Stop}, {152, Glyph::Pause}, {153, Glyph::Play}, {154, Glyph::Save},
-        {159, Glyph::Next}, {160, Glyph::Back}, {161, Glyph::ToolBox}, {162, Glyph::Open},
-        {189, Glyph::Delete}, {1005, Glyph::Snapshot},
+        {149, Glyph::Stop}, {152, Glyph::Pause},   {153, Glyph::Play}, {154, Glyph::Save},   {159, Glyph::Next},
+        {160, Glyph::Back}, {161, Glyph::ToolBox}, {162, Glyph::Open}, {189, Glyph::Delete}, {1005, Glyph::Snapshot},
     };
     for (const auto& [id, glyph] : transportStrips)
         out.push_back(Strip(id, transport, glyph));
     out.push_back(Strip(151, title, Glyph::Exit));
     out.push_back(Strip(155, title, Glyph::Min));
     const std::pair<int, Glyph> runTime[] = {
-        {195, Glyph::Map}, {196, Glyph::GSensor}, {198, Glyph::Unlock}, {204, Glyph::Repair},
-        {235, Glyph::Both}, {236, Glyph::Ch1}, {237, Glyph::Ch2}, {245, Glyph::DisplaySize},
-        {246, Glyph::Kml}, {256, Glyph::Rotate}, {257, Glyph::RepeatOff},
+        {195, Glyph::Map},  {196, Glyph::GSensor}, {198, Glyph::Unlock},    {204, Glyph::Repair},
+        {235, Glyph::Both}, {236, Glyph::Ch1},     {237, Glyph::Ch2},       {245, Glyph::DisplaySize},
+        {246, Glyph::Kml},  {256, Glyph::Rotate},  {257, Glyph::RepeatOff},
     };
     for (const auto& [id, glyph] : runTime)
         out.push_back(Strip(id, small, glyph));
@@ -43,8 +42,10 @@ void AddSliders(std::vector<SkinEntry>& out)
     const int widths[] = {640, 848, 1280};
     for (int i = 0; i < 3; ++i) {
         const QSize s(widths[i], 11);
-        out.push_back({QString::number(341 + i), s, [](QSize z) { return PaintChannel(z, false, false, SkinTheme::Body()); }});
-        out.push_back({QString::number(344 + i), s, [](QSize z) { return PaintChannel(z, true, false, SkinTheme::Body()); }});
+        out.push_back(
+            {QString::number(341 + i), s, [](QSize z) { return PaintChannel(z, false, false, SkinTheme::Body()); }});
+        out.push_back(
+            {QString::number(344 + i), s, [](QSize z) { return PaintChannel(z, true, false, SkinTheme::Body()); }});
     }
     out.push_back({"347", {11, 11}, [](QSize z) { return PaintThumb(z, false, true, SkinTheme::Body()); }});
     out.push_back({"348", {11, 11}, [](QSize z) { return PaintThumb(z, true, true, SkinTheme::Body()); }});
@@ -66,7 +67,7 @@ void AddStatics(std::vector<SkinEntry>& out)
         out.push_back({QString::number(248 + i), {36, 24}, [i](QSize z) { return PaintCompass(z, i); }});
 }
 
-} // namespace
+}  // namespace
 
 std::vector<SkinEntry> SkinCatalog()
 {
@@ -80,4 +81,4 @@ std::vector<SkinEntry> SkinCatalog()
     return out;
 }
 
-} // namespace skingen
+}  // namespace skingen

@@ -1,6 +1,6 @@
+#pragma once
 // Every built-in bitmap: its resource name (the bitmap id, or a name for the
 // few without one), its size and how it is drawn.
-#pragma once
 
 #include <QImage>
 #include <QString>
@@ -18,4 +18,4 @@ struct SkinEntry {
 
 std::vector<SkinEntry> SkinCatalog();
 
-} // namespace skingen
+}  // namespace skingen

@@ -22,10 +22,7 @@ QImage Blank(QSize size, const QColor& fill)
 
 // The statics sit on the bands: drawn smoothly over the band colour, whose
 // untouched pixels then become the pure red that the statics see through.
-QImage StaticCanvas(QSize size)
-{
-    return Blank(size, SkinTheme::Band());
-}
+QImage StaticCanvas(QSize size) { return Blank(size, SkinTheme::Band()); }
 
 QImage KeyOut(QImage image)
 {
@@ -39,7 +36,7 @@ QImage KeyOut(QImage image)
     return image;
 }
 
-} // namespace
+}  // namespace
 
 QImage PaintBackground(QSize size)
 {
@@ -64,10 +61,24 @@ static void PaintFrame(QPainter& p, const QRectF& r, Glyph glyph, int state, boo
     const double radius = std::min(4.0, r.height() / 4);
     p.setRenderHint(QPainter::Antialiasing);
     QColor fill = SkinTheme::Band(), edge = SkinTheme::Line(), glyphColour = SkinTheme::Glyph();
-    if (state == 1) { fill = SkinTheme::Raised(); edge = SkinTheme::Raised().lighter(130); glyphColour = SkinTheme::GlyphHover(); }
-    if (state == 2) { fill = SkinTheme::AccentDark(); edge = SkinTheme::Accent(); glyphColour = SkinTheme::GlyphHover(); }
-    if (state == 3) { edge = SkinTheme::Band().lighter(115); glyphColour = SkinTheme::GlyphDisabled(); }
-    if (lit && state == 0) { edge = SkinTheme::Accent(); glyphColour = SkinTheme::Accent().lighter(130); }
+    if (state == 1) {
+        fill = SkinTheme::Raised();
+        edge = SkinTheme::Raised().lighter(130);
+        glyphColour = SkinTheme::GlyphHover();
+    }
+    if (state == 2) {
+        fill = SkinTheme::AccentDark();
+        edge = SkinTheme::Accent();
+        glyphColour = SkinTheme::GlyphHover();
+    }
+    if (state == 3) {
+        edge = SkinTheme::Band().lighter(115);
+        glyphColour = SkinTheme::GlyphDisabled();
+    }
+    if (lit && state == 0) {
+        edge = SkinTheme::Accent();
+        glyphColour = SkinTheme::Accent().lighter(130);
+    }
     p.setPen(QPen(edge, 1));
     p.setBrush(fill);
     p.drawRoundedRect(face, radius, radius);
@@ -294,4 +305,4 @@ QImage PaintRuler(QSize size)
     return image;
 }
 
-} // namespace skingen
+}  // namespace skingen

@@ -1,6 +1,6 @@
+#pragma once
 // Painters of the skin's bitmap kinds. Each returns an opaque image of the
 // asked size; see-through parts use the key colour their users expect.
-#pragma once
 
 #include "Glyphs.h"
 
@@ -27,4 +27,4 @@ QImage PaintSpeaker(QSize size);
 QImage PaintListImages(QSize size);
 QImage PaintRuler(QSize size);
 
-} // namespace skingen
+}  // namespace skingen

@@ -33,7 +33,7 @@ static bool WriteBitmap(const QDir& dir, const skingen::SkinEntry& e)
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen"); // runs in the build, without a display
+        qputenv("QT_QPA_PLATFORM", "offscreen");  // runs in the build, without a display
     QGuiApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: skingen OUTDIR\n");

@@ -94,13 +94,13 @@ std::array<zrfs::DirFileEntry, zrfs::kFileTableEntries> FileTable(const ZrfsVolu
 void PutSystemCluster(ImageFile& image, const ZrfsVolume& volume, const CardImageOptions& options)
 {
     image.Put(volume.dataStart, FileTable(volume, options));
-    zrfs::LockMap locks {};
+    zrfs::LockMap locks{};
     for (const auto& [position, flags] : options.lockFlags)
         if (position >= 0 && position < zrfs::kFileTableEntries)
             locks.pairs[position].flags = flags;
     image.Put(volume.dataStart + zrfs::kLockMapOffset, locks);
     image.Put(volume.dataStart + zrfs::kInfoSectorOffset, zrfs::BuildInfoSector(volume));
-    image.Put(volume.dataStart + zrfs::kSettingsSectorOffset, zrfs::SettingsSector {});
+    image.Put(volume.dataStart + zrfs::kSettingsSectorOffset, zrfs::SettingsSector{});
 }
 
 }  // namespace

@@ -16,17 +16,19 @@ namespace {
 
 void Usage(FILE* out)
 {
-    std::fputs("usage: zrcam card [--size N[K|M|G]] [--lock POS:FLAGS]... [--full-table] [--record SPEC]... IMAGE\n"
-               "       zrcam --help\n"
-               "\n"
-               "Writes a sparse card image in the camera's layout, as a full format leaves it.\n"
-               "  --size N[K|M|G]   the card's size (default 4G; more than 2 GiB, at most 32 GiB of volume)\n"
-               "  --lock POS:FLAGS  the lock flags of file-table position POS (0x02 or 0x08: locked)\n"
-               "  --full-table      list all 256 table entries\n",
-               out);
+    std::fputs(
+        "usage: zrcam card [--size N[K|M|G]] [--lock POS:FLAGS]... [--full-table] [--record SPEC]... IMAGE\n"
+        "       zrcam --help\n"
+        "\n"
+        "Writes a sparse card image in the camera's layout, as a full format leaves it.\n"
+        "  --size N[K|M|G]   the card's size (default 4G; more than 2 GiB, at most 32 GiB of volume)\n"
+        "  --lock POS:FLAGS  the lock flags of file-table position POS (0x02 or 0x08: locked)\n"
+        "  --full-table      list all 256 table entries\n",
+        out);
     std::fputs(zrcam::RecordOptionHelp(), out);
-    std::fputs("\nexample: zrcam card --size 4G --record 1,two,size=1280x480,group=1 --record 2,group=1,lock=0x0A card.img\n",
-               out);
+    std::fputs(
+        "\nexample: zrcam card --size 4G --record 1,two,size=1280x480,group=1 --record 2,group=1,lock=0x0A card.img\n",
+        out);
 }
 
 bool ParseSize(const char* text, uint64_t& bytes)

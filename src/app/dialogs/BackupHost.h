@@ -13,10 +13,10 @@ namespace app {
 // The job the dialog hands over: its records and everything the start needs.
 struct BackupJob {
     JobKind kind = JobKind::kExport;
-    JobRecords records;          // status kBuilt, at least one record
-    bool lockedSeen = false;     // an unlock over locked recordings
-    int32_t exportChannel = 3;   // the value an export hands to the engine
-    int clickedRecording = 0;    // the clicked recording's index once a delete is done
+    JobRecords records;         // status kBuilt, at least one record
+    bool lockedSeen = false;    // an unlock over locked recordings
+    int32_t exportChannel = 3;  // the value an export hands to the engine
+    int clickedRecording = 0;   // the clicked recording's index once a delete is done
 };
 
 class BackupHost {

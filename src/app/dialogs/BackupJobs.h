@@ -14,18 +14,18 @@
 namespace app {
 
 enum class RecordsStatus {
-    kBuilt,        // `count` records, ready for a job
-    kEmpty,        // nothing was ticked
+    kBuilt,           // `count` records, ready for a job
+    kEmpty,           // nothing was ticked
     kNameDoesNotFit,  // an output name is too long for a record (or no text): nothing to start
-    kNoMemory,     // the block could not be had
+    kNoMemory,        // the block could not be had
 };
 
 struct JobRecords {
     RecordsStatus status = RecordsStatus::kEmpty;
-    JobRecordBlock block;      // rows × 624 bytes, zero-filled; the first `count` are used
+    JobRecordBlock block;  // rows × 624 bytes, zero-filled; the first `count` are used
     int count = 0;
-    double totalSeconds = 0;   // timeline lengths of the chosen recordings
-    std::string outputName;    // the last record's output base
+    double totalSeconds = 0;  // timeline lengths of the chosen recordings
+    std::string outputName;   // the last record's output base
 };
 
 // Records for the dialog's ticked rows (`ticked[i]` for rows[i]), in a block of

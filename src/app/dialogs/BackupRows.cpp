@@ -38,7 +38,7 @@ BackupRow MakeRow(const ClipTable& table, JobKind kind, int clip, int place)
     if (kind == JobKind::kRepair) {
         row.columns[0] = Format("%d", c.group + 1);
         row.columns[2] = kUnknownTime;
-        const double duration = c.duration;  // a copy: the row is packed
+        const double duration = c.duration;         // a copy: the row is packed
         row.value = duration > 0 ? duration : 0.0;  // no frames: no end to measure from
         return row;
     }

@@ -21,7 +21,7 @@ struct BackupRow {
     int clip = 0;                        // the clip-table index the row stands for
     std::array<std::string, 3> columns;  // ID, StartTime, EndTime
     int image = kRowImagePlain;
-    double value = 0;                    // size in MiB; seconds in repair mode
+    double value = 0;  // size in MiB; seconds in repair mode
 };
 
 // The rows in clip-table order: every damaged recording for a repair; the

@@ -37,9 +37,9 @@ constexpr uint32_t kTextChannelBoth = 427;
 constexpr uint32_t kTextId = 453;
 constexpr uint32_t kTextStartTime = 103;
 constexpr uint32_t kTextEndTime = 104;
-constexpr uint32_t kTextSelectFile = 303;      // "Please select the file!!"
-constexpr uint32_t kTextSelectFolder = 326;    // "Please select the default directory ..."
-constexpr uint32_t kTextNoMemory = 315;        // "Memory alloc failed !!"
+constexpr uint32_t kTextSelectFile = 303;    // "Please select the file!!"
+constexpr uint32_t kTextSelectFolder = 326;  // "Please select the default directory ..."
+constexpr uint32_t kTextNoMemory = 315;      // "Memory alloc failed !!"
 constexpr unsigned kRowImages = 165;
 
 constexpr uint32_t kListStyle = controls::LVS_EX_CHECKBOXES | controls::LVS_EX_FULLROWSELECT |
@@ -52,10 +52,10 @@ struct ModeTexts {
     uint32_t all;
 };
 constexpr ModeTexts kModeTexts[] = {
-    {JobKind::kRepair, 172, 173},    // "Repair", "Repair all"
-    {JobKind::kDelete, 349, 350},    // "Delete", "Delete all"
+    {JobKind::kRepair, 172, 173},      // "Repair", "Repair all"
+    {JobKind::kDelete, 349, 350},      // "Delete", "Delete all"
     {JobKind::kUnlock, 32791, 32797},  // "UnLock", "UnLock All"
-    {JobKind::kKml, 141, 140},       // "Output KML", "All output"
+    {JobKind::kKml, 141, 140},         // "Output KML", "All output"
 };
 
 QString Ui(uint32_t id) { return QString::fromStdString(LoadUiString(id)); }

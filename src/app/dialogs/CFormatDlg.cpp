@@ -38,10 +38,9 @@ struct ControlText {
 
 // The texts the dialog sets when it opens and after a language change.
 constexpr ControlText kTexts[] = {
-    {kFormatGroup, 432},   {kFormatCard, 433},    {kFwUpload, 434},     {kSetPassword, 441},
-    {kPasswordGroup, 442}, {kOldLabel, 443},      {kNewLabel, 444},     {kConfirmLabel, 445},
-    {kAbout, 452},         {kMapApply, 129},      {kLanguageApply, 129}, {kMapGroup, 117},
-    {kSpeedGroup, 122},    {kSpeedTest, 123},     {kLanguageGroup, 155},
+    {kFormatGroup, 432},   {kFormatCard, 433}, {kFwUpload, 434},     {kSetPassword, 441}, {kPasswordGroup, 442},
+    {kOldLabel, 443},      {kNewLabel, 444},   {kConfirmLabel, 445}, {kAbout, 452},       {kMapApply, 129},
+    {kLanguageApply, 129}, {kMapGroup, 117},   {kSpeedGroup, 122},   {kSpeedTest, 123},   {kLanguageGroup, 155},
 };
 constexpr uint32_t kCaptionText = 431;
 constexpr uint32_t kGoogleMapText = 446;
@@ -54,14 +53,14 @@ struct Place {
 
 // Client positions the dialog gives its controls, whatever its template says.
 constexpr Place kPlaces[] = {
-    {kMapGroup, 10, 160},      {kMapCombo, 15, 180},      {kMapApply, 45, 210},      {kSpeedGroup, 170, 160},
-    {kSpeedTest, 225, 195},    {kLanguageGroup, 350, 160}, {kLanguageCombo, 355, 180}, {kLanguageApply, 380, 210},
-    {kTimeZone, 490, 180},     {kAbout, 540, 210},        {kFormatCard, 15, 70},     {kFwUpload, 15, 110},
+    {kMapGroup, 10, 160},   {kMapCombo, 15, 180},       {kMapApply, 45, 210},       {kSpeedGroup, 170, 160},
+    {kSpeedTest, 225, 195}, {kLanguageGroup, 350, 160}, {kLanguageCombo, 355, 180}, {kLanguageApply, 380, 210},
+    {kTimeZone, 490, 180},  {kAbout, 540, 210},         {kFormatCard, 15, 70},      {kFwUpload, 15, 110},
 };
 // The base units the template's pixel boxes were drawn with (8-point Microsoft
 // Sans Serif at 96 dpi). The dialog is a fixed 705 x 290 pixels, so its boxes stay
 // those pixels whatever base units the font in use gives.
-constexpr DialogBaseUnits kDesignUnits {5, 13};
+constexpr DialogBaseUnits kDesignUnits{5, 13};
 constexpr int kClientWidth = 705;
 constexpr int kClientHeight = 290;
 constexpr controls::COLORREF kProgressBackColor = 0x0000FF;
@@ -106,10 +105,7 @@ bool AskYesNo(QWidget* parent, uint32_t textId)
 
 }  // namespace
 
-CFormatDlg::Services CFormatDlg::DefaultServices()
-{
-    return {ScanDrives, ChooseFirmwareFile, AskYesNo};
-}
+CFormatDlg::Services CFormatDlg::DefaultServices() { return {ScanDrives, ChooseFirmwareFile, AskYesNo}; }
 
 CFormatDlg::CFormatDlg(ToolboxHost& host, Services services, QWidget* parent)
     : QDialog(parent), m_host(host), m_services(std::move(services))
@@ -261,10 +257,7 @@ void CFormatDlg::OnClose()
 }
 
 // Every way of closing ends as the close box does, and none while a worker runs.
-void CFormatDlg::done(int)
-{
-    OnClose();
-}
+void CFormatDlg::done(int) { OnClose(); }
 
 void CFormatDlg::reject() { OnClose(); }
 

@@ -26,7 +26,7 @@ using namespace toolbox_id;
 using Icon = platform::NoticeIcon;
 
 // The controls of card operations: none of them may start one while a worker runs.
-constexpr int32_t kCardControls[] = {kDriveCombo, kFormatCard, kFwUpload, kUpload120,
+constexpr int32_t kCardControls[] = {kDriveCombo, kFormatCard,  kFwUpload, kUpload120,
                                      kUpload125,  kSetPassword, kSpeedTest};
 constexpr int kProgressWidth = 200;
 constexpr int kProgressHeight = 20;
@@ -71,7 +71,8 @@ bool CFormatDlg::StartWorker(std::function<void()> job, void (CFormatDlg::*finis
     m_busy = true;
     const bool started = m_worker.Start([this, job = std::move(job), finish] {
         job();
-        QMetaObject::invokeMethod(this, [this, finish] { (this->*finish)(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, finish] { (this->*finish)(); }, Qt::QueuedConnection);
         return 0;
     });
     if (!started) {

@@ -69,8 +69,7 @@ CSourcegetDlg::Services CSourcegetDlg::DefaultServices(AppSettings& settings)
 }
 
 CSourcegetDlg::CSourcegetDlg(SourceSelection& main, ControllerSlots& controllers, Services services, QWidget* parent)
-    : QDialog(parent), m_main(main), m_controllers(controllers), m_services(std::move(services)),
-      m_result(main.current)
+    : QDialog(parent), m_main(main), m_controllers(controllers), m_services(std::move(services)), m_result(main.current)
 {
     DialogBuilder().Build(*this, kSourceTemplate);
     m_disk = FindControl<QRadioButton>(*this, kDisk);
@@ -126,7 +125,8 @@ void CSourcegetDlg::SetTexts()
 // One line per source; the card opened last is selected when it is listed.
 void CSourcegetDlg::FillDriveCombo()
 {
-    const std::u16string preselected = m_main.cardNames.empty() ? std::u16string() : FixedText(m_main.cardNames[0].name);
+    const std::u16string preselected =
+        m_main.cardNames.empty() ? std::u16string() : FixedText(m_main.cardNames[0].name);
     m_driveCombo->clear();
     int selected = m_sources.empty() ? -1 : 0;
     for (const STRUCT_SOURCE& s : m_sources) {

@@ -10,13 +10,13 @@ namespace app {
 
 #pragma pack(push, 1)
 struct STRUCT_SOURCE {
-    int32_t kind = 0;          // [0x000] 1 = card drive, the only kind made
-    char16_t name[260] = {};   // [0x004] the drive's root path, "X:\", zero-terminated
+    int32_t kind = 0;         // [0x000] 1 = card drive, the only kind made
+    char16_t name[260] = {};  // [0x004] the drive's root path, "X:\", zero-terminated
 };
 static_assert(sizeof(STRUCT_SOURCE) == 524, "STRUCT_SOURCE is 524 bytes");
 
 struct driver {
-    char16_t name[256] = {};   // [0x000] an opened card's root path, zero-terminated
+    char16_t name[256] = {};  // [0x000] an opened card's root path, zero-terminated
 };
 static_assert(sizeof(driver) == 512, "driver is 512 bytes");
 #pragma pack(pop)

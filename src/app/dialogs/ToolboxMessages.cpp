@@ -11,7 +11,7 @@ using Icon = platform::NoticeIcon;
 using namespace toolbox_text;
 
 // What a failure that no table lists shows: the card did not take the operation.
-constexpr ToolboxNotice kUnknownFailure {kCardLocked, Icon::kError};
+constexpr ToolboxNotice kUnknownFailure{kCardLocked, Icon::kError};
 
 }  // namespace
 
@@ -54,7 +54,7 @@ std::optional<ToolboxNotice> SpeedTestNotice(int code)
 {
     switch (code) {
     case CDiskSystem::kOk: return std::nullopt;
-    case CDiskSystem::kFailed: return ToolboxNotice {kCheckDisk, Icon::kWarning};
+    case CDiskSystem::kFailed: return ToolboxNotice{kCheckDisk, Icon::kWarning};
     default: return kUnknownFailure;
     }
 }

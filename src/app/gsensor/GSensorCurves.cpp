@@ -106,7 +106,10 @@ std::vector<GraphSegment> CurveSegments(const GSensorSeries& series, GSensorAxis
     return out;
 }
 
-bool CursorLineShown(const GSensorSeries& series, int cursorX) { return series.ShownCount() > 0 && cursorX > kGraphLeft; }
+bool CursorLineShown(const GSensorSeries& series, int cursorX)
+{
+    return series.ShownCount() > 0 && cursorX > kGraphLeft;
+}
 
 std::array<ValueText, 3> ValueTexts(const GSensorValues& values)
 {

@@ -10,11 +10,11 @@
 
 namespace app {
 
-inline constexpr int kGraphLeft = 20;      // curves and cursor stay right of it; the ruler tiles from it
-inline constexpr int kValueRowHeight = 15; // the value text's row; the ruler starts below it
+inline constexpr int kGraphLeft = 20;       // curves and cursor stay right of it; the ruler tiles from it
+inline constexpr int kValueRowHeight = 15;  // the value text's row; the ruler starts below it
 inline constexpr int kCursorBottom = 50;
-inline constexpr double kDenseBelow = 3.0; // pixels per sample under which only the play position's part is drawn
-inline constexpr int kDenseStep = 3;       // pixels per sample in that part
+inline constexpr double kDenseBelow = 3.0;  // pixels per sample under which only the play position's part is drawn
+inline constexpr int kDenseStep = 3;        // pixels per sample in that part
 
 enum class GSensorAxis { kX, kY, kZ };
 inline constexpr std::array<GSensorAxis, 3> kGSensorAxes{GSensorAxis::kX, GSensorAxis::kY, GSensorAxis::kZ};

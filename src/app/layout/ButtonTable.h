@@ -1,6 +1,6 @@
+#pragma once
 // The main window's buttons as the layout sees them: their skin bitmaps, the
 // placement groups, which run-time buttons the layout shows, and their tooltips.
-#pragma once
 
 #include <span>
 
@@ -11,7 +11,7 @@ namespace app {
 unsigned ButtonBitmap(int id, int repeatMode);
 
 struct ButtonGroup {
-    std::span<const int> buttons; // in slot order
+    std::span<const int> buttons;  // in slot order
 };
 
 // Groups 0 to 4: title, channels, transport, file, tools.
@@ -24,9 +24,9 @@ bool LayoutShowsButton(int id, bool gps, bool gsensorButton);
 
 struct ToolTipEntry {
     int id;
-    unsigned text;          // string id, 0 when `literal` holds the text
-    const char* literal;    // a fixed text, or a format for `text` ("%s 180°")
-    bool createOnly;        // set once and kept through language changes
+    unsigned text;        // string id, 0 when `literal` holds the text
+    const char* literal;  // a fixed text, or a format for `text` ("%s 180°")
+    bool createOnly;      // set once and kept through language changes
 };
 
 // The tooltips in the order they are registered.
@@ -38,4 +38,4 @@ constexpr unsigned kTipSmallSize = 32794;
 constexpr unsigned kTipOnRepeat = 150;
 constexpr unsigned kTipOffRepeat = 151;
 
-} // namespace app
+}  // namespace app

@@ -303,4 +303,4 @@ void CObjLayout::ShowControl(int id, bool show) const
         w->setVisible(show);
 }
 
-} // namespace app
+}  // namespace app

@@ -1,8 +1,8 @@
+#pragma once
 // The main window's layout object: owns the layout record and the display
 // sizes, keeps the window's layout state (display size, screen, which side
 // windows take part, docked or floating), computes the geometry (ComputeLayout)
 // and applies it to the controls that the main dialog hands over by id.
-#pragma once
 
 #include "app/layout/DockRules.h"
 #include "app/layout/LayoutInputs.h"
@@ -24,9 +24,9 @@ public:
 
     // What the main dialog does when the layout asks.
     struct Hooks {
-        std::function<void()> refreshPlayButton; // after every button placement
-        std::function<void()> gridHeightChanged; // refill the grid (SetGridDate)
-        std::function<void()> firstGridCalc;     // the grid is laid out the first time
+        std::function<void()> refreshPlayButton;  // after every button placement
+        std::function<void()> gridHeightChanged;  // refill the grid (SetGridDate)
+        std::function<void()> firstGridCalc;      // the grid is laid out the first time
     };
 
     CObjLayout() = default;
@@ -138,11 +138,11 @@ private:
     // Remembered between layouts so that relayouts skip needless work.
     WinRect m_lastView;
     int m_lastGridHeight = -1;
-    std::array<int, 2> m_lastSpeedUnitSum{-1, -1}; // mph, km/h
+    std::array<int, 2> m_lastSpeedUnitSum{-1, -1};  // mph, km/h
     bool m_gridLaidOut = false;
     unsigned m_lastSliderChannel = 0;
     std::map<int, unsigned> m_skins;
     mutable std::map<unsigned, QSize> m_frameSizes;
 };
 
-} // namespace app
+}  // namespace app

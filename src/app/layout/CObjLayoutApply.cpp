@@ -46,8 +46,8 @@ void CObjLayout::ApplyButtons(const LayoutResult& r)
     }
     if (const PlacedButton* close = r.Button(kIdClose)) {
         const WinRect& c = close->rect;
-        ZR_TRACE_AT("ZRPLAYDlgUI Width=%d Height=%d right=%d left=%d top=%d bottom=%d\n", c.Width(), c.Height(), c.right,
-                    c.left, c.top, c.bottom);
+        ZR_TRACE_AT("ZRPLAYDlgUI Width=%d Height=%d right=%d left=%d top=%d bottom=%d\n", c.Width(), c.Height(),
+                    c.right, c.left, c.top, c.bottom);
     }
     if (m_hooks.refreshPlayButton)
         m_hooks.refreshPlayButton();
@@ -122,7 +122,7 @@ void CObjLayout::ApplyStyles()
     for (int id : {kIdChannel2, kIdChannel1, kIdChannelBoth})
         if (auto* b = dynamic_cast<CVxSkinButton*>(Control(id))) {
             b->SetManualHighlight(true);
-            b->SetHighlight(id == kIdChannelBoth); // both channels show at first
+            b->SetHighlight(id == kIdChannelBoth);  // both channels show at first
         }
 }
 
@@ -147,4 +147,4 @@ void CObjLayout::SetToolTips(bool all)
         m_hooks.refreshPlayButton();
 }
 
-} // namespace app
+}  // namespace app

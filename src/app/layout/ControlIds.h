@@ -1,7 +1,7 @@
+#pragma once
 // Ids of the main window's controls that the layout places or the button
 // states switch. The side windows and the volume icon have no control id of
 // their own; they get ids here so that one map from id to widget holds them all.
-#pragma once
 
 namespace app {
 
@@ -57,4 +57,4 @@ constexpr int kRunTimeCommandLast = 1128;
 
 constexpr int RunTimeButtonId(int index) { return kRunTimeButtonFirst + index; }
 
-} // namespace app
+}  // namespace app

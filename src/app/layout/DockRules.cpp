@@ -32,4 +32,4 @@ std::optional<bool> DockToggle(int viewSizeIndex, const SideWindow& w)
     return !w.framed;
 }
 
-} // namespace app
+}  // namespace app

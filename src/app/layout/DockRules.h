@@ -1,8 +1,8 @@
+#pragma once
 // When the map and G-sensor windows dock into the main window or float as
 // windows of their own. A window the user floated stays floating at every
 // display size; at the largest size (index 0) every window floats, keeping
 // the user's wish, so that it docks again when a smaller size returns.
-#pragma once
 
 #include "app/layout/LayoutInputs.h"
 
@@ -29,4 +29,4 @@ DockDecision DecideDock(int viewSizeIndex, const SideWindow& window, DockState s
 // the window, false to dock it; nothing at index 0 or without a window.
 std::optional<bool> DockToggle(int viewSizeIndex, const SideWindow& window);
 
-} // namespace app
+}  // namespace app

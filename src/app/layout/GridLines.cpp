@@ -8,4 +8,4 @@ void SetWhiteGridLines(QWidget* grid)
         g->SetGridLineColor(controls::RGB(255, 255, 255));
 }
 
-} // namespace app
+}  // namespace app

@@ -26,7 +26,8 @@ LayoutResult ComputeLayout(const UiSet& ui, const ViewSizeTable& sizes, const La
     c.M = r.map = CiGoogleMap::Calc(c);
     c.G = r.gsensor = CiGSensor::Calc(c);
     r.gridShown = CiFileGrid::Shown(c);
-    r.grid = r.gridShown ? CiFileGrid::Calc(c) : WinRect::FromXywh(ui.m_rcGrid.x, ui.m_rcGrid.y, ui.m_rcGrid.w, ui.m_rcGrid.h);
+    r.grid = r.gridShown ? CiFileGrid::Calc(c)
+                         : WinRect::FromXywh(ui.m_rcGrid.x, ui.m_rcGrid.y, ui.m_rcGrid.w, ui.m_rcGrid.h);
     r.progress = CiProgressBar::Calc(c);
     r.buttons = CiButton::Calc(c);
     const int y = c.B.Height() - 26;
@@ -35,4 +36,4 @@ LayoutResult ComputeLayout(const UiSet& ui, const ViewSizeTable& sizes, const La
     return r;
 }
 
-} // namespace app
+}  // namespace app

@@ -1,7 +1,7 @@
+#pragma once
 // What the main window's layout is computed from, and what it computes. Every
 // rectangle is in the main window's client coordinates except the body's and
 // those of a side window with its own frame, which are screen coordinates.
-#pragma once
 
 #include "app/layout/UiSet.h"
 #include "controls/base/WinRect.h"
@@ -20,20 +20,20 @@ using controls::WinRect;
 
 // The map or the G-sensor window as the layout sees it.
 struct SideWindow {
-    bool exists = false;       // the window has been created
-    bool enabled = false;      // the element takes part in the layout
-    bool floatingFlag = false; // the user wants it floating
-    bool framed = false;       // it is a window of its own now (caption and sizing frame)
-    WinRect rect;              // where it is now
+    bool exists = false;        // the window has been created
+    bool enabled = false;       // the element takes part in the layout
+    bool floatingFlag = false;  // the user wants it floating
+    bool framed = false;        // it is a window of its own now (caption and sizing frame)
+    WinRect rect;               // where it is now
 
     bool Docked() const { return exists && !framed; }
 };
 
 struct LayoutInputs {
     int viewSizeIndex = kStartViewSizeIndex;
-    QRect screen{0, 0, 1920, 1080}; // the screen the main window is on
+    QRect screen{0, 0, 1920, 1080};  // the screen the main window is on
     bool smallScreen = false;
-    QPoint bodyPos;                 // the main window's screen position
+    QPoint bodyPos;  // the main window's screen position
     bool gridEnabled = true;
     bool listEnabled = true;
     SideWindow map;
@@ -48,13 +48,13 @@ struct PlacedButton {
     int id = 0;
     WinRect rect;
     unsigned bitmap = 0;
-    bool show = false; // the layout shows it; otherwise it keeps its state
+    bool show = false;  // the layout shows it; otherwise it keeps its state
 };
 
 constexpr int kListColumns = 5;
 
 struct LayoutResult {
-    WinRect body; // screen coordinates
+    WinRect body;  // screen coordinates
     WinRect view;
     WinRect progress;
     WinRect slider;
@@ -65,8 +65,8 @@ struct LayoutResult {
     std::array<int, kListColumns> listColumns{};
     WinRect grid;
     bool gridShown = false;
-    std::optional<WinRect> map;     // set when the map window is placed
-    std::optional<WinRect> gsensor; // set when the G-sensor window is placed
+    std::optional<WinRect> map;      // set when the map window is placed
+    std::optional<WinRect> gsensor;  // set when the G-sensor window is placed
     std::vector<PlacedButton> buttons;
     WinRect volumeIcon;
     WinRect volumeBar;
@@ -78,4 +78,4 @@ struct LayoutResult {
 LayoutResult ComputeLayout(const UiSet& ui, const ViewSizeTable& sizes, const LayoutInputs& in,
                            const FrameSizeOf& frameSize);
 
-} // namespace app
+}  // namespace app

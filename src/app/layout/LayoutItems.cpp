@@ -13,7 +13,7 @@ namespace {
 constexpr float kListScale = 0.25f;
 constexpr int kListHeight = static_cast<int>(kListScale * 640);
 constexpr std::array<int, kListColumns> kListBaseWidths{60, 50, 130, 70, 70};
-constexpr int kMapSide = 928 - 640; // less the view's x
+constexpr int kMapSide = 928 - 640;  // less the view's x
 constexpr int kProgressHeight = 20;
 
 // Button rows: a step between buttons, widened to a wider skin frame so that
@@ -56,7 +56,8 @@ struct ButtonRow {
     }
     // Right to left: the first button at x, each next one ending at least
     // `step` before the previous one begins. topOf gives each button's y.
-    template <class TopOf> void Leftwards(int group, int x, int step, TopOf topOf)
+    template <class TopOf>
+    void Leftwards(int group, int x, int step, TopOf topOf)
     {
         bool first = true;
         for (int id : ButtonGroupAt(group).buttons) {
@@ -76,7 +77,7 @@ struct ButtonRow {
     }
 };
 
-} // namespace
+}  // namespace
 
 ViewSize LayoutContext::Size() const { return sizes[std::clamp(in.viewSizeIndex, 0, 5)]; }
 
@@ -138,10 +139,7 @@ WinRect CiFileList::Calc(const LayoutContext& c)
     return r;
 }
 
-bool CiFileGrid::Shown(const LayoutContext& c)
-{
-    return c.in.gridEnabled && c.Index() >= 1 && c.Index() <= 5;
-}
+bool CiFileGrid::Shown(const LayoutContext& c) { return c.in.gridEnabled && c.Index() >= 1 && c.Index() <= 5; }
 
 int CiFileGrid::Width(const LayoutContext& c) { return c.in.listEnabled ? 288 - c.V.left : 292; }
 
@@ -249,7 +247,7 @@ WinRect CiProgressBar::Calc(const LayoutContext& c)
 std::vector<PlacedButton> CiButton::Calc(const LayoutContext& c)
 {
     const UiSet& ui = c.ui;
-    const int top = c.B.Height() - kDesignBodyHeight; // the bottom row follows the body's bottom
+    const int top = c.B.Height() - kDesignBodyHeight;  // the bottom row follows the body's bottom
     std::vector<PlacedButton> out;
     ButtonRow row{c, out};
     for (int i = 0; i < kRunTimeButtonCount; ++i) {
@@ -268,4 +266,4 @@ std::vector<PlacedButton> CiButton::Calc(const LayoutContext& c)
     return out;
 }
 
-} // namespace app
+}  // namespace app

@@ -1,8 +1,8 @@
+#pragma once
 // The laid-out elements of the main window, each with its rule (`Calc`) as a
 // pure function of the inputs and of the elements computed before it.
 // ComputeLayout runs them in dependency order: view, slider, list, body, map,
 // G-sensor, grid, progress, buttons, extras.
-#pragma once
 
 #include "app/layout/LayoutInputs.h"
 
@@ -13,12 +13,12 @@ struct LayoutContext {
     const ViewSizeTable& sizes;
     const LayoutInputs& in;
     const FrameSizeOf& frameSize;
-    WinRect V; // view
-    WinRect S; // seek slider
-    WinRect L; // group list
-    WinRect B; // body, screen coordinates
-    std::optional<WinRect> M; // map, when placed
-    std::optional<WinRect> G; // G-sensor, when placed
+    WinRect V;                 // view
+    WinRect S;                 // seek slider
+    WinRect L;                 // group list
+    WinRect B;                 // body, screen coordinates
+    std::optional<WinRect> M;  // map, when placed
+    std::optional<WinRect> G;  // G-sensor, when placed
 
     int Index() const { return in.viewSizeIndex; }
     ViewSize Size() const;
@@ -28,7 +28,9 @@ struct LayoutContext {
     bool GsensorBelowView() const { return GsensorDocked() && !in.smallScreen; }
 };
 
-struct CiView { static WinRect Calc(const LayoutContext& c); };
+struct CiView {
+    static WinRect Calc(const LayoutContext& c);
+};
 struct CiSliderBar {
     static WinRect Calc(const LayoutContext& c);
     // Channel and active-channel bitmaps for the view width.
@@ -43,10 +45,20 @@ struct CiFileGrid {
     static int Width(const LayoutContext& c);
     static WinRect Calc(const LayoutContext& c);
 };
-struct CiBody { static WinRect Calc(const LayoutContext& c); };
-struct CiGoogleMap { static std::optional<WinRect> Calc(const LayoutContext& c); };
-struct CiGSensor { static std::optional<WinRect> Calc(const LayoutContext& c); };
-struct CiProgressBar { static WinRect Calc(const LayoutContext& c); };
-struct CiButton { static std::vector<PlacedButton> Calc(const LayoutContext& c); };
+struct CiBody {
+    static WinRect Calc(const LayoutContext& c);
+};
+struct CiGoogleMap {
+    static std::optional<WinRect> Calc(const LayoutContext& c);
+};
+struct CiGSensor {
+    static std::optional<WinRect> Calc(const LayoutContext& c);
+};
+struct CiProgressBar {
+    static WinRect Calc(const LayoutContext& c);
+};
+struct CiButton {
+    static std::vector<PlacedButton> Calc(const LayoutContext& c);
+};
 
-} // namespace app
+}  // namespace app

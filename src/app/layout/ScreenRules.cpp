@@ -79,4 +79,4 @@ QRect FullScreenRectFor(const QWidget* widget)
     return FullScreenRect(ScreenGeometries(), window->frameGeometry());
 }
 
-} // namespace app
+}  // namespace app

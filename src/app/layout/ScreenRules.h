@@ -1,7 +1,7 @@
+#pragma once
 // Rules that depend on the screen: the body height and small-screen flag at
 // start-up, whether the display-size switch may go to the other size, and
 // where full screen goes.
-#pragma once
 
 #include <QRect>
 #include <QSize>
@@ -27,7 +27,7 @@ bool IsLargeScreen(QSize screen);
 
 struct DisplaySizeStep {
     int index = 5;
-    unsigned tooltip = 0; // string id of the display-size button's new tooltip
+    unsigned tooltip = 0;  // string id of the display-size button's new tooltip
 };
 
 // The display-size switch: 5 goes to 4, anything else back to 5; the tooltip
@@ -54,4 +54,4 @@ QRect ScreenGeometryOf(const QWidget* widget);
 // screens, from the window's place on them.
 QRect FullScreenRectFor(const QWidget* widget);
 
-} // namespace app
+}  // namespace app

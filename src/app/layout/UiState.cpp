@@ -27,7 +27,7 @@ Ids Join(std::initializer_list<const Ids*> parts)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 UiStateChange UiStateChanges(int state, int value, QSize screen)
 {
@@ -40,21 +40,11 @@ UiStateChange UiStateChanges(int state, int value, QSize screen)
         c.enable = openId;
         c.disable = Join({&kPlayback, &kCardTools});
         break;
-    case 2:
-        c.disable = Join({&kPlayback, &kCardTools});
-        break;
-    case 3:
-        c.enable = Join({&kPlayback, &kCardTools});
-        break;
-    case 4:
-        c.show = Join({&kFace, &channelsHere});
-        break;
-    case 5:
-        c.hide = Join({&kFace, &channelsHere});
-        break;
-    case 6:
-        (value ? c.enable : c.disable) = Join({&kPlayback, &kCardToolsNoRepair});
-        break;
+    case 2: c.disable = Join({&kPlayback, &kCardTools}); break;
+    case 3: c.enable = Join({&kPlayback, &kCardTools}); break;
+    case 4: c.show = Join({&kFace, &channelsHere}); break;
+    case 5: c.hide = Join({&kFace, &channelsHere}); break;
+    case 6: (value ? c.enable : c.disable) = Join({&kPlayback, &kCardToolsNoRepair}); break;
     case 7: {
         // A job runs: only STOP stays usable.
         const Ids rest{kIdOpen, kIdPlay, kIdSnapshot, kIdSave, kIdSlow, kIdFast, kIdToolbox, kIdGroupList, kIdGrid};
@@ -62,17 +52,10 @@ UiStateChange UiStateChanges(int state, int value, QSize screen)
         c.disable = Join({&rest, &kCardTools});
         break;
     }
-    case 8:
-        c.disable = kChannels;
-        break;
-    case 9:
-        c.enable = kChannels;
-        break;
-    case 10:
-        c.enable = {kIdOpen, kIdPlay, kIdStop, kIdSnapshot, kIdFast, kIdSlow, kIdKml, kIdRotate, kIdRepeat};
-        break;
-    default:
-        break;
+    case 8: c.disable = kChannels; break;
+    case 9: c.enable = kChannels; break;
+    case 10: c.enable = {kIdOpen, kIdPlay, kIdStop, kIdSnapshot, kIdFast, kIdSlow, kIdKml, kIdRotate, kIdRepeat}; break;
+    default: break;
     }
     return c;
 }
@@ -90,4 +73,4 @@ void ApplyUiState(const UiStateChange& change, const std::map<int, QWidget*>& co
     each(change.hide, [](QWidget* w) { w->hide(); });
 }
 
-} // namespace app
+}  // namespace app

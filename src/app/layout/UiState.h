@@ -1,7 +1,7 @@
+#pragma once
 // The main window's button states (0 to 10): which controls each state
 // enables, disables, shows or hides. Controls a state does not name keep
 // what they had; a state outside the table changes nothing.
-#pragma once
 
 #include <QSize>
 
@@ -28,4 +28,4 @@ UiStateChange UiStateChanges(int state, int value, QSize screen);
 // Applies the change to the controls that exist in the map.
 void ApplyUiState(const UiStateChange& change, const std::map<int, QWidget*>& controls);
 
-} // namespace app
+}  // namespace app

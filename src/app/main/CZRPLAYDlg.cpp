@@ -23,11 +23,11 @@ namespace app {
 namespace {
 
 // The controls of template 102 that the window keeps, in the template's order.
-constexpr int kTemplateControls[] = {kIdGroupList, kIdView1, kIdView2, kIdOpen, kIdStop, kIdPlay, kIdFast,
-                                     kIdSlow, kIdSave, kIdSnapshot, kIdToolbox, kIdMinimize, kIdClose,
-                                     kIdProgress, kIdGrid, kIdSeekBar, kIdVolumeBar, kIdLink};
+constexpr int kTemplateControls[] = {kIdGroupList, kIdView1,    kIdView2, kIdOpen,     kIdStop,      kIdPlay,
+                                     kIdFast,      kIdSlow,     kIdSave,  kIdSnapshot, kIdToolbox,   kIdMinimize,
+                                     kIdClose,     kIdProgress, kIdGrid,  kIdSeekBar,  kIdVolumeBar, kIdLink};
 
-} // namespace
+}  // namespace
 
 CZRPLAYDlg::CZRPLAYDlg(MainWindowParts parts, QWidget* parent)
     : CVxSkinDialog(dialog_id::kMain, parent), m_parts(std::move(parts))
@@ -45,7 +45,8 @@ void CZRPLAYDlg::BuildFromTemplate()
     DialogBuilder builder;
     if (m_parts.videoView)
         for (int id : {kIdView1, kIdView2})
-            builder.Override(id, [this, id](QWidget* parent, const DialogItem&) { return m_parts.videoView(parent, id); });
+            builder.Override(id,
+                             [this, id](QWidget* parent, const DialogItem&) { return m_parts.videoView(parent, id); });
     // The skin draws every button's face; the template's texts only name them.
     for (QWidget* w : builder.Build(*this, kMainTemplate))
         if (auto* b = dynamic_cast<controls::CVxSkinButton*>(w))
@@ -90,4 +91,4 @@ controls::CVxSkinButton* CZRPLAYDlg::Button(int id) const
     return dynamic_cast<controls::CVxSkinButton*>(Control(id));
 }
 
-} // namespace app
+}  // namespace app

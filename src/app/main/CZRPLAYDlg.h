@@ -1,9 +1,9 @@
+#pragma once
 // The program's main window: a skinned dialog built from template 102 that
 // holds the whole player interface. Its members are grouped by concern below;
 // its code is split the same way over CZRPLAYDlg*.cpp (set-up, commands,
 // button states, display size, side windows, sources, lists, engine messages,
 // shut-down).
-#pragma once
 
 #include "app/dialogs/SourceSelection.h"
 #include "app/dialogs/ToolboxHost.h"
@@ -33,7 +33,7 @@ class QKeyEvent;
 namespace platform {
 class QtOwnerSink;
 struct OwnerEvent;
-} // namespace platform
+}  // namespace platform
 
 namespace controls {
 class CBitmapSlider;
@@ -43,7 +43,7 @@ class CLabelHyperLink;
 class CTextProgressCtrl;
 class CTransStatic;
 class CVxSkinButton;
-} // namespace controls
+}  // namespace controls
 
 namespace app {
 
@@ -172,7 +172,7 @@ protected:
 private:
     // The controls of template 102 and those set-up adds, by what they are.
     struct Controls {
-        CObjLayout::ControlMap byId; // every control the layout and the states reach
+        CObjLayout::ControlMap byId;  // every control the layout and the states reach
         controls::CColorListCtrl* groupList = nullptr;
         std::array<QWidget*, 2> views{};
         controls::CGridCtrl* grid = nullptr;
@@ -185,7 +185,7 @@ private:
     };
     // What the playback buttons and the display-size switch read.
     struct Playback {
-        MediaPlayCtrl* player = nullptr; // made once the engine is reached
+        MediaPlayCtrl* player = nullptr;  // made once the engine is reached
         int notPlaying = 0;
         int tempPause = 0;
         int speedIndex = 4;
@@ -211,24 +211,24 @@ private:
     };
     // What a loaded source leaves besides the clip table.
     struct LoadState {
-        std::string status;       // "Working" while a source is loaded
-        int cardCheck = 0;        // the last card password check (nonzero: passed)
-        int skipNext = 0;         // 1 during a load until the first clip is open
-        int listCount = 0;        // the engine's count of the last list load
-        std::string cardDrive;    // the card the start-up search found
-        int timeZoneWritten = 0;  // the last answer of ZR_SetTimeZone
-        bool closing = false;     // OnSourceClosed runs (it serves the queue)
-        bool dropPlayNext = false; // WM_PLAY_NEXT waiting now is stale
-        bool destroyed = false;   // OnDestroy has run: the engine is gone
+        std::string status;         // "Working" while a source is loaded
+        int cardCheck = 0;          // the last card password check (nonzero: passed)
+        int skipNext = 0;           // 1 during a load until the first clip is open
+        int listCount = 0;          // the engine's count of the last list load
+        std::string cardDrive;      // the card the start-up search found
+        int timeZoneWritten = 0;    // the last answer of ZR_SetTimeZone
+        bool closing = false;       // OnSourceClosed runs (it serves the queue)
+        bool dropPlayNext = false;  // WM_PLAY_NEXT waiting now is stale
+        bool destroyed = false;     // OnDestroy has run: the engine is gone
     };
     // Where the grid and the list stand (current clip 1-based).
     struct GridNav {
         int selectedGroup = -1;
-        int jumpDirection = 0; // 0 none, 1 same clip, 2 backward, 3 forward
+        int jumpDirection = 0;  // 0 none, 1 same clip, 2 backward, 3 forward
         int jumpDistance = 0;
         int currentClip = 0;
         int clickedClip = 0;
-        int orientation = 0;   // 1 clips in rows, from the first layout on
+        int orientation = 0;  // 1 clips in rows, from the first layout on
         bool dblClickMark = false;
         bool headerClick = false;
     };
@@ -305,4 +305,4 @@ private:
     GSensorCopy m_gsensorCopy;
 };
 
-} // namespace app
+}  // namespace app

@@ -102,4 +102,4 @@ void CZRPLAYDlg::OnSysCommand(int id)
     }
 }
 
-} // namespace app
+}  // namespace app

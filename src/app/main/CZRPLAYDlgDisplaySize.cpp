@@ -7,10 +7,7 @@
 
 namespace app {
 
-bool CZRPLAYDlg::IsPlaying() const
-{
-    return m_playback.player && ZR_IsPlaying(m_playback.player);
-}
+bool CZRPLAYDlg::IsPlaying() const { return m_playback.player && ZR_IsPlaying(m_playback.player); }
 
 void CZRPLAYDlg::OnDisplaySize()
 {
@@ -74,12 +71,11 @@ void CZRPLAYDlg::keyPressEvent(QKeyEvent* e)
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        e->accept(); // never presses a button
+        e->accept();  // never presses a button
         return;
-    default:
-        break;
+    default: break;
     }
     CVxSkinDialog::keyPressEvent(e);
 }
 
-} // namespace app
+}  // namespace app

@@ -38,7 +38,7 @@ QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 // Lines of 24 pixels that fit under the heading of a grid window `height` high.
 int LinesThatFit(int height) { return (height - 23) / kLineHeight + 1; }
 
-} // namespace
+}  // namespace
 
 void CZRPLAYDlg::EmptyListAndGrid()
 {
@@ -183,4 +183,4 @@ void CZRPLAYDlg::ReloadUiTexts()
     SetGridDate();
 }
 
-} // namespace app
+}  // namespace app

@@ -47,7 +47,7 @@ void CZRPLAYDlg::OnOwnerMessage(const platform::OwnerEvent& m)
     case WM_MAP_DBLCLK: OnDockWindow(static_cast<int>(m.wParam)); break;
     case WM_SOURCE_CLOSED: OnSourceClosed(); break;
     case WM_JOB_STARTED: OnJobStarted(l); break;
-    default: break; // 8028-8030 are never sent
+    default: break;  // 8028-8030 are never sent
     }
 }
 
@@ -81,4 +81,4 @@ void CZRPLAYDlg::OnGSensorData(const std::vector<uint8_t>&) {}
 void CZRPLAYDlg::OnGSensorClosed() {}
 void CZRPLAYDlg::OnMapClosed() {}
 
-} // namespace app
+}  // namespace app

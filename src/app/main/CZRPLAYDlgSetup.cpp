@@ -25,7 +25,7 @@ using controls::RGB;
 
 namespace {
 
-constexpr uint32_t kListStyles = 0x226; // sub-item images, check boxes, full-row select, regional
+constexpr uint32_t kListStyles = 0x226;  // sub-item images, check boxes, full-row select, regional
 
 struct ListColumn {
     unsigned text;
@@ -36,7 +36,7 @@ constexpr ListColumn kListColumnsAtStart[] = {{102, 180}, {171, 80}, {103, 172},
 constexpr QPoint kLogoAt{6, 3};
 constexpr int kLogoId = 0xFFFF;
 
-} // namespace
+}  // namespace
 
 bool CZRPLAYDlg::OnInitDialog()
 {
@@ -103,7 +103,7 @@ void CZRPLAYDlg::CreateRunTimeButtons()
         auto* b = new controls::CVxSkinButton(this);
         SetControlId(b, RunTimeButtonId(i));
         b->setGeometry(0, 0, 10, 10);
-        b->hide(); // the layout shows the ones it shows
+        b->hide();  // the layout shows the ones it shows
     }
 }
 
@@ -188,7 +188,7 @@ void CZRPLAYDlg::SetUpBars()
         seek->SetRange(0, 0);
         seek->SetPos(0);
         seek->setVisible(m_layout.Ui().m_bSeekBar);
-        seek->Enable(false); // until a list is filled
+        seek->Enable(false);  // until a list is filled
     }
     m_playback.dragging = 0;
     if (controls::CBitmapSlider* volume = m_controls.volumeBar) {
@@ -201,4 +201,4 @@ void CZRPLAYDlg::SetUpBars()
     }
 }
 
-} // namespace app
+}  // namespace app

@@ -45,4 +45,4 @@ CZRPLAYDlg::~CZRPLAYDlg()
     delete m_side.gsensor.data();
 }
 
-} // namespace app
+}  // namespace app

@@ -12,7 +12,7 @@ namespace {
 constexpr int kShow = 5;
 constexpr unsigned kTextResolutionTooLow = 333;
 
-} // namespace
+}  // namespace
 
 void CZRPLAYDlg::OpenSideWindow(int which, QWidget* window)
 {
@@ -59,10 +59,7 @@ void CZRPLAYDlg::ShowGSensorWindow(int show, int /*mode*/)
         OpenSideWindow(kIdGSensorWindow, m_parts.gsensorWindow(*this));
 }
 
-void CZRPLAYDlg::OnMap()
-{
-    ShowMapWindow(m_side.map ? 0 : kShow, m_side.map ? 0 : 1);
-}
+void CZRPLAYDlg::OnMap() { ShowMapWindow(m_side.map ? 0 : kShow, m_side.map ? 0 : 1); }
 
 void CZRPLAYDlg::OnGSensor()
 {
@@ -83,4 +80,4 @@ void CZRPLAYDlg::OnDockWindow(int which)
         m_layout.ToggleDock(which);
 }
 
-} // namespace app
+}  // namespace app

@@ -55,7 +55,7 @@ int LocalOffsetHours()
     return static_cast<int>(local.tm_gmtoff / 3600);
 }
 
-} // namespace
+}  // namespace
 
 // ---- the start-up card ---------------------------------------------------------
 
@@ -230,7 +230,7 @@ void CZRPLAYDlg::FinishLoad()
     int32_t index = 0;
     ZR_GetFirstFileInfo(m_playback.player, &index);
     if (kind == 'L' || kind == 'C')
-        ZR_OpenListItem(m_playback.player, 0); // stopped on its first frame
+        ZR_OpenListItem(m_playback.player, 0);  // stopped on its first frame
     m_playback.notPlaying = 1;
     m_load.skipNext = 0;
     RefreshPlayButton();
@@ -364,4 +364,4 @@ void CZRPLAYDlg::OnBnClickedToolbox()
             b->setEnabled(false);
 }
 
-} // namespace app
+}  // namespace app

@@ -13,10 +13,10 @@ struct PlayFace {
     unsigned bitmap;
     unsigned tooltip;
 };
-constexpr PlayFace kShowsPlay{153, 108};  // "Play" while nothing plays
-constexpr PlayFace kShowsPause{152, 107}; // "Pause" while playing
+constexpr PlayFace kShowsPlay{153, 108};   // "Play" while nothing plays
+constexpr PlayFace kShowsPause{152, 107};  // "Pause" while playing
 
-} // namespace
+}  // namespace
 
 void CZRPLAYDlg::SetUiState(int state, int value)
 {
@@ -39,4 +39,4 @@ void CZRPLAYDlg::RefreshPlayButton()
     play->update();
 }
 
-} // namespace app
+}  // namespace app

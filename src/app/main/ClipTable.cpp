@@ -41,8 +41,7 @@ CLIP_ITEM MakeClip(const ZRFileInfo& file)
 bool BeginsGroup(const CLIP_ITEM& previous, const CLIP_ITEM& clip)
 {
     const int64_t gap = clip.start - previous.end - (previous.fraction > 0 ? 1 : 0);
-    return gap > 2 || clip.noFrames != 0 || clip.groupKey != previous.groupKey ||
-           IsLocked(clip) != IsLocked(previous);
+    return gap > 2 || clip.noFrames != 0 || clip.groupKey != previous.groupKey || IsLocked(clip) != IsLocked(previous);
 }
 
 bool ClipTable::Fill(const std::vector<ZRFileInfo>& files)

@@ -39,10 +39,10 @@ inline bool IsLocked(const CLIP_ITEM& clip) { return (clip.lockFlags & (kLockMan
 
 // One row of the group list.
 struct ClipGroup {
-    int32_t firstClip = 0;   // list index of the group's first recording
+    int32_t firstClip = 0;  // list index of the group's first recording
     int32_t clipCount = 0;
-    int64_t length = 0;      // seconds from the first recording's start to the last one's end
-    uint64_t sizeMiB = 0;    // summed sizes
+    int64_t length = 0;    // seconds from the first recording's start to the last one's end
+    uint64_t sizeMiB = 0;  // summed sizes
 };
 
 class ClipTable {

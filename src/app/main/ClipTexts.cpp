@@ -91,8 +91,8 @@ GridLineTexts GridLine(const ClipTable& table, int clip)
     GridLineTexts line;
     line.columns[0] = Format("G%d-%d", c.group + 1, table.PlaceInGroup(clip));
     const char* indent = locked || damaged ? " " : "        ";
-    line.columns[1] = Format("%s%04d/%02d/%02d  %02d:%02d:%02d ", indent, 2000 + t.year, t.month, t.day, t.hour,
-                             t.minute, t.second);
+    line.columns[1] =
+        Format("%s%04d/%02d/%02d  %02d:%02d:%02d ", indent, 2000 + t.year, t.month, t.day, t.hour, t.minute, t.second);
     if (locked) {
         line.image = LockedImage(c.lockFlags);
         line.colours = LineColours::kLocked;

@@ -42,7 +42,7 @@ QWidget* EmptyFrame(CZRPLAYDlg& owner, int id, controls::COLORREF colour)
     return frame;
 }
 
-} // namespace
+}  // namespace
 
 MainWindowParts DefaultMainWindowParts()
 {
@@ -58,4 +58,4 @@ MainWindowParts DefaultMainWindowParts()
     return parts;
 }
 
-} // namespace app
+}  // namespace app

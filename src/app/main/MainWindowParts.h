@@ -1,7 +1,7 @@
+#pragma once
 // The main window's parts that are windows of their own: the two video views
 // and the map and G-sensor windows. Each is made in one place, so that a
 // richer window takes the place of a plain one there alone.
-#pragma once
 
 #include <functional>
 
@@ -33,4 +33,4 @@ struct MainWindowParts {
 // and empty frames for the side windows.
 MainWindowParts DefaultMainWindowParts();
 
-} // namespace app
+}  // namespace app

@@ -31,8 +31,8 @@ public:
 };
 
 // Makes the window of `provider` with the main window as parent.
-using MapWindowFactory = std::function<std::unique_ptr<MapWindow>(QWidget* parent, int mode, int provider,
-                                                                  const MapWindowOptions& options)>;
+using MapWindowFactory =
+    std::function<std::unique_ptr<MapWindow>(QWidget* parent, int mode, int provider, const MapWindowOptions& options)>;
 
 // CGoogleMapDlg windows for `host`.
 MapWindowFactory BrowserMapWindows(MapHost& host);

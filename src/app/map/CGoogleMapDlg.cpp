@@ -53,7 +53,8 @@ CGoogleMapDlg::CGoogleMapDlg(MapHost& host, QWidget* parent, int, int provider, 
     m_view->setPage(m_page);
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
 
-    m_external = new MapExternal(m_state, [this] { return OnOwnPage(); }, this);
+    m_external = new MapExternal(
+        m_state, [this] { return OnOwnPage(); }, this);
     m_channel = new QWebChannel(this);
     m_channel->registerObject(QStringLiteral("external"), m_external);
     m_page->setWebChannel(m_channel);
@@ -71,18 +72,16 @@ CGoogleMapDlg::~CGoogleMapDlg()
     delete m_view;
 }
 
-bool CGoogleMapDlg::OnOwnPage() const
-{
-    return MapScheme::IsOwn(m_page->url());
-}
+bool CGoogleMapDlg::OnOwnPage() const { return MapScheme::IsOwn(m_page->url()); }
 
 void CGoogleMapDlg::WriteFields()
 {
     // A page without one of the inputs ignores its value.
     const QByteArray values = QJsonDocument(m_state.PageInputs()).toJson(QJsonDocument::Compact);
-    m_page->runJavaScript(QString::fromUtf8(
-        "(function (values) { for (var name in values) { var input = document.getElementById(name);"
-        " if (input) input.value = values[name]; } })(" + values + ");"));
+    m_page->runJavaScript(
+        QString::fromUtf8("(function (values) { for (var name in values) { var input = document.getElementById(name);"
+                          " if (input) input.value = values[name]; } })(" +
+                          values + ");"));
 }
 
 void CGoogleMapDlg::AskHostLater(void (MapHost::*request)())
@@ -138,20 +137,15 @@ void CGoogleMapDlg::CallPageScript(const QString& name)
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_$][A-Za-z0-9_$]*$"));
     if (!identifier.match(name).hasMatch())
         return;
-    m_page->runJavaScript(QString::fromUtf8("(function (name) { var f = window[name];"
-                                            " if (typeof f === 'function') f('5+Math.sin(9)'); })(" +
-                                            Json(name) + ");"));
+    m_page->runJavaScript(
+        QString::fromUtf8("(function (name) { var f = window[name];"
+                          " if (typeof f === 'function') f('5+Math.sin(9)'); })(" +
+                          Json(name) + ");"));
 }
 
-void CGoogleMapDlg::OnLButtonDblClk()
-{
-    m_host.MapOwner().Post(platform::OwnerEvent{WM_MAP_DBLCLK, kDialogId, 0, {}});
-}
+void CGoogleMapDlg::OnLButtonDblClk() { m_host.MapOwner().Post(platform::OwnerEvent{WM_MAP_DBLCLK, kDialogId, 0, {}}); }
 
-void CGoogleMapDlg::OnClose()
-{
-    m_host.MapOwner().Post(platform::OwnerEvent{WM_MAP_CLOSED, 0, 0, {}});
-}
+void CGoogleMapDlg::OnClose() { m_host.MapOwner().Post(platform::OwnerEvent{WM_MAP_CLOSED, 0, 0, {}}); }
 
 void CGoogleMapDlg::mouseDoubleClickEvent(QMouseEvent* event)
 {
@@ -172,9 +166,6 @@ void CGoogleMapDlg::resizeEvent(QResizeEvent* event)
     m_view->setGeometry(rect());
 }
 
-void CGoogleMapDlg::reject()
-{
-    AskHostLater(&MapHost::MapCloseRequested);
-}
+void CGoogleMapDlg::reject() { AskHostLater(&MapHost::MapCloseRequested); }
 
 }  // namespace app

@@ -21,10 +21,7 @@ MapConnectivity::MapConnectivity(NetworkProbe network, ReachProbe reach)
 {
 }
 
-bool MapConnectivity::IsConnected(const QUrl& service) const
-{
-    return IsLoopbackHost(service.host()) || m_network();
-}
+bool MapConnectivity::IsConnected(const QUrl& service) const { return IsLoopbackHost(service.host()) || m_network(); }
 
 bool MapConnectivity::CanReach(const QUrl& service) const
 {

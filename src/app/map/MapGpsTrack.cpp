@@ -17,8 +17,8 @@ void MapGpsTrack::FilterGpsJumps()
     uint64_t offset = 0;
     for (Slot& slot : m_filtered) {
         for (_GpsValEntry& point : slot.points)
-            point.index = static_cast<uint32_t>(
-                std::min<uint64_t>(point.index + offset, std::numeric_limits<uint32_t>::max()));
+            point.index =
+                static_cast<uint32_t>(std::min<uint64_t>(point.index + offset, std::numeric_limits<uint32_t>::max()));
         offset += slot.frames;
     }
     for (size_t s = 0; s < m_filtered.size(); ++s) {
@@ -39,8 +39,8 @@ bool MapGpsTrack::Disagrees(const _GpsValEntry& point, const _GpsValEntry* neigh
 {
     if (!neighbour)
         return false;
-    const uint32_t apart = point.index > neighbour->index ? point.index - neighbour->index
-                                                          : neighbour->index - point.index;
+    const uint32_t apart =
+        point.index > neighbour->index ? point.index - neighbour->index : neighbour->index - point.index;
     if (apart >= kNearFrames)
         return false;
     return std::fabs(point.latitude - neighbour->latitude) > kJumpDegrees ||

@@ -19,8 +19,8 @@ public:
 
     struct Slot {
         std::vector<_GpsValEntry> points;
-        uint16_t number = 0;   // the recording's number within the group
-        uint32_t frames = 0;   // its frame count
+        uint16_t number = 0;  // the recording's number within the group
+        uint32_t frames = 0;  // its frame count
     };
 
     // Appends the next recording of the group, as read.

@@ -12,10 +12,7 @@ namespace app {
 
 namespace MapScheme {
 
-QByteArray Name()
-{
-    return QByteArrayLiteral("zrmap");
-}
+QByteArray Name() { return QByteArrayLiteral("zrmap"); }
 
 void Register()
 {
@@ -33,10 +30,7 @@ QUrl PageUrl(const QString& file)
     return QUrl(QStringLiteral("%1://pages/%2").arg(QString::fromLatin1(Name()), file));
 }
 
-bool IsOwn(const QUrl& url)
-{
-    return url.scheme().toLatin1() == Name() && url.host() == QLatin1String("pages");
-}
+bool IsOwn(const QUrl& url) { return url.scheme().toLatin1() == Name() && url.host() == QLatin1String("pages"); }
 
 }  // namespace MapScheme
 

@@ -9,7 +9,7 @@ MapServiceConfig MapServiceConfig::Defaults(int provider)
         config.scriptUrl = QUrl(QStringLiteral("https://api.map.baidu.com/api?v=3.0"));
         config.keyParameter = QStringLiteral("ak");
         config.keySettingName = QStringLiteral("[GoogleMap] ChinaKey");
-        config.extraHosts = {QStringLiteral("api.map.baidu.com"), QStringLiteral("dlswbr.baidu.com"),
+        config.extraHosts = {QStringLiteral("api.map.baidu.com"),    QStringLiteral("dlswbr.baidu.com"),
                              QStringLiteral("maponline0.bdimg.com"), QStringLiteral("maponline1.bdimg.com"),
                              QStringLiteral("maponline2.bdimg.com"), QStringLiteral("maponline3.bdimg.com"),
                              QStringLiteral("webmap0.bdimg.com")};
@@ -30,8 +30,9 @@ QString MapServiceConfig::MissingText() const
         (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
         return QStringLiteral("The map cannot load: the map service's script needs an http or https address.");
     if (key.isEmpty())
-        return QStringLiteral("The map cannot load: the map service needs a key. Set it as %1 in "
-                              "Default_Folder.ini.")
+        return QStringLiteral(
+                   "The map cannot load: the map service needs a key. Set it as %1 in "
+                   "Default_Folder.ini.")
             .arg(keySettingName);
     return {};
 }

@@ -25,8 +25,7 @@ uint32_t Saturated(uint64_t value)
 
 }  // namespace
 
-MapState::MapState(MapHost& host, int provider, int showInfo, uint32_t language)
-    : m_host(host)
+MapState::MapState(MapHost& host, int provider, int showInfo, uint32_t language) : m_host(host)
 {
     const bool china = provider == kMapProviderChina;
     m_fields.map_showInfo = showInfo;
@@ -49,20 +48,24 @@ QJsonObject MapState::PageInputs() const
     const MapPageFields& f = m_fields;
     const auto integer = [](int64_t value) { return QString::number(value); };
     return QJsonObject{
-        {"map_showInfo", integer(f.map_showInfo)},  {"map_valid", integer(f.map_valid)},
-        {"map_x", PageNumber(f.map_x)},             {"map_y", PageNumber(f.map_y)},
-        {"map_speed", PageNumber(f.map_speed)},     {"map_direction", PageNumber(f.map_direction)},
-        {"map_jpg_num", integer(f.map_jpg_num)},    {"map_status", f.map_status},
-        {"m_language", integer(f.m_language)},      {"m_map_number", integer(f.m_map_number)},
-        {"start_lat", PageNumber(f.start_lat)},     {"start_lng", PageNumber(f.start_lng)},
-        {"flag_draw", integer(f.flag_draw)},        {"m_recMidindx", integer(f.m_recMidindx)},
+        {"map_showInfo", integer(f.map_showInfo)},
+        {"map_valid", integer(f.map_valid)},
+        {"map_x", PageNumber(f.map_x)},
+        {"map_y", PageNumber(f.map_y)},
+        {"map_speed", PageNumber(f.map_speed)},
+        {"map_direction", PageNumber(f.map_direction)},
+        {"map_jpg_num", integer(f.map_jpg_num)},
+        {"map_status", f.map_status},
+        {"m_language", integer(f.m_language)},
+        {"m_map_number", integer(f.m_map_number)},
+        {"start_lat", PageNumber(f.start_lat)},
+        {"start_lng", PageNumber(f.start_lng)},
+        {"flag_draw", integer(f.flag_draw)},
+        {"m_recMidindx", integer(f.m_recMidindx)},
     };
 }
 
-int MapState::CurrentPosition() const
-{
-    return m_host.MapCurrentClip();
-}
+int MapState::CurrentPosition() const { return m_host.MapCurrentClip(); }
 
 uint64_t MapState::FramesBefore(int recordings) const
 {
@@ -151,10 +154,7 @@ QVariantList MapState::GpsData()
     return answer;
 }
 
-QString MapState::JpgNum() const
-{
-    return QString::number(m_fields.map_jpg_num);
-}
+QString MapState::JpgNum() const { return QString::number(m_fields.map_jpg_num); }
 
 QString MapState::RecMidindx()
 {

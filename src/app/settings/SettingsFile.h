@@ -13,8 +13,8 @@ struct SettingsPlaces {
     std::string configDirOverride;  // ZRPLAY_CONFIG_DIR; wins when not empty
     std::string programFolder;      // the folder of the running program
     bool programFolderWritable = false;
-    std::string xdgConfigHome;      // XDG_CONFIG_HOME; used only when absolute
-    std::string home;               // HOME; used only when absolute
+    std::string xdgConfigHome;  // XDG_CONFIG_HOME; used only when absolute
+    std::string home;           // HOME; used only when absolute
 };
 
 // The file's path: in the override folder; else beside the program when that

@@ -22,9 +22,8 @@ SettingsPrompts QtSettingsPrompts(QWidget* parent)
     };
     prompts.chooseFolder = [owner = QPointer<QWidget>(parent)](const std::string& title,
                                                                const std::string& start) -> std::optional<std::string> {
-        const QString folder = QFileDialog::getExistingDirectory(owner.data(), QString::fromStdString(title),
-                                                                 QString::fromStdString(start),
-                                                                 QFileDialog::ShowDirsOnly);
+        const QString folder = QFileDialog::getExistingDirectory(
+            owner.data(), QString::fromStdString(title), QString::fromStdString(start), QFileDialog::ShowDirsOnly);
         if (folder.isEmpty())
             return std::nullopt;
         return folder.toStdString();

@@ -49,8 +49,8 @@ private:
 
     VideoViewOwner* m_owner = nullptr;
     QColor m_background{0, 0, 0};
-    QRect m_savedRect;          // the place in the parent before full screen
-    QPointer<QWidget> m_home;   // the parent to come back to
+    QRect m_savedRect;         // the place in the parent before full screen
+    QPointer<QWidget> m_home;  // the parent to come back to
     bool m_fullScreen = false;
     bool m_redrawQueued = false;
 

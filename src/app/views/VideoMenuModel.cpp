@@ -19,8 +19,10 @@ unsigned TextIdOf(int id)
     case kCmdStop: return 109;
     case kCmdOpen: return 106;
     case kCmdSnapshot: return 110;
-    case kCmdFastPlay: case kCmdFullFastPlay: return 112;
-    case kCmdSlowPlay: case kCmdFullSlowPlay: return 113;
+    case kCmdFastPlay:
+    case kCmdFullFastPlay: return 112;
+    case kCmdSlowPlay:
+    case kCmdFullSlowPlay: return 113;
     case kCmdToolbox: return 114;
     case kCmdGoogleMap: return 32793;
     case kCmdGSensor: return 32792;
@@ -31,7 +33,8 @@ unsigned TextIdOf(int id)
 std::string TextOf(int id, const VideoMenuState& state)
 {
     switch (id) {
-    case kCmdPause: case kCmdFullPause: return LoadUiString(state.notPlaying ? 108 : 107);
+    case kCmdPause:
+    case kCmdFullPause: return LoadUiString(state.notPlaying ? 108 : 107);
     case kCmdRatio: return LoadUiString(state.keepAspect ? 152 : 153);
     default: return LoadUiString(TextIdOf(id));
     }
@@ -71,8 +74,14 @@ const StateRule kStateRules[] = {
     {2, false, false, {kCmdPause, kCmdStop, kCmdSnapshot, kCmdFastPlay, kCmdSlowPlay}},
     {3, true, false, {kCmdOpen, kCmdPause, kCmdStop, kCmdSnapshot, kCmdFastPlay, kCmdSlowPlay, kCmdToolbox}},
     {10, true, true, {kCmdOpen, kCmdPause, kCmdStop, kCmdSnapshot, kCmdFastPlay, kCmdSlowPlay, kCmdToolbox}},
-    {8, false, false, {kCmdChannel1, kCmdChannel2, kCmdChannelBoth, kCmdFullChannel1, kCmdFullChannel2, kCmdFullChannelBoth}},
-    {9, true, false, {kCmdChannel1, kCmdChannel2, kCmdChannelBoth, kCmdFullChannel1, kCmdFullChannel2, kCmdFullChannelBoth}},
+    {8,
+     false,
+     false,
+     {kCmdChannel1, kCmdChannel2, kCmdChannelBoth, kCmdFullChannel1, kCmdFullChannel2, kCmdFullChannelBoth}},
+    {9,
+     true,
+     false,
+     {kCmdChannel1, kCmdChannel2, kCmdChannelBoth, kCmdFullChannel1, kCmdFullChannel2, kCmdFullChannelBoth}},
 };
 
 void SetEnabled(VideoPopup& popup, int id, bool enabled)

@@ -6,10 +6,10 @@ namespace app {
 // The main window's states that decide the context menu's texts, checks and
 // enabled items.
 struct VideoMenuState {
-    int channelMode = 0;   // 0 both channels, 1 channel 1, 2 channel 2
-    bool notPlaying = true; // stopped, paused or ended: PAUSE reads "Play"
-    int uiState = 0;       // the last state given to the window's button sets
-    int speedIndex = 4;    // 0..8, 4 normal
+    int channelMode = 0;     // 0 both channels, 1 channel 1, 2 channel 2
+    bool notPlaying = true;  // stopped, paused or ended: PAUSE reads "Play"
+    int uiState = 0;         // the last state given to the window's button sets
+    int speedIndex = 4;      // 0..8, 4 normal
     bool keepAspect = true;
 };
 

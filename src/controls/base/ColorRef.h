@@ -1,6 +1,6 @@
+#pragma once
 // Colours as the controls' arithmetic sees them: a COLORREF keeps red in its
 // lowest byte (0x0000FF is red), the reverse of QRgb's order.
-#pragma once
 
 #include <QColor>
 #include <cstdint>
@@ -23,4 +23,4 @@ QColor ToQColor(COLORREF c);
 COLORREF FromQColor(const QColor& c);
 COLORREF FromQRgb(QRgb rgb);
 
-} // namespace controls
+}  // namespace controls

@@ -10,4 +10,4 @@ void InstallFontSubstitutes()
         QFont::insertSubstitution(QString::fromLatin1(family), QStringLiteral("Liberation Sans"));
 }
 
-} // namespace controls
+}  // namespace controls

@@ -1,6 +1,6 @@
+#pragma once
 // The dialog fonts the layouts were measured with, mapped to Liberation Sans,
 // which has the same metrics.
-#pragma once
 
 namespace controls {
 
@@ -8,4 +8,4 @@ namespace controls {
 // Sans for every font created afterwards. Safe to call more than once.
 void InstallFontSubstitutes();
 
-} // namespace controls
+}  // namespace controls

@@ -1,6 +1,6 @@
+#pragma once
 // Notification codes in the list-view numbering that owners test against; the
 // list and the grid send the same codes for their clicks and item changes.
-#pragma once
 
 #include <cstdint>
 
@@ -14,4 +14,4 @@ constexpr uint32_t LVN_ITEMCHANGED = static_cast<uint32_t>(-101);
 constexpr uint32_t LVN_BEGINLABELEDITW = static_cast<uint32_t>(-175);
 constexpr uint32_t LVN_ENDLABELEDITW = static_cast<uint32_t>(-176);
 
-} // namespace controls
+}  // namespace controls

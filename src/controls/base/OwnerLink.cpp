@@ -26,4 +26,4 @@ void OwnerLink::Post(uint32_t msg, uintptr_t wParam, intptr_t lParam) const
         m_context.data(), [handler, m] { handler(m); }, Qt::QueuedConnection);
 }
 
-} // namespace controls
+}  // namespace controls

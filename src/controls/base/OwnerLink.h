@@ -1,7 +1,7 @@
+#pragma once
 // How a control tells its owner: a sent notification runs at once and returns
 // the owner's answer; a posted one runs later from the owner's event loop, in
 // the order it was posted.
-#pragma once
 
 #include <QObject>
 #include <QPointer>
@@ -36,4 +36,4 @@ private:
     MessageHandler m_handler;
 };
 
-} // namespace controls
+}  // namespace controls

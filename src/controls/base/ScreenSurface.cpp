@@ -24,4 +24,4 @@ void ScreenSurface::Present(QPainter& painter) const
         painter.drawImage(0, 0, m_image);
 }
 
-} // namespace controls
+}  // namespace controls

@@ -1,8 +1,8 @@
+#pragma once
 // What a control has drawn "on the window": a pixel surface of the widget's
 // size that may be painted at any time, outside a paint event too, and that
 // the widget's paint handler copies to the screen. Pixels never drawn stay
 // transparent, so the parent shows through them.
-#pragma once
 
 #include <QImage>
 #include <QSize>
@@ -25,4 +25,4 @@ private:
     QImage m_image;
 };
 
-} // namespace controls
+}  // namespace controls

@@ -10,4 +10,4 @@ int ClampScrollPos(int pos, int min, int max, int page)
     return std::clamp(pos, min, last);
 }
 
-} // namespace controls
+}  // namespace controls

@@ -1,6 +1,6 @@
+#pragma once
 // Scroll positions as a scroll bar with a page size keeps them: the last
 // reachable position is max - page + 1, so the page never runs past the end.
-#pragma once
 
 namespace controls {
 
@@ -8,4 +8,4 @@ namespace controls {
 // an empty range gives min.
 int ClampScrollPos(int pos, int min, int max, int page);
 
-} // namespace controls
+}  // namespace controls

@@ -31,12 +31,9 @@ std::array<COLORREF, kCount>& Table()
     return table;
 }
 
-} // namespace
+}  // namespace
 
-COLORREF GetSysColor(int index)
-{
-    return index >= 0 && index < kCount ? Table()[index] : 0;
-}
+COLORREF GetSysColor(int index) { return index >= 0 && index < kCount ? Table()[index] : 0; }
 
 void SetSysColor(int index, COLORREF colour)
 {
@@ -44,9 +41,6 @@ void SetSysColor(int index, COLORREF colour)
         Table()[index] = colour;
 }
 
-void ResetSysColors()
-{
-    Table() = DefaultTable();
-}
+void ResetSysColors() { Table() = DefaultTable(); }
 
-} // namespace controls
+}  // namespace controls

@@ -1,6 +1,6 @@
+#pragma once
 // The system colour table the controls read their default colours from, with
 // the values of a classic desktop theme; tests may replace entries.
-#pragma once
 
 #include "controls/base/ColorRef.h"
 
@@ -26,4 +26,4 @@ COLORREF GetSysColor(int index);
 void SetSysColor(int index, COLORREF colour);
 void ResetSysColors();
 
-} // namespace controls
+}  // namespace controls

@@ -56,4 +56,4 @@ void XorFocusRect(QImage& image, const WinRect& r)
     }
 }
 
-} // namespace controls
+}  // namespace controls

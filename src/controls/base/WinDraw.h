@@ -1,5 +1,5 @@
-// Drawing primitives with the pixel rules the controls were laid out for.
 #pragma once
+// Drawing primitives with the pixel rules the controls were laid out for.
 
 #include "controls/base/ColorRef.h"
 #include "controls/base/WinRect.h"
@@ -24,4 +24,4 @@ void DrawRectangle(QPainter& p, const WinRect& r, COLORREF pen, COLORREF brush);
 // drawing it twice restores the image. Alpha is left alone.
 void XorFocusRect(QImage& image, const WinRect& r);
 
-} // namespace controls
+}  // namespace controls

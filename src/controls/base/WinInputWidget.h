@@ -1,8 +1,8 @@
+#pragma once
 // Mouse and key events turned into the handlers the controls are written
 // against. The click order is down, up, double-click, up: the second press of
 // a double click reaches OnLButtonDblClk only, never OnLButtonDown. One key
 // press gives OnKeyDown and then, when it types something, OnChar.
-#pragma once
 
 #include "controls/base/VirtualKeys.h"
 
@@ -41,20 +41,11 @@ protected:
         if (e->button() == Qt::LeftButton)
             OnLButtonDblClk(Flags(e), e->position().toPoint());
     }
-    void mouseMoveEvent(QMouseEvent* e) override
-    {
-        OnMouseMove(Flags(e), e->position().toPoint());
-    }
-    void keyPressEvent(QKeyEvent* e) override
-    {
-        DispatchKey(e);
-    }
+    void mouseMoveEvent(QMouseEvent* e) override { OnMouseMove(Flags(e), e->position().toPoint()); }
+    void keyPressEvent(QKeyEvent* e) override { DispatchKey(e); }
 
 private:
-    static uint32_t Flags(const QMouseEvent* e)
-    {
-        return MouseFlagsFromQt(e->buttons(), e->modifiers());
-    }
+    static uint32_t Flags(const QMouseEvent* e) { return MouseFlagsFromQt(e->buttons(), e->modifiers()); }
     void DispatchKey(QKeyEvent* e)
     {
         const uint32_t repeat = e->isAutoRepeat() ? 2u : 1u;
@@ -66,4 +57,4 @@ private:
     }
 };
 
-} // namespace controls
+}  // namespace controls

@@ -1,6 +1,6 @@
+#pragma once
 // A rectangle whose right and bottom edges lie just outside it, as the
 // controls' layout arithmetic counts them: width = right - left.
-#pragma once
 
 #include <QRect>
 
@@ -28,4 +28,4 @@ struct WinRect {
     platform::Rect ToRect() const { return {left, top, right, bottom}; }
 };
 
-} // namespace controls
+}  // namespace controls

@@ -1,5 +1,5 @@
-// The address of one grid cell; -1 in either part means no cell.
 #pragma once
+// The address of one grid cell; -1 in either part means no cell.
 
 namespace controls {
 
@@ -14,10 +14,7 @@ public:
     // Whether both parts name a row and a column (the grid's counts are not checked).
     constexpr bool IsValid() const { return row >= 0 && col >= 0; }
 
-    friend constexpr bool operator==(const CCellID& a, const CCellID& b)
-    {
-        return a.row == b.row && a.col == b.col;
-    }
+    friend constexpr bool operator==(const CCellID& a, const CCellID& b) { return a.row == b.row && a.col == b.col; }
 };
 
-} // namespace controls
+}  // namespace controls

@@ -1,5 +1,5 @@
-// An inclusive rectangle of grid cells; -1 limits mean an empty range.
 #pragma once
+// An inclusive rectangle of grid cells; -1 limits mean an empty range.
 
 #include "controls/grid/CCellID.h"
 
@@ -16,8 +16,8 @@ public:
     // True when all limits are 0 or more and neither pair is reversed.
     constexpr bool IsValid() const
     {
-        return m_nMinRow >= 0 && m_nMinCol >= 0 && m_nMaxRow >= 0 && m_nMaxCol >= 0
-            && m_nMaxRow >= m_nMinRow && m_nMaxCol >= m_nMinCol;
+        return m_nMinRow >= 0 && m_nMinCol >= 0 && m_nMaxRow >= 0 && m_nMaxCol >= 0 && m_nMaxRow >= m_nMinRow &&
+               m_nMaxCol >= m_nMinCol;
     }
     // True when the cell lies within the limits, both ends included.
     constexpr bool InRange(int row, int col) const
@@ -44,4 +44,4 @@ private:
     int m_nMaxCol = -1;
 };
 
-} // namespace controls
+}  // namespace controls

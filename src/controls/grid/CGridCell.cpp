@@ -17,10 +17,7 @@ static CGridCell::InPlaceEditFactory& EditFactory()
     return factory;
 }
 
-void CGridCell::SetInPlaceEditFactory(InPlaceEditFactory factory)
-{
-    EditFactory() = std::move(factory);
-}
+void CGridCell::SetInPlaceEditFactory(InPlaceEditFactory factory) { EditFactory() = std::move(factory); }
 
 CGridCell::CGridCell() = default;
 CGridCell::~CGridCell() = default;
@@ -32,15 +29,12 @@ void CGridCell::SetFont(const LOGFONT* font)
         return;
     }
     if (!m_plfFont)
-        m_plfFont.reset(new (std::nothrow) LOGFONT); // no memory: the cell keeps the default font
+        m_plfFont.reset(new (std::nothrow) LOGFONT);  // no memory: the cell keeps the default font
     if (m_plfFont)
         *m_plfFont = *font;
 }
 
-QString CGridCell::GetText() const
-{
-    return m_strText.isNull() ? QStringLiteral("") : m_strText;
-}
+QString CGridCell::GetText() const { return m_strText.isNull() ? QStringLiteral("") : m_strText; }
 
 // The own value, else the default cell's; unset without a default cell. A
 // default cell left without a value of its own must not ask itself again.
@@ -52,15 +46,9 @@ uint32_t CGridCell::Resolve(uint32_t own, uint32_t (CGridCell::*get)() const) co
     return def && def != this ? (def->*get)() : kUnsetFormat;
 }
 
-uint32_t CGridCell::GetFormat() const
-{
-    return Resolve(m_nFormat, &CGridCell::GetFormat);
-}
+uint32_t CGridCell::GetFormat() const { return Resolve(m_nFormat, &CGridCell::GetFormat); }
 
-uint32_t CGridCell::GetMargin() const
-{
-    return Resolve(m_nMargin, &CGridCell::GetMargin);
-}
+uint32_t CGridCell::GetMargin() const { return Resolve(m_nMargin, &CGridCell::GetMargin); }
 
 const LOGFONT* CGridCell::GetFont() const
 {
@@ -96,13 +84,11 @@ void CGridCell::Reset()
     m_plfFont.reset();
 }
 
-bool CGridCell::Edit(int row, int col, WinRect rect, QPoint /*point*/, uint32_t id,
-                     uint32_t firstChar)
+bool CGridCell::Edit(int row, int col, WinRect rect, QPoint /*point*/, uint32_t id, uint32_t firstChar)
 {
     if (m_bEditing) {
         if (m_pEditWnd) {
-            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier,
-                          QString(QChar(static_cast<char16_t>(firstChar))));
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(static_cast<char16_t>(firstChar))));
             QCoreApplication::sendEvent(m_pEditWnd.data(), &key);
         }
         return true;
@@ -118,8 +104,7 @@ bool CGridCell::Edit(int row, int col, WinRect rect, QPoint /*point*/, uint32_t 
 }
 
 // The editor sits on the grid's client area and reports its end to the grid.
-QWidget* CGridCell::MakeEditor(const WinRect& rect, uint32_t style, uint32_t id, int row, int col,
-                               uint32_t firstChar)
+QWidget* CGridCell::MakeEditor(const WinRect& rect, uint32_t style, uint32_t id, int row, int col, uint32_t firstChar)
 {
     QPointer<CGridCtrl> grid(m_pGrid);
     return new CInPlaceEdit(m_pGrid->viewport(), rect, style, id, row, col, GetText(), firstChar,
@@ -134,7 +119,7 @@ void CGridCell::EndEdit()
     if (auto* edit = dynamic_cast<CInPlaceEdit*>(m_pEditWnd.data()))
         edit->EndEdit();
     else if (m_pEditWnd)
-        m_pEditWnd->clearFocus(); // another editor ends when it loses the focus
+        m_pEditWnd->clearFocus();  // another editor ends when it loses the focus
 }
 
 void CGridCell::OnEndEdit()
@@ -143,4 +128,4 @@ void CGridCell::OnEndEdit()
     m_pEditWnd = nullptr;
 }
 
-} // namespace controls
+}  // namespace controls

@@ -1,6 +1,6 @@
+#pragma once
 // The ordinary grid cell: stores its text and attributes; unset ones (-1,
 // CLR_DEFAULT, no font) come from the default cell when read or drawn.
-#pragma once
 
 #include "controls/grid/CGridCellBase.h"
 
@@ -17,9 +17,8 @@ public:
     // Builds the in-place editor for a cell instead of the usual CInPlaceEdit;
     // returns the editor widget, or null when none could be made. The editor
     // deletes itself when done. An empty factory brings back the usual one.
-    using InPlaceEditFactory = std::function<QWidget*(
-        CGridCtrl* parent, WinRect rect, uint32_t style, uint32_t id, int row, int col,
-        const QString& text, uint32_t firstChar)>;
+    using InPlaceEditFactory = std::function<QWidget*(CGridCtrl* parent, WinRect rect, uint32_t style, uint32_t id,
+                                                      int row, int col, const QString& text, uint32_t firstChar)>;
     static void SetInPlaceEditFactory(InPlaceEditFactory factory);
 
     CGridCell();
@@ -53,15 +52,13 @@ public:
     void Reset() override;
 
     // Starts the in-place editor, or passes the character to the open one; true.
-    bool Edit(int row, int col, WinRect rect, QPoint point, uint32_t id,
-              uint32_t firstChar) override;
+    bool Edit(int row, int col, WinRect rect, QPoint point, uint32_t id, uint32_t firstChar) override;
     // Asks an open editor to finish; it reports back through OnEndEdit.
     void EndEdit() override;
     void OnEndEdit() override;
 
 private:
-    QWidget* MakeEditor(const WinRect& rect, uint32_t style, uint32_t id, int row, int col,
-                        uint32_t firstChar);
+    QWidget* MakeEditor(const WinRect& rect, uint32_t style, uint32_t id, int row, int col, uint32_t firstChar);
     uint32_t Resolve(uint32_t own, uint32_t (CGridCell::*get)() const) const;
 
     QString m_strText;
@@ -77,4 +74,4 @@ private:
     QPointer<QWidget> m_pEditWnd;
 };
 
-} // namespace controls
+}  // namespace controls

@@ -90,4 +90,4 @@ bool CGridCellBase::OnSetCursor()
     return true;
 }
 
-} // namespace controls
+}  // namespace controls

@@ -1,7 +1,7 @@
+#pragma once
 // The cell interface of the grid: text and attributes, painting, measuring and
 // hosting an in-place editor. Attributes left unset fall back to the cell's
 // default cell, which the owning grid supplies.
-#pragma once
 
 #include "controls/base/ColorRef.h"
 #include "controls/base/WinRect.h"
@@ -89,9 +89,8 @@ public:
     // Paints the cell into rect (right and bottom edges inclusive). Returns
     // false, painting nothing, without a grid, painter or default cell, or for
     // an empty rectangle.
-    virtual bool Draw(QPainter* dc, int row, int col, WinRect rect, COLORREF gradientTop,
-                      COLORREF gradientBottom, COLORREF edgeLight, COLORREF edgeDark,
-                      bool eraseBkgnd, int gradient);
+    virtual bool Draw(QPainter* dc, int row, int col, WinRect rect, COLORREF gradientTop, COLORREF gradientBottom,
+                      COLORREF edgeLight, COLORREF edgeDark, bool eraseBkgnd, int gradient);
     virtual bool GetTextRect(WinRect* /*rect*/) { return true; }
     virtual bool GetTipRect(WinRect* rect) { return GetTextRect(rect); }
     // The text's size in the cell's font and format plus the margins; the
@@ -100,8 +99,8 @@ public:
     // The text extent plus one pixel each way, two for a fixed cell.
     virtual QSize GetCellExtent(QPainter* dc = nullptr);
 
-    virtual bool Edit(int /*row*/, int /*col*/, WinRect /*rect*/, QPoint /*point*/,
-                      uint32_t /*id*/, uint32_t /*firstChar*/)
+    virtual bool Edit(int /*row*/, int /*col*/, WinRect /*rect*/, QPoint /*point*/, uint32_t /*id*/,
+                      uint32_t /*firstChar*/)
     {
         return false;
     }
@@ -119,13 +118,11 @@ public:
 
 private:
     QSize MeasureText(const QString& text, const QFontMetrics& fm) const;
-    void DrawBackground(QPainter& dc, WinRect& rect, COLORREF back, bool erase,
-                        COLORREF gradientTop, COLORREF gradientBottom, int gradient,
-                        COLORREF text);
-    void DrawFixedEdges(QPainter& dc, int row, int col, WinRect& rect, COLORREF edgeLight,
-                        COLORREF edgeDark);
+    void DrawBackground(QPainter& dc, WinRect& rect, COLORREF back, bool erase, COLORREF gradientTop,
+                        COLORREF gradientBottom, int gradient, COLORREF text);
+    void DrawFixedEdges(QPainter& dc, int row, int col, WinRect& rect, COLORREF edgeLight, COLORREF edgeDark);
 
     uint32_t m_nState = 0;
 };
 
-} // namespace controls
+}  // namespace controls

@@ -13,15 +13,9 @@
 
 namespace controls {
 
-static WinRect Widened(const WinRect& r)
-{
-    return {r.left, r.top, r.right + 1, r.bottom + 1};
-}
+static WinRect Widened(const WinRect& r) { return {r.left, r.top, r.right + 1, r.bottom + 1}; }
 
-static void Shrink(WinRect& r, int by)
-{
-    r = {r.left + by, r.top + by, r.right - by, r.bottom - by};
-}
+static void Shrink(WinRect& r, int by) { r = {r.left + by, r.top + by, r.right - by, r.bottom - by}; }
 
 static void FillHeadingGradient(QPainter& dc, const WinRect& r, COLORREF top, COLORREF bottom)
 {
@@ -32,9 +26,8 @@ static void FillHeadingGradient(QPainter& dc, const WinRect& r, COLORREF top, CO
     dc.restore();
 }
 
-void CGridCellBase::DrawBackground(QPainter& dc, WinRect& rect, COLORREF back, bool erase,
-                                   COLORREF gradientTop, COLORREF gradientBottom,
-                                   int gradient, COLORREF text)
+void CGridCellBase::DrawBackground(QPainter& dc, WinRect& rect, COLORREF back, bool erase, COLORREF gradientTop,
+                                   COLORREF gradientBottom, int gradient, COLORREF text)
 {
     if (IsFocused() || IsDropHighlighted()) {
         if (IsSelected()) {
@@ -59,13 +52,11 @@ void CGridCellBase::DrawBackground(QPainter& dc, WinRect& rect, COLORREF back, b
     }
 }
 
-void CGridCellBase::DrawFixedEdges(QPainter& dc, int row, int col, WinRect& rect,
-                                   COLORREF edgeLight, COLORREF edgeDark)
+void CGridCellBase::DrawFixedEdges(QPainter& dc, int row, int col, WinRect& rect, COLORREF edgeLight, COLORREF edgeDark)
 {
     const CGridCtrl* grid = GetGrid();
     const CCellID focus = grid->GetFocusCell();
-    if (grid->GetTrackFocusCell() && grid->IsValid(focus)
-        && (focus.row == row || focus.col == col)) {
+    if (grid->GetTrackFocusCell() && grid->IsValid(focus) && (focus.row == row || focus.col == col)) {
         rect = Widened(rect);
         DrawSunkenInnerEdge(dc, rect);
     } else {
@@ -77,9 +68,8 @@ void CGridCellBase::DrawFixedEdges(QPainter& dc, int row, int col, WinRect& rect
     Shrink(rect, 1);
 }
 
-bool CGridCellBase::Draw(QPainter* dc, int row, int col, WinRect rect, COLORREF gradientTop,
-                         COLORREF gradientBottom, COLORREF edgeLight, COLORREF edgeDark,
-                         bool eraseBkgnd, int gradient)
+bool CGridCellBase::Draw(QPainter* dc, int row, int col, WinRect rect, COLORREF gradientTop, COLORREF gradientBottom,
+                         COLORREF edgeLight, COLORREF edgeDark, bool eraseBkgnd, int gradient)
 {
     CGridCtrl* grid = GetGrid();
     GRID_CHECK(grid);
@@ -113,4 +103,4 @@ bool CGridCellBase::Draw(QPainter* dc, int row, int col, WinRect rect, COLORREF 
     return true;
 }
 
-} // namespace controls
+}  // namespace controls

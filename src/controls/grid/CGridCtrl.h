@@ -1,9 +1,9 @@
+#pragma once
 // A scrolling table of cells with fixed heading rows and columns, a focus cell
 // and a selection; it tells its owner what happens through notifications.
 // Every public call leaves the grid consistent: the size arrays and rows match
 // the counts, fixed cells carry their fixed bits, and a cell is selected
 // exactly when it is in the selected-cell map.
-#pragma once
 
 #include "controls/base/OwnerLink.h"
 #include "controls/base/ScreenSurface.h"
@@ -34,18 +34,14 @@ public:
     using CellFactory = std::function<std::unique_ptr<CGridCellBase>()>;
     static constexpr const char* kWindowClassName = "MFCGridCtrl";
 
-    explicit CGridCtrl(int rows = 0, int cols = 0, int fixedRows = 0, int fixedCols = 0,
-                       QWidget* parent = nullptr);
+    explicit CGridCtrl(int rows = 0, int cols = 0, int fixedRows = 0, int fixedCols = 0, QWidget* parent = nullptr);
     ~CGridCtrl() override;
 
     // Widgets need no class registration; kept for callers that ask. True.
     static bool RegisterWindowClass() { return true; }
 
     // ---- owner and identity
-    void SetOwner(QObject* context, MessageHandler handler)
-    {
-        m_Owner.SetOwner(context, std::move(handler));
-    }
+    void SetOwner(QObject* context, MessageHandler handler) { m_Owner.SetOwner(context, std::move(handler)); }
     void SetDlgCtrlID(int id) { m_nCtrlID = id; }
     int GetDlgCtrlID() const { return m_nCtrlID; }
 
@@ -165,8 +161,7 @@ public:
     // The bounding range of the selected cells; invalid with none.
     CCellRange GetSelectedCellRange() const;
     // Selects (or deselects) the rectangle; false when selection is disabled.
-    bool SetSelectedRange(int minRow, int minCol, int maxRow, int maxCol, bool forceRepaint,
-                          bool selectCells);
+    bool SetSelectedRange(int minRow, int minCol, int maxRow, int maxCol, bool forceRepaint, bool selectCells);
     void SelectAllCells();
     void ResetSelection();
     // The rectangle, rows or columns between the selection start and the cell;
@@ -406,8 +401,8 @@ private:
     void EndPress();
     void LosePress();
     bool WantsTab(const QKeyEvent* event);
-    void PaintPass(QPainter* dc, const WinRect& clip, int rowFrom, int rowTo, int y0,
-                   int colFrom, int colTo, int x0, bool clipped);
+    void PaintPass(QPainter* dc, const WinRect& clip, int rowFrom, int rowTo, int y0, int colFrom, int colTo, int x0,
+                   bool clipped);
 
     uint8_t m_bGradient = 0;
     COLORREF m_crGradientTop;
@@ -461,19 +456,19 @@ private:
     OwnerLink m_Owner;
     int m_nCtrlID = 0;
     ScreenSurface m_Screen;
-    QRegion m_Dirty; // what the next paint must draw afresh; the rest is shown as it stands
+    QRegion m_Dirty;  // what the next paint must draw afresh; the rest is shown as it stands
     int m_nWheelRemainder = 0;
     CTitleTip* m_pTitleTip = nullptr;
     QBasicTimer m_SelectionTimer;
     bool m_bCaptured = false;
-    Qt::KeyboardModifiers m_KeyMods; // of the key being handled
+    Qt::KeyboardModifiers m_KeyMods;  // of the key being handled
     bool m_bInKey = false;
-    QPoint m_PointerPos; // the last position seen, also outside the window
-    int m_nSizingMin = 0; // where the pointer may take the divider being dragged
+    QPoint m_PointerPos;   // the last position seen, also outside the window
+    int m_nSizingMin = 0;  // where the pointer may take the divider being dragged
     int m_nSizingMax = 0;
-    bool m_bSizingLine = false; // the inverted line is on the window
+    bool m_bSizingLine = false;  // the inverted line is on the window
     CGridDropTarget m_DropTarget;
-    CCellRange m_LastPasted; // the cells the last paste or drop wrote
+    CCellRange m_LastPasted;  // the cells the last paste or drop wrote
 };
 
-} // namespace controls
+}  // namespace controls

@@ -22,8 +22,8 @@ void CGridCtrl::SetBorderColors(COLORREF light, COLORREF dark)
 }
 
 // A default cell colour that still equals the old system colour follows the new one.
-static void Follow(COLORREF current, COLORREF oldSystem, COLORREF newSystem,
-                   void (CGridCellBase::*set)(COLORREF), CGridCellBase& cell)
+static void Follow(COLORREF current, COLORREF oldSystem, COLORREF newSystem, void (CGridCellBase::*set)(COLORREF),
+                   CGridCellBase& cell)
 {
     if (current == oldSystem)
         (cell.*set)(newSystem);
@@ -35,10 +35,8 @@ void CGridCtrl::OnSysColorChange()
     const COLORREF window = GetSysColor(COLOR_WINDOW);
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
-    Follow(m_cellDefault.GetTextClr(), m_crWindowText, windowText, &CGridCellBase::SetTextClr,
-           m_cellDefault);
-    Follow(m_cellDefault.GetBackClr(), m_crWindowColour, window, &CGridCellBase::SetBackClr,
-           m_cellDefault);
+    Follow(m_cellDefault.GetTextClr(), m_crWindowText, windowText, &CGridCellBase::SetTextClr, m_cellDefault);
+    Follow(m_cellDefault.GetBackClr(), m_crWindowColour, window, &CGridCellBase::SetBackClr, m_cellDefault);
     for (CGridDefaultCell* def : {&m_cellFixedColDef, &m_cellFixedRowDef, &m_cellFixedRowColDef}) {
         Follow(def->GetTextClr(), m_crWindowText, windowText, &CGridCellBase::SetTextClr, *def);
         Follow(def->GetBackClr(), m_cr3DFace, face, &CGridCellBase::SetBackClr, *def);
@@ -54,21 +52,14 @@ void CGridCtrl::OnSysColorChange()
 void CGridCtrl::OnSetFont(const QFont& font)
 {
     const LOGFONT lf = FromQFont(font);
-    for (CGridDefaultCell* def :
-         {&m_cellDefault, &m_cellFixedColDef, &m_cellFixedRowDef, &m_cellFixedRowColDef})
+    for (CGridDefaultCell* def : {&m_cellDefault, &m_cellFixedColDef, &m_cellFixedRowDef, &m_cellFixedRowColDef})
         def->SetFont(&lf);
     Refresh();
 }
 
-QFont CGridCtrl::GetFont() const
-{
-    return *m_cellDefault.GetFontObject();
-}
+QFont CGridCtrl::GetFont() const { return *m_cellDefault.GetFontObject(); }
 
-int CGridCtrl::GetMouseScrollLines()
-{
-    return qApp ? QApplication::wheelScrollLines() : 3;
-}
+int CGridCtrl::GetMouseScrollLines() { return qApp ? QApplication::wheelScrollLines() : 3; }
 
 void CGridCtrl::changeEvent(QEvent* event)
 {
@@ -81,4 +72,4 @@ void CGridCtrl::changeEvent(QEvent* event)
         LosePress();
 }
 
-} // namespace controls
+}  // namespace controls

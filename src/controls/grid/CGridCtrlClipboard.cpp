@@ -20,7 +20,7 @@ int NextShown(const std::vector<int>& sizes, int index)
     return -1;
 }
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<QMimeData> CGridCtrl::CopySelectionToDataSource()
 {
@@ -53,7 +53,7 @@ std::unique_ptr<QMimeData> CGridCtrl::CopySelectionToDataSource()
 void CGridCtrl::OnEditCopy()
 {
     if (std::unique_ptr<QMimeData> data = CopySelectionToDataSource())
-        QGuiApplication::clipboard()->setMimeData(data.release()); // the clipboard owns it now
+        QGuiApplication::clipboard()->setMimeData(data.release());  // the clipboard owns it now
 }
 
 void CGridCtrl::OnEditCut()
@@ -159,12 +159,12 @@ bool CGridCtrl::IsCommandEnabled(uint32_t id) const
     case ID_EDIT_CUT: return IsEditable() && !m_SelectedCellMap.isEmpty();
     case ID_EDIT_PASTE: {
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-        return IsValid(m_idCurrentCell) && IsCellEditable(m_idCurrentCell.row, m_idCurrentCell.col)
-            && data && data->hasText();
+        return IsValid(m_idCurrentCell) && IsCellEditable(m_idCurrentCell.row, m_idCurrentCell.col) && data &&
+               data->hasText();
     }
     case ID_EDIT_SELECT_ALL: return m_bEnableSelection;
     default: return false;
     }
 }
 
-} // namespace controls
+}  // namespace controls

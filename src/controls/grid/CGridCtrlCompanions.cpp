@@ -9,4 +9,4 @@ void CGridCtrl::HideTitleTip()
         m_pTitleTip->Hide();
 }
 
-} // namespace controls
+}  // namespace controls

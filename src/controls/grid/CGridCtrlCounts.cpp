@@ -143,8 +143,7 @@ void CGridCtrl::MarkFixed(const CCellRange& cells, uint32_t lineBit, bool fixed)
             CGridCellBase* cell = GetCell(row, col);
             if (!cell)
                 continue;
-            const bool fixedOtherWay =
-                lineBit == CELL_FIXEDROW ? col < m_nFixedCols : row < m_nFixedRows;
+            const bool fixedOtherWay = lineBit == CELL_FIXEDROW ? col < m_nFixedCols : row < m_nFixedRows;
             if (!fixed && fixedOtherWay) {
                 cell->SetState(cell->GetState() & ~lineBit);
                 continue;
@@ -171,8 +170,7 @@ bool CGridCtrl::SetFixedRowCount(int fixedRows)
     if (m_idCurrentCell.row < fixedRows)
         SetFocusCell(-1, -1);
     const bool growing = fixedRows > m_nFixedRows;
-    MarkFixed(CCellRange(std::min(fixedRows, m_nFixedRows), 0,
-                         std::max(fixedRows, m_nFixedRows) - 1, m_nCols - 1),
+    MarkFixed(CCellRange(std::min(fixedRows, m_nFixedRows), 0, std::max(fixedRows, m_nFixedRows) - 1, m_nCols - 1),
               CELL_FIXEDROW, growing);
     m_nFixedRows = fixedRows;
     Refresh();
@@ -193,12 +191,11 @@ bool CGridCtrl::SetFixedColumnCount(int fixedCols)
     ResetSelection();
     m_idTopLeftCell = CCellID(-1, -1);
     const bool growing = fixedCols > m_nFixedCols;
-    MarkFixed(CCellRange(0, std::min(fixedCols, m_nFixedCols), m_nRows - 1,
-                         std::max(fixedCols, m_nFixedCols) - 1),
+    MarkFixed(CCellRange(0, std::min(fixedCols, m_nFixedCols), m_nRows - 1, std::max(fixedCols, m_nFixedCols) - 1),
               CELL_FIXEDCOL, growing);
     m_nFixedCols = fixedCols;
     Refresh();
     return true;
 }
 
-} // namespace controls
+}  // namespace controls

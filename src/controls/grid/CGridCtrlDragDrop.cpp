@@ -10,17 +10,11 @@ namespace controls {
 
 namespace {
 
-uint32_t EffectOf(uint32_t keyState)
-{
-    return (keyState & MK_CONTROL) ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
-}
+uint32_t EffectOf(uint32_t keyState) { return (keyState & MK_CONTROL) ? DROPEFFECT_COPY : DROPEFFECT_MOVE; }
 
-bool HasText(const QMimeData* data)
-{
-    return data && data->hasText();
-}
+bool HasText(const QMimeData* data) { return data && data->hasText(); }
 
-} // namespace
+}  // namespace
 
 void CGridCtrl::EndPress()
 {
@@ -46,7 +40,7 @@ void CGridCtrl::OnBeginDrag()
     m_MouseMode = MOUSE_DRAGGING;
     m_LastPasted = CCellRange();
     const uint32_t effect = DoDragDrop(data.release());
-    EndPress(); // the drag took the button's release
+    EndPress();  // the drag took the button's release
     if (effect != DROPEFFECT_MOVE)
         return;
     // A move empties the cells it came from, except those a drop onto this
@@ -58,7 +52,7 @@ void CGridCtrl::OnBeginDrag()
 
 uint32_t CGridCtrl::DoDragDrop(QMimeData* data)
 {
-    auto* drag = new QDrag(this); // Qt deletes it when the drag ends
+    auto* drag = new QDrag(this);  // Qt deletes it when the drag ends
     drag->setMimeData(data);
     switch (drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction)) {
     case Qt::MoveAction: return DROPEFFECT_MOVE;
@@ -82,8 +76,8 @@ void CGridCtrl::SetDropMark(const CCellID& cell, bool on)
 uint32_t CGridCtrl::OnDragEnter(const QMimeData* data, uint32_t keyState, QPoint point)
 {
     m_LastDragOverCell = GetCellFromPt(point, false);
-    if (!m_bAllowDragAndDrop || !HasText(data) || !IsValid(m_LastDragOverCell)
-        || !IsCellEditable(m_LastDragOverCell.row, m_LastDragOverCell.col))
+    if (!m_bAllowDragAndDrop || !HasText(data) || !IsValid(m_LastDragOverCell) ||
+        !IsCellEditable(m_LastDragOverCell.row, m_LastDragOverCell.col))
         return DROPEFFECT_NONE;
     SetDropMark(m_LastDragOverCell, true);
     return EffectOf(keyState);
@@ -110,23 +104,20 @@ uint32_t CGridCtrl::OnDragOver(const QMimeData* data, uint32_t keyState, QPoint 
     if (cell != m_LastDragOverCell)
         SetDropMark(m_LastDragOverCell, false);
     m_LastDragOverCell = cell;
-    SetDropMark(cell, true); // also back on a cell the pointer left and came back to
+    SetDropMark(cell, true);  // also back on a cell the pointer left and came back to
     return EffectOf(keyState);
 }
 
-void CGridCtrl::OnDragLeave()
-{
-    SetDropMark(m_LastDragOverCell, false);
-}
+void CGridCtrl::OnDragLeave() { SetDropMark(m_LastDragOverCell, false); }
 
 bool CGridCtrl::OnDrop(const QMimeData* data, uint32_t /*effect*/, QPoint point)
 {
     m_MouseMode = MOUSE_NOTHING;
-    OnDragLeave(); // the mark goes whether the drop is taken or not
+    OnDragLeave();  // the mark goes whether the drop is taken or not
     if (!m_bAllowDragAndDrop)
         return false;
     const CCellID cell = GetCellFromPt(point, false);
     return PasteFromDataObject(cell.row, cell.col, data, true);
 }
 
-} // namespace controls
+}  // namespace controls

@@ -17,8 +17,7 @@ constexpr COLORREF kCellDarken = 0x404040;
 
 WinRect Intersect(const WinRect& a, const WinRect& b)
 {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom)};
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
 
 void Fill(QPainter* dc, const WinRect& r, COLORREF colour)
@@ -40,7 +39,7 @@ void MaskNot(QImage& image, const WinRect& r, COLORREF colour)
     }
 }
 
-} // namespace
+}  // namespace
 
 void CGridCtrl::SetRedraw(bool allow)
 {
@@ -78,8 +77,8 @@ void CGridCtrl::PaintBackground(QPainter* dc, const WinRect& clip)
         Fill(dc, {clip.left, visible.bottom, visible.right, clip.bottom}, m_crGridBkColour);
 }
 
-void CGridCtrl::PaintPass(QPainter* dc, const WinRect& clip, int rowFrom, int rowTo, int y0,
-                          int colFrom, int colTo, int x0, bool clipped)
+void CGridCtrl::PaintPass(QPainter* dc, const WinRect& clip, int rowFrom, int rowTo, int y0, int colFrom, int colTo,
+                          int x0, bool clipped)
 {
     int bottom = y0;
     for (int row = rowFrom; row <= rowTo; ++row) {
@@ -103,8 +102,8 @@ void CGridCtrl::PaintPass(QPainter* dc, const WinRect& clip, int rowFrom, int ro
                 continue;
             if (CGridCellBase* cell = GetCell(row, col)) {
                 cell->SetCoords(row, col);
-                cell->Draw(dc, row, col, {left, top, right, bottom}, m_crGradientTop,
-                           m_crGradientBottom, m_crEdgeLight, m_crEdgeDark, false, 1);
+                cell->Draw(dc, row, col, {left, top, right, bottom}, m_crGradientTop, m_crGradientBottom, m_crEdgeLight,
+                           m_crEdgeDark, false, 1);
             }
         }
     }
@@ -242,4 +241,4 @@ bool CGridCtrl::HighlightCell(int row, int col, QImage* dc)
     return MarkRect(rect, kCellDarken, dc);
 }
 
-} // namespace controls
+}  // namespace controls

@@ -48,7 +48,7 @@ void CGridCtrl::CommitCellText(int row, int col, const QString& text)
     SetItemText(row, col, text);
     if (ValidateEdit(row, col, text) && SendMessageToParent(row, col, LVN_ENDLABELEDITW) >= 0) {
         SetModified(true, row, col);
-        InvalidateCell(row, col); // the new text must show
+        InvalidateCell(row, col);  // the new text must show
         return;
     }
     SetItemText(row, col, old);
@@ -109,8 +109,7 @@ void CGridCtrl::inputMethodEvent(QInputMethodEvent* event)
     // character as a posted key, so the rest is posted after it.
     event->accept();
     const QString text = event->commitString();
-    if (text.isEmpty() || KeyHeld(Qt::ControlModifier) || m_MouseMode != MOUSE_NOTHING
-        || text[0] == QChar(VK_ESCAPE))
+    if (text.isEmpty() || KeyHeld(Qt::ControlModifier) || m_MouseMode != MOUSE_NOTHING || text[0] == QChar(VK_ESCAPE))
         return;
     OnEditCell(m_idCurrentCell.row, m_idCurrentCell.col, QPoint(-1, -1), text[0].unicode());
     const CGridCellBase* cell = GetCell(m_idCurrentCell.row, m_idCurrentCell.col);
@@ -121,4 +120,4 @@ void CGridCtrl::inputMethodEvent(QInputMethodEvent* event)
     }
 }
 
-} // namespace controls
+}  // namespace controls

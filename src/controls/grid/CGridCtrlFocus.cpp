@@ -7,8 +7,8 @@ void CGridCtrl::InvalidateRow(int row)
 {
     WinRect first;
     WinRect last;
-    if (!m_bAllowDraw || row < 0 || row >= m_nRows || m_nCols == 0 || !IsCellVisible(row, 0)
-        || !GetCellRect(row, 0, &first) || !GetCellRect(row, m_nCols - 1, &last))
+    if (!m_bAllowDraw || row < 0 || row >= m_nRows || m_nCols == 0 || !IsCellVisible(row, 0) ||
+        !GetCellRect(row, 0, &first) || !GetCellRect(row, m_nCols - 1, &last))
         return;
     InvalidateRect({first.left, first.top, last.right + 1, last.bottom + 1});
 }
@@ -40,8 +40,7 @@ bool CGridCtrl::PointInCellText(const CCellID& cell, QPoint point)
     if (!gridCell || !GetCellRect(cell.row, cell.col, &rect) || !gridCell->GetTextRect(&rect))
         return false;
     // Cell rectangles include their right and bottom edges.
-    return point.x() >= rect.left && point.x() <= rect.right && point.y() >= rect.top
-        && point.y() <= rect.bottom;
+    return point.x() >= rect.left && point.x() <= rect.right && point.y() >= rect.top && point.y() <= rect.bottom;
 }
 
-} // namespace controls
+}  // namespace controls

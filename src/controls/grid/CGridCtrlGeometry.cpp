@@ -49,7 +49,7 @@ int SumOf(const std::vector<int>& sizes, int from, int to)
     return sum;
 }
 
-} // namespace
+}  // namespace
 
 CCellID CGridCtrl::GetTopLeftNonFixedCell(bool force)
 {
@@ -113,8 +113,7 @@ bool CGridCtrl::GetCellRect(int row, int col, WinRect* rect)
     QPoint origin;
     if (!rect || !GetCellOrigin(row, col, &origin))
         return false;
-    *rect = {origin.x(), origin.y(), origin.x() + m_arColWidths[col] - 1,
-             origin.y() + m_arRowHeights[row] - 1};
+    *rect = {origin.x(), origin.y(), origin.x() + m_arColWidths[col] - 1, origin.y() + m_arRowHeights[row] - 1};
     return true;
 }
 
@@ -125,8 +124,7 @@ bool CGridCtrl::GetCellRangeRect(const CCellRange& range, WinRect* rect)
     if (!rect || !GetCellOrigin(range.GetMinRow(), range.GetMinCol(), &minOrigin) ||
         !GetCellOrigin(range.GetMaxRow(), range.GetMaxCol(), &maxOrigin))
         return false;
-    *rect = {minOrigin.x(), minOrigin.y(),
-             maxOrigin.x() + m_arColWidths[range.GetMaxCol()] - 1,
+    *rect = {minOrigin.x(), minOrigin.y(), maxOrigin.x() + m_arColWidths[range.GetMaxCol()] - 1,
              maxOrigin.y() + m_arRowHeights[range.GetMaxRow()] - 1};
     return true;
 }
@@ -136,8 +134,7 @@ CCellID CGridCtrl::GetCellFromPt(QPoint point, bool allowFixed)
     const CCellID topLeft = GetTopLeftNonFixedCell();
     if (!allowFixed && !IsValid(topLeft))
         return CCellID(-1, -1);
-    const auto find = [&](const std::vector<int>& sizes, int fixed, int count, int fixedSize,
-                          int first, int pos) {
+    const auto find = [&](const std::vector<int>& sizes, int fixed, int count, int fixedSize, int first, int pos) {
         if (pos < 0)
             return -1;
         if (pos < fixedSize)
@@ -159,4 +156,4 @@ bool CGridCtrl::IsCellVisible(int row, int col)
     return origin.x() < client.width() && origin.y() < client.height();
 }
 
-} // namespace controls
+}  // namespace controls

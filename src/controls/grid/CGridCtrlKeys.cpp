@@ -26,7 +26,7 @@ void CGridCtrl::keyPressEvent(QKeyEvent* event)
     const uint32_t repeat = event->isAutoRepeat() ? 2u : 1u;
     if (event->key() == Qt::Key_Plus && event->modifiers().testFlag(Qt::KeypadModifier)) {
         OnKeyDown(VK_ADD, repeat, 0);
-        OnChar(u'+', repeat, 0); // without Ctrl it types a plus like the main keyboard's
+        OnChar(u'+', repeat, 0);  // without Ctrl it types a plus like the main keyboard's
     } else {
         WinInputWidget<QAbstractScrollArea>::keyPressEvent(event);
         // Enter, Backspace and Tab type characters too: they start an edit.
@@ -59,8 +59,8 @@ bool CGridCtrl::event(QEvent* e)
 {
     if (e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
-        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
-            && !key->modifiers().testFlag(Qt::AltModifier)) {
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+            !key->modifiers().testFlag(Qt::AltModifier)) {
             if (WantsTab(key))
                 keyPressEvent(key);
             else
@@ -117,9 +117,7 @@ CCellID CGridCtrl::KeyTarget(uint32_t vk, bool* wrapped, bool* handled)
         return focus;
     }
     switch (vk) {
-    case VK_TAB:
-        next.col = step(NextShownCol(focus.col + (shift ? -1 : 1), shift ? -1 : 1), focus.col);
-        break;
+    case VK_TAB: next.col = step(NextShownCol(focus.col + (shift ? -1 : 1), shift ? -1 : 1), focus.col); break;
     case VK_LEFT: next.col = step(NextShownCol(focus.col - 1, -1), focus.col); break;
     case VK_RIGHT: next.col = step(NextShownCol(focus.col + 1, 1), focus.col); break;
     case VK_UP: next.row = step(NextShownRow(focus.row - 1, -1), focus.row); break;
@@ -156,15 +154,9 @@ CCellID CGridCtrl::KeyTarget(uint32_t vk, bool* wrapped, bool* handled)
         SendHScroll(SB_RIGHT);
         next.col = step(NextShownCol(m_nCols - 1, -1), focus.col);
         break;
-    case VK_DELETE:
-        ClearSelectedText();
-        break;
-    case VK_F2:
-        OnEditCell(focus.row, focus.col, QPoint(-1, -1), VK_LBUTTON);
-        break;
-    default:
-        *handled = false;
-        break;
+    case VK_DELETE: ClearSelectedText(); break;
+    case VK_F2: OnEditCell(focus.row, focus.col, QPoint(-1, -1), VK_LBUTTON); break;
+    default: *handled = false; break;
     }
     return next;
 }
@@ -248,4 +240,4 @@ void CGridCtrl::ScrollToKeyTarget(uint32_t vk, const CCellID& cell, bool wrapped
         SendVScroll(SB_ENDSCROLL);
 }
 
-} // namespace controls
+}  // namespace controls

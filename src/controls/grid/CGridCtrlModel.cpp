@@ -78,15 +78,9 @@ quint64 CGridCtrl::CellKey(int row, int col)
     return (static_cast<quint64>(static_cast<uint32_t>(col)) << 32) | static_cast<uint32_t>(row);
 }
 
-bool CGridCtrl::IsValid(int row, int col) const
-{
-    return row >= 0 && row < m_nRows && col >= 0 && col < m_nCols;
-}
+bool CGridCtrl::IsValid(int row, int col) const { return row >= 0 && row < m_nRows && col >= 0 && col < m_nCols; }
 
-bool CGridCtrl::IsCellFixed(int row, int col) const
-{
-    return row < m_nFixedRows || col < m_nFixedCols;
-}
+bool CGridCtrl::IsCellFixed(int row, int col) const { return row < m_nFixedRows || col < m_nFixedCols; }
 
 CGridCellBase* CGridCtrl::GetCell(int row, int col) const
 {
@@ -126,7 +120,7 @@ static void CloseEditorOf(CGridCellBase* cell)
 void CGridCtrl::DestroyCell(int row, int col)
 {
     CloseEditorOf(GetCell(row, col));
-    SetItemState(row, col, 0); // leaves the selected-cell map too
+    SetItemState(row, col, 0);  // leaves the selected-cell map too
     if (GetCell(row, col))
         m_RowData[row][col].reset();
 }
@@ -159,25 +153,13 @@ bool CGridCtrl::StoreSize(std::vector<int>& sizes, int count, int index, int siz
     return true;
 }
 
-bool CGridCtrl::SetRowHeight(int row, int height)
-{
-    return StoreSize(m_arRowHeights, m_nRows, row, height);
-}
+bool CGridCtrl::SetRowHeight(int row, int height) { return StoreSize(m_arRowHeights, m_nRows, row, height); }
 
-bool CGridCtrl::SetColumnWidth(int col, int width)
-{
-    return StoreSize(m_arColWidths, m_nCols, col, width);
-}
+bool CGridCtrl::SetColumnWidth(int col, int width) { return StoreSize(m_arColWidths, m_nCols, col, width); }
 
-int CGridCtrl::GetRowHeight(int row) const
-{
-    return row >= 0 && row < m_nRows ? m_arRowHeights[row] : -1;
-}
+int CGridCtrl::GetRowHeight(int row) const { return row >= 0 && row < m_nRows ? m_arRowHeights[row] : -1; }
 
-int CGridCtrl::GetColumnWidth(int col) const
-{
-    return col >= 0 && col < m_nCols ? m_arColWidths[col] : -1;
-}
+int CGridCtrl::GetColumnWidth(int col) const { return col >= 0 && col < m_nCols ? m_arColWidths[col] : -1; }
 
 // Sums in 64 bits and stops at INT_MAX, so that huge grids never wrap negative.
 static int SumSizes(const std::vector<int>& sizes, int count)
@@ -294,4 +276,4 @@ bool CGridCtrl::IsCellEditable(int row, int col) const
     return m_bEditable && !(GetItemState(row, col) & CELL_READONLY);
 }
 
-} // namespace controls
+}  // namespace controls

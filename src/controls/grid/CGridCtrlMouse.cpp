@@ -95,7 +95,7 @@ void CGridCtrl::OnLButtonDown(uint32_t flags, QPoint point)
 void CGridCtrl::OnMouseMove(uint32_t flags, QPoint point)
 {
     if (m_bLMouseButtonDown && !(flags & MK_LBUTTON) && m_MouseMode != MOUSE_DRAGGING)
-        LosePress(); // the release went to another window
+        LosePress();  // the release went to another window
     m_PointerPos = point;
     if (!viewport()->rect().contains(point) && m_MouseMode != MOUSE_DRAGGING)
         return;
@@ -137,8 +137,7 @@ void CGridCtrl::DragSelection(QPoint point)
         m_MouseMode = MOUSE_PREPARE_DRAG;
         OnBeginDrag();
         return;
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -191,9 +190,7 @@ void CGridCtrl::OnLButtonUp(uint32_t /*flags*/, QPoint point)
     const CCellID focus = m_idCurrentCell;
     CGridCellBase* focusCell = GetCell(focus.row, focus.col);
     switch (m_MouseMode) {
-    case MOUSE_PREPARE_EDIT:
-        OnEditCell(focus.row, focus.col, PointInCell(focus, point), VK_LBUTTON);
-        break;
+    case MOUSE_PREPARE_EDIT: OnEditCell(focus.row, focus.col, PointInCell(focus, point), VK_LBUTTON); break;
     case MOUSE_PREPARE_DRAG:
         if (focusCell)
             focusCell->OnClick(PointInCell(focus, point));
@@ -242,8 +239,7 @@ void CGridCtrl::OnLButtonDblClk(uint32_t /*flags*/, QPoint point)
     const bool inText = PointInCellText(cell, point);
     const QPoint inCell = PointInCell(cell, point);
     const bool fixed = IsCellFixed(cell.row, cell.col);
-    if (cell.row >= m_nFixedRows && IsValid(m_LeftClickDownCell) && cell.col >= m_nFixedCols
-        && inText)
+    if (cell.row >= m_nFixedRows && IsValid(m_LeftClickDownCell) && cell.col >= m_nFixedCols && inText)
         OnEditCell(cell.row, cell.col, inCell, VK_LBUTTON);
     else if (m_bListMode && !fixed && inText)
         OnEditCell(cell.row, cell.col, inCell, VK_LBUTTON);
@@ -271,8 +267,7 @@ void CGridCtrl::OnRButtonUp(uint32_t /*flags*/, QPoint point)
 void CGridCtrl::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::RightButton)
-        OnRButtonUp(MouseFlagsFromQt(event->buttons(), event->modifiers()),
-                    event->position().toPoint());
+        OnRButtonUp(MouseFlagsFromQt(event->buttons(), event->modifiers()), event->position().toPoint());
     else
         WinInputWidget<QAbstractScrollArea>::mouseReleaseEvent(event);
 }
@@ -334,7 +329,7 @@ void CGridCtrl::LosePress()
     OnCaptureChanged();
     if (m_bSizingLine) {
         m_bSizingLine = false;
-        Refresh(); // the inverted line goes with a fresh paint
+        Refresh();  // the inverted line goes with a fresh paint
     }
     EndPress();
 }
@@ -352,4 +347,4 @@ void CGridCtrl::hideEvent(QHideEvent* event)
     WinInputWidget<QAbstractScrollArea>::hideEvent(event);
 }
 
-} // namespace controls
+}  // namespace controls

@@ -19,9 +19,8 @@ intptr_t CGridCtrl::SendMessageToParent(int row, int col, uint32_t code) const
 
 void CGridCtrl::PostClickCommand() const
 {
-    const uintptr_t wParam = (static_cast<uintptr_t>(BN_CLICKED) << 16)
-        | (static_cast<uintptr_t>(m_nCtrlID) & 0xFFFF);
+    const uintptr_t wParam = (static_cast<uintptr_t>(BN_CLICKED) << 16) | (static_cast<uintptr_t>(m_nCtrlID) & 0xFFFF);
     m_Owner.Post(WM_COMMAND, wParam, reinterpret_cast<intptr_t>(this));
 }
 
-} // namespace controls
+}  // namespace controls

@@ -31,10 +31,10 @@ CGridCtrl::ScrollAxis CGridCtrl::Axis(bool vertical)
     const CCellID topLeft = GetTopLeftNonFixedCell();
     const QSize client = viewport()->size();
     if (vertical)
-        return {verticalScrollBar(), m_arRowHeights, m_nFixedRows, m_nRows, GetFixedRowHeight(),
-                client.height(), m_nVScrollMax, topLeft.row};
-    return {horizontalScrollBar(), m_arColWidths, m_nFixedCols, m_nCols, GetFixedColumnWidth(),
-            client.width(), m_nHScrollMax, topLeft.col};
+        return {verticalScrollBar(), m_arRowHeights,  m_nFixedRows,  m_nRows,
+                GetFixedRowHeight(), client.height(), m_nVScrollMax, topLeft.row};
+    return {horizontalScrollBar(), m_arColWidths,  m_nFixedCols,  m_nCols,
+            GetFixedColumnWidth(), client.width(), m_nHScrollMax, topLeft.col};
 }
 
 void CGridCtrl::ResetScrollBars()
@@ -85,18 +85,16 @@ bool CGridCtrl::SetScrollPosition(int bar, int pos, bool /*redraw*/)
     if (bar == SB_HORZ && (pos > m_nHScrollMax || pos < -1))
         return false;
     m_idTopLeftCell = CCellID(-1, -1);
-    QScrollBar* scrollBar = bar == SB_VERT ? verticalScrollBar()
-                            : bar == SB_HORZ ? horizontalScrollBar()
-                                             : nullptr;
+    QScrollBar* scrollBar = bar == SB_VERT ? verticalScrollBar() : bar == SB_HORZ ? horizontalScrollBar() : nullptr;
     if (!scrollBar)
         return false;
-    scrollBar->setValue(pos); // clamps to the last position that shows a whole page
+    scrollBar->setValue(pos);  // clamps to the last position that shows a whole page
     return true;
 }
 
 int CGridCtrl::GetScrollPosition(int bar, bool track) const
 {
-    const QScrollBar* scrollBar = bar == SB_VERT ? verticalScrollBar()
+    const QScrollBar* scrollBar = bar == SB_VERT   ? verticalScrollBar()
                                   : bar == SB_HORZ ? horizontalScrollBar()
                                                    : nullptr;
     if (!scrollBar)
@@ -182,8 +180,7 @@ void CGridCtrl::OnScroll(bool vertical, uint32_t code)
             Refresh();
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -240,7 +237,8 @@ void CGridCtrl::OnMouseWheel(uint32_t /*flags*/, int delta, QPoint /*point*/)
     m_nWheelRemainder -= n * 120;
     const uint32_t code = pages ? (n > 0 ? SB_PAGEUP : SB_PAGEDOWN) : (n > 0 ? SB_LINEUP : SB_LINEDOWN);
     for (int i = 0; i < std::abs(n); ++i)
-        QMetaObject::invokeMethod(this, [this, code] { OnVScroll(code); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, code] { OnVScroll(code); }, Qt::QueuedConnection);
 }
 
 void CGridCtrl::wheelEvent(QWheelEvent* event)
@@ -263,7 +261,7 @@ void CGridCtrl::OnSize()
     static bool inSize = false;
     if (inSize)
         return;
-    m_DropTarget.Register(this); // only the first call registers
+    m_DropTarget.Register(this);  // only the first call registers
     inSize = true;
     EndEditing();
     ResetScrollBars();
@@ -298,15 +296,13 @@ void CGridCtrl::EnsureVisible(int row, int col)
         return;
     }
     const QSize client = viewport()->size();
-    while (rect.right > client.width() && rect.left > GetFixedColumnWidth() &&
-           (m_nBarState & SB_HORZ_BIT)) {
+    while (rect.right > client.width() && rect.left > GetFixedColumnWidth() && (m_nBarState & SB_HORZ_BIT)) {
         const int before = rect.left;
         SendHScroll(SB_LINERIGHT);
         if (!GetCellRect(row, col, &rect) || rect.left == before)
             break;
     }
-    while (rect.bottom > client.height() && rect.top > GetFixedRowHeight() &&
-           (m_nBarState & SB_VERT_BIT)) {
+    while (rect.bottom > client.height() && rect.top > GetFixedRowHeight() && (m_nBarState & SB_VERT_BIT)) {
         const int before = rect.top;
         SendVScroll(SB_LINEDOWN);
         if (!GetCellRect(row, col, &rect) || rect.top == before)
@@ -315,4 +311,4 @@ void CGridCtrl::EnsureVisible(int row, int col)
     restoreFocus();
 }
 
-} // namespace controls
+}  // namespace controls

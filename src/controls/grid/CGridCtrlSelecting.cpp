@@ -10,9 +10,8 @@ bool CGridCtrl::SelectCells(CCellID cell, bool forceRepaint, bool selectCells)
     if (!m_bEnableSelection || !IsValid(cell) || IsCellFixed(cell.row, cell.col))
         return false;
     const CCellID& start = m_SelectionStartCell;
-    return SetSelectedRange(std::min(start.row, cell.row), std::min(start.col, cell.col),
-                            std::max(start.row, cell.row), std::max(start.col, cell.col),
-                            forceRepaint, selectCells);
+    return SetSelectedRange(std::min(start.row, cell.row), std::min(start.col, cell.col), std::max(start.row, cell.row),
+                            std::max(start.col, cell.col), forceRepaint, selectCells);
 }
 
 void CGridCtrl::SelectRows(CCellID cell, bool forceRepaint, bool selectCells)
@@ -24,8 +23,7 @@ void CGridCtrl::SelectRows(CCellID cell, bool forceRepaint, bool selectCells)
         SetSelectedRange(cell.row, firstCol, cell.row, m_nCols - 1, forceRepaint, selectCells);
     else
         SetSelectedRange(std::min(m_SelectionStartCell.row, cell.row), firstCol,
-                         std::max(m_SelectionStartCell.row, cell.row), m_nCols - 1, forceRepaint,
-                         selectCells);
+                         std::max(m_SelectionStartCell.row, cell.row), m_nCols - 1, forceRepaint, selectCells);
 }
 
 void CGridCtrl::SelectColumns(CCellID cell, bool forceRepaint, bool selectCells)
@@ -35,9 +33,8 @@ void CGridCtrl::SelectColumns(CCellID cell, bool forceRepaint, bool selectCells)
     if (m_bSingleColSelection)
         SetSelectedRange(m_nFixedRows, cell.col, m_nRows - 1, cell.col, forceRepaint, selectCells);
     else
-        SetSelectedRange(m_nFixedRows, std::min(m_SelectionStartCell.col, cell.col),
-                         m_nRows - 1, std::max(m_SelectionStartCell.col, cell.col), forceRepaint,
-                         selectCells);
+        SetSelectedRange(m_nFixedRows, std::min(m_SelectionStartCell.col, cell.col), m_nRows - 1,
+                         std::max(m_SelectionStartCell.col, cell.col), forceRepaint, selectCells);
 }
 
 void CGridCtrl::OnSelecting(const CCellID& cell)
@@ -73,4 +70,4 @@ void CGridCtrl::OnFixedColumnClick(CCellID& cell)
     }
 }
 
-} // namespace controls
+}  // namespace controls

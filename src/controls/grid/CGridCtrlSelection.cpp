@@ -10,8 +10,7 @@ namespace controls {
 
 CCellID CGridCtrl::SetFocusCell(int row, int col)
 {
-    qCDebug(lcGrid, "SetFocusCell: nRow = %d, nCol = %d, tmR = %d, tmC = %d)", row, col,
-            m_nRows, m_nCols);
+    qCDebug(lcGrid, "SetFocusCell: nRow = %d, nCol = %d, tmR = %d, tmC = %d)", row, col, m_nRows, m_nCols);
     if (row > m_nRows || col > m_nCols || row < -1 || col < -1)
         return CCellID(0, 0);
     return MoveFocusCell(row, col);
@@ -24,8 +23,7 @@ CCellID CGridCtrl::MoveFocusCell(int row, int col)
     const CCellID previous = m_idCurrentCell;
     m_idCurrentCell = CCellID(std::max(row, m_nFixedRows), std::max(col, m_nFixedCols));
     if (IsValid(previous)) {
-        SetItemState(previous.row, previous.col,
-                     GetItemState(previous.row, previous.col) & ~CELL_FOCUSED);
+        SetItemState(previous.row, previous.col, GetItemState(previous.row, previous.col) & ~CELL_FOCUSED);
         HighlightRow(previous.row, previous.col);
         // The darkening stays where it was drawn until the row is painted
         // afresh, and its heading no longer tracks the focus.
@@ -94,10 +92,10 @@ private:
     bool m_shown;
 };
 
-} // namespace
+}  // namespace
 
-bool CGridCtrl::SetSelectedRange(int minRow, int minCol, int maxRow, int maxCol,
-                                 bool /*forceRepaint*/, bool selectCells)
+bool CGridCtrl::SetSelectedRange(int minRow, int minCol, int maxRow, int maxCol, bool /*forceRepaint*/,
+                                 bool selectCells)
 {
     if (!m_bEnableSelection)
         return false;
@@ -107,8 +105,8 @@ bool CGridCtrl::SetSelectedRange(int minRow, int minCol, int maxRow, int maxCol,
         return c >= 0 && !m_bFixedColumnsSelectable ? std::max(c, m_nFixedCols) : c;
     };
     const CCellRange range(clampRow(minRow), clampCol(minCol), clampRow(maxRow), clampCol(maxCol));
-    const bool allSet = range.GetMinRow() >= 0 && range.GetMinCol() >= 0
-        && range.GetMaxRow() >= 0 && range.GetMaxCol() >= 0;
+    const bool allSet =
+        range.GetMinRow() >= 0 && range.GetMinCol() >= 0 && range.GetMaxRow() >= 0 && range.GetMaxCol() >= 0;
 
     if (selectCells) {
         // The new selection replaces the old one, less what the old one kept
@@ -128,14 +126,13 @@ bool CGridCtrl::SetSelectedRange(int minRow, int minCol, int maxRow, int maxCol,
             if (allSet)
                 for (const CCellID& cell : m_PrevSelectedCellMap.values())
                     if (IsValid(cell)) {
-                        SetItemState(cell.row, cell.col,
-                                     GetItemState(cell.row, cell.col) | CELL_SELECTED);
+                        SetItemState(cell.row, cell.col, GetItemState(cell.row, cell.col) | CELL_SELECTED);
                         InvalidateCell(cell.row, cell.col);
                     }
         }
     }
-    if (!allSet || range.GetMaxRow() >= m_nRows || range.GetMaxCol() >= m_nCols
-        || range.GetMaxCol() < range.GetMinCol())
+    if (!allSet || range.GetMaxRow() >= m_nRows || range.GetMaxCol() >= m_nCols ||
+        range.GetMaxCol() < range.GetMinCol())
         return true;
     for (int row = range.GetMinRow(); row <= range.GetMaxRow(); ++row)
         for (int col = range.GetMinCol(); col <= range.GetMaxCol(); ++col) {
@@ -163,4 +160,4 @@ void CGridCtrl::ResetSelection()
     SetClickedCell(-1, -1);
 }
 
-} // namespace controls
+}  // namespace controls

@@ -18,19 +18,12 @@ bool CGridCtrl::OverDivider(QPoint point, bool columns)
     const int start = columns ? origin.x() : origin.y();
     const int index = columns ? cell.col : cell.row;
     const int size = columns ? GetColumnWidth(cell.col) : GetRowHeight(cell.row);
-    return (pos - start < m_nResizeCaptureRange && index != 0)
-        || start + size - pos < m_nResizeCaptureRange;
+    return (pos - start < m_nResizeCaptureRange && index != 0) || start + size - pos < m_nResizeCaptureRange;
 }
 
-bool CGridCtrl::MouseOverColumnResizeArea(QPoint point)
-{
-    return OverDivider(point, true);
-}
+bool CGridCtrl::MouseOverColumnResizeArea(QPoint point) { return OverDivider(point, true); }
 
-bool CGridCtrl::MouseOverRowResizeArea(QPoint point)
-{
-    return OverDivider(point, false);
-}
+bool CGridCtrl::MouseOverRowResizeArea(QPoint point) { return OverDivider(point, false); }
 
 int CGridCtrl::ClampSizingPos(int pos, bool /*columns*/) const
 {
@@ -65,8 +58,7 @@ void CGridCtrl::BeginSizing(QPoint point, bool columns)
     int index = columns ? m_LeftClickDownCell.col : m_LeftClickDownCell.row;
     const auto size = [this, columns](int i) { return columns ? GetColumnWidth(i) : GetRowHeight(i); };
     const auto originOf = [&](int i, QPoint* origin) {
-        return columns ? GetCellOrigin(0, i, origin)
-                       : GetCellOrigin(i, m_LeftClickDownCell.col, origin);
+        return columns ? GetCellOrigin(0, i, origin) : GetCellOrigin(i, m_LeftClickDownCell.col, origin);
     };
     WinRect visible;
     GetVisibleNonFixedCellRange(&visible);
@@ -84,8 +76,7 @@ void CGridCtrl::BeginSizing(QPoint point, bool columns)
         if (!originOf(index, &origin))
             return;
     }
-    if (pos - start() < m_nResizeCaptureRange
-        && (index != count - 1 || size(count - 1) >= m_nResizeCaptureRange)) {
+    if (pos - start() < m_nResizeCaptureRange && (index != count - 1 || size(count - 1) >= m_nResizeCaptureRange)) {
         --index;
         const bool found = columns ? GetCellOrigin(0, index, &origin) : GetCellOrigin(index, 0, &origin);
         if (!found)
@@ -102,8 +93,7 @@ void CGridCtrl::BeginSizing(QPoint point, bool columns)
 bool CGridCtrl::EndSizing(QPoint point, bool columns)
 {
     if (m_bSizingLine)
-        DrawSizingLine(ClampSizingPos(columns ? m_LastMousePoint.x() : m_LastMousePoint.y(), columns),
-                       columns);
+        DrawSizingLine(ClampSizingPos(columns ? m_LastMousePoint.x() : m_LastMousePoint.y(), columns), columns);
     m_bSizingLine = false;
     if (point == m_LeftClickDownPoint || point == QPoint(0, 0))
         return true;
@@ -182,4 +172,4 @@ void CGridCtrl::AutoSizeColumns(int style)
     ResetScrollBars();
 }
 
-} // namespace controls
+}  // namespace controls

@@ -18,20 +18,11 @@ CGridDefaultCell::CGridDefaultCell()
     }
 }
 
-void CGridDefaultCell::SetData(intptr_t /*data*/)
-{
-    GRID_CHECK(!"a default cell keeps no data");
-}
+void CGridDefaultCell::SetData(intptr_t /*data*/) { GRID_CHECK(!"a default cell keeps no data"); }
 
-void CGridDefaultCell::SetState(uint32_t /*state*/)
-{
-    GRID_CHECK(!"a default cell keeps no state");
-}
+void CGridDefaultCell::SetState(uint32_t /*state*/) { GRID_CHECK(!"a default cell keeps no state"); }
 
-void CGridDefaultCell::SetCoords(int /*row*/, int /*col*/)
-{
-    GRID_CHECK(!"a default cell has no position");
-}
+void CGridDefaultCell::SetCoords(int /*row*/, int /*col*/) { GRID_CHECK(!"a default cell has no position"); }
 
 void CGridDefaultCell::SetFont(const LOGFONT* font)
 {
@@ -43,10 +34,7 @@ void CGridDefaultCell::SetFont(const LOGFONT* font)
     Measure();
 }
 
-const LOGFONT* CGridDefaultCell::GetFont() const
-{
-    return IsDefaultFont() ? nullptr : CGridCell::GetFont();
-}
+const LOGFONT* CGridDefaultCell::GetFont() const { return IsDefaultFont() ? nullptr : CGridCell::GetFont(); }
 
 void CGridDefaultCell::Measure()
 {
@@ -61,4 +49,4 @@ void CGridDefaultCell::Measure()
     m_Size = QSize(fm.horizontalAdvance(QStringLiteral(" XXXXXXXXXXXX ")), fm.height() * 3 / 2);
 }
 
-} // namespace controls
+}  // namespace controls

@@ -1,6 +1,6 @@
+#pragma once
 // The defaults a grid hands to cells that leave an attribute unset: colours,
 // format, font, margin and the size of new rows and columns. Always read-only.
-#pragma once
 
 #include "controls/grid/CGridCell.h"
 
@@ -33,4 +33,4 @@ private:
     QFont m_Font;
 };
 
-} // namespace controls
+}  // namespace controls

@@ -12,10 +12,7 @@ namespace controls {
 
 namespace {
 
-uint32_t KeyState(const QDropEvent* e)
-{
-    return MouseFlagsFromQt(e->buttons(), e->modifiers());
-}
+uint32_t KeyState(const QDropEvent* e) { return MouseFlagsFromQt(e->buttons(), e->modifiers()); }
 
 Qt::DropAction ToQt(uint32_t effect)
 {
@@ -40,7 +37,7 @@ void Answer(QDropEvent* e, uint32_t effect)
     e->accept();
 }
 
-} // namespace
+}  // namespace
 
 bool CGridDropTarget::Register(CGridCtrl* grid)
 {
@@ -68,14 +65,12 @@ bool CGridDropTarget::IsGridWindow(const QObject* window) const
     return m_pGridCtrl && window && (window == m_pGridCtrl || window == m_pGridCtrl->viewport());
 }
 
-uint32_t CGridDropTarget::OnDragEnter(QObject* window, const QMimeData* data, uint32_t keyState,
-                                      QPoint point)
+uint32_t CGridDropTarget::OnDragEnter(QObject* window, const QMimeData* data, uint32_t keyState, QPoint point)
 {
     return IsGridWindow(window) ? m_pGridCtrl->OnDragEnter(data, keyState, point) : DROPEFFECT_NONE;
 }
 
-uint32_t CGridDropTarget::OnDragOver(QObject* window, const QMimeData* data, uint32_t keyState,
-                                     QPoint point)
+uint32_t CGridDropTarget::OnDragOver(QObject* window, const QMimeData* data, uint32_t keyState, QPoint point)
 {
     return IsGridWindow(window) ? m_pGridCtrl->OnDragOver(data, keyState, point) : DROPEFFECT_NONE;
 }
@@ -125,12 +120,9 @@ bool CGridDropTarget::eventFilter(QObject* watched, QEvent* event)
             e->ignore();
         return true;
     }
-    case QEvent::DragLeave:
-        OnDragLeave(watched);
-        return true;
-    default:
-        return QObject::eventFilter(watched, event);
+    case QEvent::DragLeave: OnDragLeave(watched); return true;
+    default: return QObject::eventFilter(watched, event);
     }
 }
 
-} // namespace controls
+}  // namespace controls

@@ -1,6 +1,6 @@
+#pragma once
 // The grid's drop target: hands drag-and-drop events over the grid to the
 // grid's own handlers, and answers no drop for any other window.
-#pragma once
 
 #include <QObject>
 #include <QPoint>
@@ -48,4 +48,4 @@ private:
     bool m_bRegistered = false;
 };
 
-} // namespace controls
+}  // namespace controls

@@ -18,11 +18,10 @@ QKeyEvent* CharEvent(uint32_t ch)
     return new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(char16_t(ch))));
 }
 
-} // namespace
+}  // namespace
 
-CInPlaceEdit::CInPlaceEdit(QWidget* parent, const WinRect& rect, uint32_t style, uint32_t id,
-                           int row, int column, const QString& initialText, uint32_t firstChar,
-                           EndEditHandler onEnd)
+CInPlaceEdit::CInPlaceEdit(QWidget* parent, const WinRect& rect, uint32_t style, uint32_t id, int row, int column,
+                           const QString& initialText, uint32_t firstChar, EndEditHandler onEnd)
     : QLineEdit(parent),
       m_nRow(row),
       m_nColumn(column),
@@ -118,8 +117,7 @@ bool CInPlaceEdit::OnKeyDown(uint32_t vk, Qt::KeyboardModifiers mods)
             return true;
         }
         return false;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -180,8 +178,8 @@ void CInPlaceEdit::EndEdit()
     if (m_OnEnd)
         m_OnEnd(m_nId, LVN_ENDLABELEDITW, item);
     hide();
-    close(); // deletes the edit once control is back in the event loop
+    close();  // deletes the edit once control is back in the event loop
     ending = false;
 }
 
-} // namespace controls
+}  // namespace controls

@@ -1,7 +1,7 @@
+#pragma once
 // The edit box a cell opens over itself while its text is edited. It ends
 // when it loses the focus (Tab, Enter, Escape, navigation keys, a click
 // elsewhere), reports the text once and deletes itself.
-#pragma once
 
 #include "controls/base/WinRect.h"
 #include "controls/grid/GridItem.h"
@@ -21,9 +21,8 @@ public:
     // style: ES_RIGHT or ES_CENTER from the cell's format, or 0. firstChar
     // is the key that started the edit: VK_LBUTTON for a click, or the
     // character typed, which goes into the edit and is never lost.
-    CInPlaceEdit(QWidget* parent, const WinRect& rect, uint32_t style, uint32_t id, int row,
-                 int column, const QString& initialText, uint32_t firstChar,
-                 EndEditHandler onEnd = {});
+    CInPlaceEdit(QWidget* parent, const WinRect& rect, uint32_t style, uint32_t id, int row, int column,
+                 const QString& initialText, uint32_t firstChar, EndEditHandler onEnd = {});
 
     // Reports the text to the owner and closes the edit; a call while any
     // editor is ending does nothing.
@@ -56,4 +55,4 @@ private:
     bool m_bEnded = false;
 };
 
-} // namespace controls
+}  // namespace controls

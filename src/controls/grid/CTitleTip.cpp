@@ -9,11 +9,10 @@ namespace controls {
 
 namespace {
 
-constexpr Qt::WindowFlags kTipFlags = Qt::ToolTip | Qt::FramelessWindowHint |
-                                      Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput |
-                                      Qt::WindowDoesNotAcceptFocus;
+constexpr Qt::WindowFlags kTipFlags = Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                      Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus;
 
-} // namespace
+}  // namespace
 
 CTitleTip::CTitleTip(QWidget* parent) : QWidget(parent, kTipFlags)
 {
@@ -23,10 +22,7 @@ CTitleTip::CTitleTip(QWidget* parent) : QWidget(parent, kTipFlags)
     setObjectName(QString::fromLatin1(kWindowClassName));
 }
 
-CTitleTip::~CTitleTip()
-{
-    QObject::disconnect(m_FocusWatch);
-}
+CTitleTip::~CTitleTip() { QObject::disconnect(m_FocusWatch); }
 
 bool CTitleTip::Create(QWidget* parent)
 {
@@ -35,17 +31,16 @@ bool CTitleTip::Create(QWidget* parent)
     m_pParentWnd = parent;
     // A tip left over when the program loses the focus would stay on top of
     // other programs' windows.
-    m_FocusWatch = QObject::connect(qApp, &QApplication::focusChanged, this,
-                                    [this](QWidget*, QWidget* now) {
-                                        if (!now)
-                                            Hide();
-                                    });
+    m_FocusWatch = QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now)
+            Hide();
+    });
     m_bCreated = true;
     return true;
 }
 
-void CTitleTip::Show(WinRect titleRect, const QString& text, int xOffset, const WinRect* hover,
-                     const LOGFONT* font, COLORREF textColour, COLORREF backColour)
+void CTitleTip::Show(WinRect titleRect, const QString& text, int xOffset, const WinRect* hover, const LOGFONT* font,
+                     COLORREF textColour, COLORREF backColour)
 {
     if (!m_bCreated)
         Create(parentWidget());
@@ -64,9 +59,9 @@ void CTitleTip::Show(WinRect titleRect, const QString& text, int xOffset, const 
     display.left = titleRect.left + xOffset;
     display.right = display.left + w + xOffset;
     if (display.right <= titleRect.right - xOffset)
-        return; // the text fits
-    const QPoint topLeft = m_pParentWnd ? m_pParentWnd->mapToGlobal(QPoint(display.left, display.top))
-                                        : QPoint(display.left, display.top);
+        return;  // the text fits
+    const QPoint topLeft =
+        m_pParentWnd ? m_pParentWnd->mapToGlobal(QPoint(display.left, display.top)) : QPoint(display.left, display.top);
     m_crText = textColour;
     m_crBack = backColour;
     setGeometry(QRect(topLeft, QSize(display.Width(), display.Height())));
@@ -112,13 +107,13 @@ bool CTitleTip::eventFilter(QObject* watched, QEvent* event)
         // Runs before the move reaches the grid, so that a move onto another
         // cell finds the tip gone and can show that cell's text.
         if (m_pParentWnd)
-            OnParentMouseMove(m_pParentWnd->mapFromGlobal(
-                static_cast<QMouseEvent*>(event)->globalPosition().toPoint()));
+            OnParentMouseMove(
+                m_pParentWnd->mapFromGlobal(static_cast<QMouseEvent*>(event)->globalPosition().toPoint()));
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::KeyPress:
-    case QEvent::ShortcutOverride: // a key that a shortcut takes never arrives as a press
+    case QEvent::ShortcutOverride:  // a key that a shortcut takes never arrives as a press
         Hide();
         break;
     case QEvent::Leave: {
@@ -129,8 +124,7 @@ bool CTitleTip::eventFilter(QObject* watched, QEvent* event)
             Hide();
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return false;
 }
@@ -144,4 +138,4 @@ void CTitleTip::paintEvent(QPaintEvent* /*event*/)
     p.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, m_sText);
 }
 
-} // namespace controls
+}  // namespace controls

@@ -1,10 +1,10 @@
+#pragma once
 // A borderless tip that shows the whole text of a cell whose text is cut off,
 // while the mouse rests on it. The tip takes no input at all: clicks, wheel
 // turns and keys go straight to the grid below. While it is shown it watches
 // the program's input instead, and goes at a move outside the hover area, a
 // press of any mouse button, a key, the pointer leaving its parent, or the
 // program losing the focus.
-#pragma once
 
 #include "controls/base/ColorRef.h"
 #include "controls/base/WinRect.h"
@@ -32,8 +32,7 @@ public:
     // title rectangle without one). Colours may be CLR_DEFAULT. Nothing when
     // the rectangle is empty, the tip is showing or no window has the focus.
     void Show(WinRect titleRect, const QString& text, int xOffset = 0, const WinRect* hover = nullptr,
-              const LOGFONT* font = nullptr, COLORREF textColour = CLR_DEFAULT,
-              COLORREF backColour = CLR_DEFAULT);
+              const LOGFONT* font = nullptr, COLORREF textColour = CLR_DEFAULT, COLORREF backColour = CLR_DEFAULT);
     void Hide();
     // The text shown, with its space on either side.
     const QString& ShownText() const { return m_sText; }
@@ -60,4 +59,4 @@ private:
     QMetaObject::Connection m_FocusWatch;
 };
 
-} // namespace controls
+}  // namespace controls

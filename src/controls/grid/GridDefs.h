@@ -1,6 +1,6 @@
+#pragma once
 // Cell state bits, text format flags and the "no colour set" value shared by
 // the grid and its cells.
-#pragma once
 
 #include "controls/base/ColorRef.h"
 
@@ -96,18 +96,26 @@ constexpr uint32_t ID_EDIT_SELECT_ALL = 0xE12A;
 
 // Mouse modes of the grid.
 enum GridMouseMode : int {
-    MOUSE_NOTHING = 0, MOUSE_SELECT_ALL = 1, MOUSE_SELECT_COL = 2, MOUSE_SELECT_ROW = 3,
-    MOUSE_SELECT_CELLS = 4, MOUSE_OVER_ROW_DIVIDE = 6, MOUSE_SIZING_ROW = 7,
-    MOUSE_OVER_COL_DIVIDE = 8, MOUSE_SIZING_COL = 9, MOUSE_PREPARE_EDIT = 10,
-    MOUSE_PREPARE_DRAG = 11, MOUSE_DRAGGING = 12,
+    MOUSE_NOTHING = 0,
+    MOUSE_SELECT_ALL = 1,
+    MOUSE_SELECT_COL = 2,
+    MOUSE_SELECT_ROW = 3,
+    MOUSE_SELECT_CELLS = 4,
+    MOUSE_OVER_ROW_DIVIDE = 6,
+    MOUSE_SIZING_ROW = 7,
+    MOUSE_OVER_COL_DIVIDE = 8,
+    MOUSE_SIZING_COL = 9,
+    MOUSE_PREPARE_EDIT = 10,
+    MOUSE_PREPARE_DRAG = 11,
+    MOUSE_DRAGGING = 12,
 };
 
-} // namespace controls
+}  // namespace controls
 
 // A call with arguments the caller should never pass: reported in the debug
 // output, and the call goes on with its documented release behaviour.
-#define GRID_CHECK(cond)                                                              \
-    do {                                                                              \
-        if (!(cond))                                                                  \
-            qWarning("%s:%d: check failed: %s", __FILE__, __LINE__, #cond);           \
+#define GRID_CHECK(cond)                                                    \
+    do {                                                                    \
+        if (!(cond))                                                        \
+            qWarning("%s:%d: check failed: %s", __FILE__, __LINE__, #cond); \
     } while (0)

@@ -45,13 +45,12 @@ static QString Elided(const QFontMetrics& fm, const QString& text, int width, ui
     return text;
 }
 
-WinRect CalcTextRect(const QFontMetrics& fm, const QString& text, const WinRect& rect,
-                     uint32_t format)
+WinRect CalcTextRect(const QFontMetrics& fm, const QString& text, const WinRect& rect, uint32_t format)
 {
     const bool wrap = (format & DT_WORDBREAK) && !(format & DT_SINGLELINE);
     const int width = wrap ? std::max(rect.Width(), 1) : INT_MAX / 4;
-    const QRect bounds = fm.boundingRect(QRect(0, 0, width, INT_MAX / 4),
-                                         QtFlags(format & ~(DT_VCENTER | DT_BOTTOM)), text);
+    const QRect bounds =
+        fm.boundingRect(QRect(0, 0, width, INT_MAX / 4), QtFlags(format & ~(DT_VCENTER | DT_BOTTOM)), text);
     return {rect.left, rect.top, rect.left + bounds.width(), rect.top + bounds.height()};
 }
 
@@ -84,4 +83,4 @@ void DrawSunkenInnerEdge(QPainter& p, const WinRect& r)
     FillRectExact(p, {r.right - 1, r.top, r.right, r.bottom}, light);
 }
 
-} // namespace controls
+}  // namespace controls

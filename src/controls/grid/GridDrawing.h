@@ -1,5 +1,5 @@
-// Text layout and the sunken edge as the cells' pixel arithmetic expects them.
 #pragma once
+// Text layout and the sunken edge as the cells' pixel arithmetic expects them.
 
 #include "controls/base/WinRect.h"
 
@@ -14,8 +14,7 @@ namespace controls {
 // Returns the rectangle the text needs when laid out by `format` from rect's
 // top-left corner: right and bottom are moved, left and top stay. With
 // DT_WORDBREAK (and not DT_SINGLELINE) lines wrap at rect's width.
-WinRect CalcTextRect(const QFontMetrics& fm, const QString& text, const WinRect& rect,
-                     uint32_t format);
+WinRect CalcTextRect(const QFontMetrics& fm, const QString& text, const WinRect& rect, uint32_t format);
 
 // Draws the text into rect in the painter's pen colour and font, clipped to
 // rect unless DT_NOCLIP; with DT_END_ELLIPSIS a single line that does not fit
@@ -27,4 +26,4 @@ int DrawText(QPainter& p, const QString& text, WinRect& rect, uint32_t format);
 // top and left, 3D light on the bottom and right.
 void DrawSunkenInnerEdge(QPainter& p, const WinRect& rect);
 
-} // namespace controls
+}  // namespace controls

@@ -1,6 +1,6 @@
+#pragma once
 // The records between a grid and its owner: the cell description the owner
 // hands to SetItem, and the notification the grid sends back.
-#pragma once
 
 #include "controls/base/NotifyCodes.h"
 #include "controls/base/ColorRef.h"
@@ -61,4 +61,4 @@ constexpr uint32_t WM_NOTIFY = 0x004E;
 constexpr uint32_t WM_COMMAND = 0x0111;
 constexpr uint32_t BN_CLICKED = 0;
 
-} // namespace controls
+}  // namespace controls

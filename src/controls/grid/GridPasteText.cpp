@@ -22,4 +22,4 @@ std::vector<QStringList> SplitPasteText(QString text)
     return out;
 }
 
-} // namespace controls
+}  // namespace controls

@@ -1,5 +1,5 @@
-// Splitting clipboard text into the lines and fields a paste writes.
 #pragma once
+// Splitting clipboard text into the lines and fields a paste writes.
 
 #include <QString>
 #include <QStringList>
@@ -14,4 +14,4 @@ namespace controls {
 // comma, so empty fields keep their place.
 std::vector<QStringList> SplitPasteText(QString text);
 
-} // namespace controls
+}  // namespace controls

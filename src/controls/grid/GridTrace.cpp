@@ -14,8 +14,8 @@ QtMsgType GridTraceThreshold()
     return env && *env ? QtDebugMsg : QtInfoMsg;
 }
 
-} // namespace
+}  // namespace
 
 Q_LOGGING_CATEGORY(lcGrid, "zrplay.grid", GridTraceThreshold())
 
-} // namespace controls
+}  // namespace controls

@@ -6,10 +6,7 @@
 
 namespace controls {
 
-bool operator==(const LOGFONT& a, const LOGFONT& b)
-{
-    return std::memcmp(&a, &b, sizeof(LOGFONT)) == 0;
-}
+bool operator==(const LOGFONT& a, const LOGFONT& b) { return std::memcmp(&a, &b, sizeof(LOGFONT)) == 0; }
 
 static QString FaceName(const LOGFONT& lf)
 {
@@ -41,9 +38,8 @@ QFont ToQFont(const LOGFONT& lf)
 LOGFONT FromQFont(const QFont& font)
 {
     LOGFONT lf;
-    const int px = font.pixelSize() > 0
-        ? font.pixelSize()
-        : static_cast<int>(std::lround(font.pointSizeF() * 96.0 / 72.0));
+    const int px =
+        font.pixelSize() > 0 ? font.pixelSize() : static_cast<int>(std::lround(font.pointSizeF() * 96.0 / 72.0));
     lf.lfHeight = -px;
     lf.lfWeight = font.weight();
     lf.lfItalic = font.italic() ? 1 : 0;
@@ -58,4 +54,4 @@ LOGFONT FromQFont(const QFont& font)
     return lf;
 }
 
-} // namespace controls
+}  // namespace controls

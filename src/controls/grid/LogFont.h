@@ -1,6 +1,6 @@
+#pragma once
 // A font as cells and grid items describe it: the 92-byte logical-font record
 // that owners fill in, with its conversion to and from Qt fonts.
-#pragma once
 
 #include <QFont>
 
@@ -40,4 +40,4 @@ QFont ToQFont(const LOGFONT& lf);
 // Returns the logical font of a Qt font; point sizes become pixel heights at 96 dpi.
 LOGFONT FromQFont(const QFont& font);
 
-} // namespace controls
+}  // namespace controls

@@ -20,12 +20,9 @@ namespace {
 QMessageBox::Icon QtIcon(NoticeIcon icon)
 {
     switch (icon) {
-    case NoticeIcon::kInformation:
-        return QMessageBox::Information;
-    case NoticeIcon::kWarning:
-        return QMessageBox::Warning;
-    case NoticeIcon::kError:
-        return QMessageBox::Critical;
+    case NoticeIcon::kInformation: return QMessageBox::Information;
+    case NoticeIcon::kWarning: return QMessageBox::Warning;
+    case NoticeIcon::kError: return QMessageBox::Critical;
     }
     return QMessageBox::NoIcon;
 }
@@ -85,7 +82,8 @@ struct QtNoticeHandler::State : std::enable_shared_from_this<State> {
             waiting.push_back(request);
         }
         QMetaObject::invokeMethod(
-            application, [weak = weak_from_this()] {
+            application,
+            [weak = weak_from_this()] {
                 if (auto state = weak.lock())
                     state->Serve();
             },

@@ -16,10 +16,7 @@ QImage::Format ImageFormat(PixelFormat format)
     return format == PixelFormat::Rgb565 ? QImage::Format_RGB16 : QImage::Format_RGB32;
 }
 
-QColor ColourOf(ColorRef c)
-{
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
+QColor ColourOf(ColorRef c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
 // Sizes are points at 96 dots per inch, whatever the image's own resolution.
 QFont QtFont(const OsdFont& font)
@@ -43,15 +40,9 @@ QtOsdCanvas::QtOsdCanvas(Surface& surface)
     m_painter.setFont(QtFont(m_font));
 }
 
-QtOsdCanvas::~QtOsdCanvas()
-{
-    m_painter.end();
-}
+QtOsdCanvas::~QtOsdCanvas() { m_painter.end(); }
 
-void QtOsdCanvas::SetTransparentBackground()
-{
-    m_painter.setBackgroundMode(Qt::TransparentMode);
-}
+void QtOsdCanvas::SetTransparentBackground() { m_painter.setBackgroundMode(Qt::TransparentMode); }
 
 OsdFont QtOsdCanvas::SelectFont(const OsdFont& font)
 {

@@ -46,9 +46,9 @@ private:
 
     QtSoundDevice& m_device;
     QAudioFormat m_format;
-    QAudioSink* m_sink = nullptr;      // sink thread only
-    QIODevice* m_reader = nullptr;     // sink thread only
-    bool m_playing = false;            // under m_mutex
+    QAudioSink* m_sink = nullptr;   // sink thread only
+    QIODevice* m_reader = nullptr;  // sink thread only
+    bool m_playing = false;         // under m_mutex
     // Under m_mutex: the sink was started since the last stop, so that what a
     // stopped stream still takes counts for nothing.
     bool m_streaming = false;

@@ -122,7 +122,8 @@ void QtSoundDevice::ShutDown()
         Post([buffer] { buffer->DropSink(); }, true);
     std::lock_guard lock(m_mutex);
     m_down = true;
-    QMetaObject::invokeMethod(m_context, [context = m_context] { delete context; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_context, [context = m_context] { delete context; }, Qt::BlockingQueuedConnection);
     m_context = nullptr;
     m_thread.quit();
     m_thread.wait();

@@ -116,7 +116,8 @@ void QtVideoWindow::RequestPaint()
 {
     // Present runs on the player thread; the repaint is asked for on the
     // widget's own thread.
-    QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { update(); }, Qt::QueuedConnection);
 }
 
 }  // namespace platform::qt

@@ -37,7 +37,7 @@ private:
     void RequestPaint();
 
     mutable std::mutex m_mutex;
-    QImage m_picture;   // the client area's retained content
+    QImage m_picture;  // the client area's retained content
     Rect m_client;
     Size m_screen;
     bool m_shownFullScreen = false;

@@ -4,10 +4,7 @@
 
 namespace platform::qt {
 
-void SinkCursor::Start()
-{
-    *this = SinkCursor(m_bytesPerSecond);
-}
+void SinkCursor::Start() { *this = SinkCursor(m_bytesPerSecond); }
 
 void SinkCursor::Mark()
 {

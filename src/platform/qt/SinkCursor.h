@@ -29,10 +29,10 @@ public:
 
 private:
     uint32_t m_bytesPerSecond;
-    uint64_t m_pulled = 0;    // since the start
-    uint64_t m_mark = 0;      // bytes taken before the mark
-    uint64_t m_reported = 0;  // the last report...
-    int64_t m_reportedAt = 0; // ...and when it held
+    uint64_t m_pulled = 0;     // since the start
+    uint64_t m_mark = 0;       // bytes taken before the mark
+    uint64_t m_reported = 0;   // the last report...
+    int64_t m_reportedAt = 0;  // ...and when it held
     bool m_haveReport = false;
     uint64_t m_answered = 0;  // since the mark; keeps the answers from going back
 };

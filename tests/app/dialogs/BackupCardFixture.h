@@ -42,12 +42,9 @@ inline constexpr int kFps = 10;
 inline std::vector<CardRecording> ThreeGroups()
 {
     return {
-        {1, 1, {24, 5, 17, 8, 30, 0}},
-        {2, 1, {24, 5, 17, 8, 30, 2}},
-        {3, 1, {24, 5, 17, 8, 30, 4}},
-        {4, 2, {24, 5, 17, 8, 31, 0}, 2, 0x0A},
-        {5, 2, {24, 5, 17, 8, 31, 2}, 2, 0x0A},
-        {6, 3, {24, 5, 17, 8, 32, 0}, 2, 0, true},
+        {1, 1, {24, 5, 17, 8, 30, 0}},          {2, 1, {24, 5, 17, 8, 30, 2}},
+        {3, 1, {24, 5, 17, 8, 30, 4}},          {4, 2, {24, 5, 17, 8, 31, 0}, 2, 0x0A},
+        {5, 2, {24, 5, 17, 8, 31, 2}, 2, 0x0A}, {6, 3, {24, 5, 17, 8, 32, 0}, 2, 0, true},
     };
 }
 
@@ -112,9 +109,10 @@ protected:
     {
         zrtest::PrivateStateHome();
         SetUiLanguage(1033);
-        platform::SetNoticeHandler([this](const std::string& text, const std::string& caption, platform::NoticeIcon icon) {
-            notices.push_back({text, caption, icon});
-        });
+        platform::SetNoticeHandler(
+            [this](const std::string& text, const std::string& caption, platform::NoticeIcon icon) {
+                notices.push_back({text, caption, icon});
+            });
         ASSERT_TRUE(m_card.Ready()) << m_card.Why();
         WriteRecordings();
         OpenEngine();
@@ -209,7 +207,7 @@ protected:
     }
 
     std::vector<CardRecording> m_recordings;
-    testsupport::TestCard m_card {OptionsFor(m_recordings)};
+    testsupport::TestCard m_card{OptionsFor(m_recordings)};
     zrtest::RecordingOwnerSink owner;
     FakeVideoWindow m_window1, m_window2;
     ZRCtrl* m_ctrl = nullptr;

@@ -26,7 +26,10 @@ class BackupDialog : public BackupCard {
 protected:
     BackupDialog() : BackupCard(ThreeGroups()) {}
 
-    static controls::CColorListCtrl& List(CBackUpDlg& d) { return *FindControl<controls::CColorListCtrl>(d, kClipList); }
+    static controls::CColorListCtrl& List(CBackUpDlg& d)
+    {
+        return *FindControl<controls::CColorListCtrl>(d, kClipList);
+    }
     static QCheckBox& SaveAll(CBackUpDlg& d) { return *FindControl<QCheckBox>(d, kSaveAll); }
     static QPushButton& SaveFile(CBackUpDlg& d) { return *FindControl<QPushButton>(d, kSaveFile); }
     static QString SizeLabel(CBackUpDlg& d) { return FindControl<QLabel>(d, kSizeLabel)->text(); }

@@ -137,9 +137,9 @@ TEST_F(BackupExportFifteen, ARunOfFifteenRecordingsBecomesTwoFiles)
     EXPECT_EQ(Frames(files[0]), 14 * kFps) << files[0];
     EXPECT_EQ(Frames(files[1]), 1 * kFps) << files[1];
     // One progress message a second of recording: the step reaches the whole.
-    EXPECT_NEAR(ProgressStep(JobKind::kExport, nullptr, 1, host.jobs[0].records.totalSeconds) *
-                    owner.Count(WM_JOB_PROGRESS),
-                1.0, 1e-9);
+    EXPECT_NEAR(
+        ProgressStep(JobKind::kExport, nullptr, 1, host.jobs[0].records.totalSeconds) * owner.Count(WM_JOB_PROGRESS),
+        1.0, 1e-9);
 }
 
 TEST_F(BackupExport, KmlFilesOfTwoRunsAndTheirProgressReachesTheEnd)

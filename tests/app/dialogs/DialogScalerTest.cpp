@@ -74,12 +74,12 @@ TEST(DialogUnits, BaseUnitsAndPixelsRoundAsTheLayoutDoes)
     EXPECT_EQ(BaseUnitsOf(260, 13).v, 13);
     EXPECT_EQ(BaseUnitsOf(311, 14).u, 6);  // (311 / 26 + 1) / 2 = (11 + 1) / 2
     EXPECT_EQ(BaseUnitsOf(25, 9).u, 0);
-    const DialogBaseUnits example {5, 13};
+    const DialogBaseUnits example{5, 13};
     EXPECT_EQ(PixelsX(251, example), 314);  // 313.75
     EXPECT_EQ(PixelsY(114, example), 185);  // 185.25
     EXPECT_EQ(PixelsX(1, example), 1);      // 1.25
     EXPECT_EQ(PixelsY(3, example), 5);      // 4.875
-    EXPECT_EQ(PixelsOf(55, 8, 130, 80, example), (PixelBox {69, 13, 163, 130}));
+    EXPECT_EQ(PixelsOf(55, 8, 130, 80, example), (PixelBox{69, 13, 163, 130}));
 }
 
 TEST(DialogUnits, FontHeightsOfTheDialogAndItsControls)
@@ -88,7 +88,8 @@ TEST(DialogUnits, FontHeightsOfTheDialogAndItsControls)
         int points;
         double dpi;
         int dialog, control;
-    } const cases[] = {{8, 96, -11, -12}, {9, 96, -12, -13}, {10, 96, -13, -14}, {8, 120, -13, -14}, {8, 144, -16, -17}};
+    } const cases[] = {
+        {8, 96, -11, -12}, {9, 96, -12, -13}, {10, 96, -13, -14}, {8, 120, -13, -14}, {8, 144, -16, -17}};
     for (const Case& c : cases) {
         EXPECT_EQ(DialogFontHeight(c.points, c.dpi), c.dialog) << c.points << " pt at " << c.dpi;
         EXPECT_EQ(ControlFontHeight(c.points, c.dpi), c.control) << c.points << " pt at " << c.dpi;
@@ -104,9 +105,9 @@ TEST(DialogUnits, TemplateFontOrTheDefaultOne)
     EXPECT_EQ(own.weight, 700);
     EXPECT_TRUE(own.italic);
     EXPECT_EQ(own.face, u"Arial");
-    EXPECT_EQ(FontOf(Labels(0, false)), DialogFontSpec {});
-    EXPECT_EQ(DialogFontSpec {}.face, u"Microsoft Sans Serif");
-    EXPECT_EQ(DialogFontSpec {}.pointSize, 8);
+    EXPECT_EQ(FontOf(Labels(0, false)), DialogFontSpec{});
+    EXPECT_EQ(DialogFontSpec{}.face, u"Microsoft Sans Serif");
+    EXPECT_EQ(DialogFontSpec{}.pointSize, 8);
 }
 
 // ---- the scaler on real dialogs ----------------------------------------------------
@@ -331,7 +332,7 @@ TEST(DialogBuilder, RadioButtonsAreExclusiveWithinTheirGroupOnly)
         {ControlKind::kRadioButton, 20, 0, 20, 20, 10, "c", kGroupStart},
         {ControlKind::kRadioButton, 21, 0, 30, 20, 10, "d"},
     };
-    const DialogTemplate t {900, "", 0, 0, 0, 0, 100, 50, {8, 400, 0, 1, "MS Shell Dlg"}, items};
+    const DialogTemplate t{900, "", 0, 0, 0, 0, 100, 50, {8, 400, 0, 1, "MS Shell Dlg"}, items};
     QDialog dialog;
     DialogBuilder().Build(dialog, t);
     auto radio = [&](int id) { return FindControl<QRadioButton>(dialog, id); };

@@ -38,7 +38,7 @@ TEST(DialogTemplates, EveryDialogOfTheProgramIsThereOnceWithItsControlsInsideIt)
             }
         }
     }
-    EXPECT_EQ(ids, (std::set<uint32_t> {100, 102, 165, 183, 186, 207, 210}));
+    EXPECT_EQ(ids, (std::set<uint32_t>{100, 102, 165, 183, 186, 207, 210}));
     EXPECT_EQ(FindDialogTemplate(999), nullptr);
 }
 
@@ -49,7 +49,7 @@ TEST(DialogTemplates, SourceDialogIsTheSelectDiskTemplate)
     EXPECT_EQ(t.cy, 114);
     EXPECT_STREQ(t.font.face, "Microsoft Sans Serif");
     EXPECT_EQ(t.font.pointSize, 8);
-    const std::vector<int32_t> order {1038, 1049, 1005, 1025, -1, 1093, 1000, 1109, 1094, 1036, 1001};
+    const std::vector<int32_t> order{1038, 1049, 1005, 1025, -1, 1093, 1000, 1109, 1094, 1036, 1001};
     ASSERT_EQ(t.items.size(), order.size());
     for (size_t i = 0; i < order.size(); ++i)
         EXPECT_EQ(t.items[i].id, order[i]) << i;
@@ -68,10 +68,14 @@ TEST(DialogTemplates, PixelPlacedControlsComeBackToTheirPixels)
         int x, y;
     };
     const Case cases[] = {
-        {&kToolboxTemplate, toolbox_id::kMapGroup, 10, 160}, {&kToolboxTemplate, toolbox_id::kTimeZone, 490, 180},
-        {&kToolboxTemplate, toolbox_id::kAbout, 540, 210},   {&kToolboxTemplate, toolbox_id::kFwUpload, 15, 110},
-        {&kMainTemplate, main_id::kView1, 8, 38},            {&kMainTemplate, main_id::kGrid, 648, 38},
-        {&kMainTemplate, main_id::kClose, 876, 1},           {&kMainTemplate, main_id::kVolumeBar, 560, 727},
+        {&kToolboxTemplate, toolbox_id::kMapGroup, 10, 160},
+        {&kToolboxTemplate, toolbox_id::kTimeZone, 490, 180},
+        {&kToolboxTemplate, toolbox_id::kAbout, 540, 210},
+        {&kToolboxTemplate, toolbox_id::kFwUpload, 15, 110},
+        {&kMainTemplate, main_id::kView1, 8, 38},
+        {&kMainTemplate, main_id::kGrid, 648, 38},
+        {&kMainTemplate, main_id::kClose, 876, 1},
+        {&kMainTemplate, main_id::kVolumeBar, 560, 727},
     };
     for (const Case& c : cases) {
         const DialogItem* item = nullptr;
@@ -107,17 +111,17 @@ TEST(DialogTemplateBytes, HeaderAndFirstItemLieWhereTheLayoutPutsThem)
     EXPECT_EQ(u16(0), 1);       // version
     EXPECT_EQ(u16(2), 0xFFFF);  // signature
     EXPECT_TRUE(u32(12) & winstyle::DS_SETFONT);
-    EXPECT_EQ(u16(16), 11);     // item count
+    EXPECT_EQ(u16(16), 11);  // item count
     EXPECT_EQ(u16(22), 251);
     EXPECT_EQ(u16(24), 114);
-    EXPECT_EQ(u16(26), 0);      // no menu
-    EXPECT_EQ(u16(28), 0);      // no class
+    EXPECT_EQ(u16(26), 0);  // no menu
+    EXPECT_EQ(u16(28), 0);  // no class
     // Title "Select Disk" (11 characters and the terminator), then 8 points, weight 400.
     const size_t font = 30 + 12 * 2;
     EXPECT_EQ(u16(font), 8);
     EXPECT_EQ(u16(font + 2), 400);
     const size_t face = font + 6;
-    const size_t firstItem = (face + sizeof(u"Microsoft Sans Serif") + 3) & ~size_t {3};
+    const size_t firstItem = (face + sizeof(u"Microsoft Sans Serif") + 3) & ~size_t{3};
     EXPECT_EQ(u32(firstItem + 8) & 0xF, winstyle::BS_AUTORADIOBUTTON);
     EXPECT_EQ(u16(firstItem + 12), 10);  // x
     EXPECT_EQ(u32(firstItem + 20), 1038u);
@@ -173,13 +177,13 @@ TEST(DialogTemplateBytes, DamagedBytesAreRefusedWithWhereTheyFail)
 
 TEST(DialogTemplateBytes, ControlKindsTakeTheirClassesAndFlags)
 {
-    const DialogItem hidden {ControlKind::kTextProgress, 1061, 0, 0, 10, 10, "", kHidden | kDisabled};
+    const DialogItem hidden{ControlKind::kTextProgress, 1061, 0, 0, 10, 10, "", kHidden | kDisabled};
     const ControlClass c = ClassOf(hidden);
     EXPECT_STREQ(c.name, "msctls_progress32");
     EXPECT_FALSE(c.style & winstyle::WS_VISIBLE);
     EXPECT_TRUE(c.style & winstyle::WS_DISABLED);
     EXPECT_TRUE(c.style & winstyle::WS_CHILD);
-    const DialogItem edit {ControlKind::kPasswordEdit, 1025, 0, 0, 10, 10, ""};
+    const DialogItem edit{ControlKind::kPasswordEdit, 1025, 0, 0, 10, 10, ""};
     EXPECT_EQ(ClassOf(edit).ordinal, winstyle::kClassEdit);
     EXPECT_TRUE(ClassOf(edit).style & winstyle::ES_PASSWORD);
     EXPECT_TRUE(ClassOf(edit).style & winstyle::WS_VISIBLE);

@@ -44,9 +44,10 @@ class NoticeRecorder {
 public:
     NoticeRecorder()
     {
-        platform::SetNoticeHandler([this](const std::string& text, const std::string& caption, platform::NoticeIcon icon) {
-            notices.push_back({text, caption, icon});
-        });
+        platform::SetNoticeHandler(
+            [this](const std::string& text, const std::string& caption, platform::NoticeIcon icon) {
+                notices.push_back({text, caption, icon});
+            });
     }
     ~NoticeRecorder() { platform::SetNoticeHandler({}); }
     std::vector<Notice> notices;
@@ -142,12 +143,15 @@ protected:
         p.chooseFolder = [this](const std::string&, const std::string&) { return m_folderAnswer; };
         return p;
     }
-    std::string SettingsPath() const { return (fs::path(m_card.ImagePath()).parent_path() / "Default_Folder.ini").string(); }
+    std::string SettingsPath() const
+    {
+        return (fs::path(m_card.ImagePath()).parent_path() / "Default_Folder.ini").string();
+    }
 
-    testsupport::TestCard m_card {Options()};
+    testsupport::TestCard m_card{Options()};
     NoticeRecorder m_recorder;
     std::optional<std::string> m_folderAnswer;
-    AppSettings m_settings {SettingsFile(SettingsPath()), Prompts()};
+    AppSettings m_settings{SettingsFile(SettingsPath()), Prompts()};
     SourceSelection m_main;
     ControllerSlots m_slots;
     MediaPlayCtrl* m_player = nullptr;
@@ -166,10 +170,10 @@ TEST(SourceDialogDrives, RemovableDisksCardsAndNamedImagesAreListedNeverAFixedDi
         std::ofstream(sys / name / "removable") << removable << "\n";
         std::ofstream(sys / name / "size") << size << "\n";
     };
-    disk("sda", "0", "1000000");    // the system disk
-    disk("sdb", "1", "7000000");    // a card reader with a card
-    disk("sdc", "1", "0");          // an empty reader slot
-    disk("mmcblk0", "0", "7000000"); // a built-in reader's card
+    disk("sda", "0", "1000000");      // the system disk
+    disk("sdb", "1", "7000000");      // a card reader with a card
+    disk("sdc", "1", "0");            // an empty reader slot
+    disk("mmcblk0", "0", "7000000");  // a built-in reader's card
     const std::string image = (sys / "card.img").string();
     const platform::DriveTable table = platform::DriveTable::Scan(sys.string(), "/dev", image);
     std::vector<CSourcegetDlg::STRUCT_DRIVER> drives;
@@ -181,7 +185,7 @@ TEST(SourceDialogDrives, RemovableDisksCardsAndNamedImagesAreListedNeverAFixedDi
         EXPECT_EQ(s.kind, kSourceCardDrive);
         roots.push_back(FixedText(s.name));
     }
-    EXPECT_EQ(roots, (std::vector<std::u16string> {u"D:\\", u"E:\\", u"F:\\"}));  // mmcblk0, sdb, the image
+    EXPECT_EQ(roots, (std::vector<std::u16string>{u"D:\\", u"E:\\", u"F:\\"}));  // mmcblk0, sdb, the image
     fs::remove_all(sys);
 }
 
@@ -231,7 +235,7 @@ TEST_F(SourceDialog, CardWithAPasswordOpensOnlyWithTheRightOne)
     EXPECT_FALSE(CheckCardPassword(m_slots.slot[0], drive, u""));
     m_main.cardNeedsPassword = true;
 
-    for (const auto& [typed, opens] : {std::pair {"falsch", false}, std::pair {"", false}, std::pair {"geheim", true}}) {
+    for (const auto& [typed, opens] : {std::pair{"falsch", false}, std::pair{"", false}, std::pair{"geheim", true}}) {
         m_recorder.notices.clear();
         auto dialog = MakeDialog();
         EXPECT_TRUE(Edit(*dialog, source_id::kPassword).isEnabled());
@@ -259,8 +263,8 @@ TEST_F(SourceDialog, CardWithAPasswordOpensOnlyWithTheRightOne)
 TEST_F(SourceDialog, DeviceNumbersPastOneDigitAndMissingDevicesAreRefused)
 {
     struct Case {
-        int before;       // image paths listed ahead of the card, none of them there
-        bool pickMissing; // pick the first of those instead of the card
+        int before;        // image paths listed ahead of the card, none of them there
+        bool pickMissing;  // pick the first of those instead of the card
         bool opens;
     } const cases[] = {{9, false, true}, {10, false, false}, {3, true, false}};
     for (const Case& c : cases) {
@@ -341,7 +345,7 @@ TEST_F(SourceDialog, ChosenFileStillOpensAfterADriveLineIsPicked)
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(m_main.kind, 'L');
     EXPECT_EQ(m_main.filePath, "/rec/F2024-05-17.avi");
-    EXPECT_EQ(m_main.pathList, std::vector<std::string> {"/rec/F2024-05-17.avi"});
+    EXPECT_EQ(m_main.pathList, std::vector<std::string>{"/rec/F2024-05-17.avi"});
     EXPECT_EQ(m_slots.count, 0);  // no card source was opened
 }
 
@@ -358,7 +362,7 @@ TEST_F(SourceDialog, EmptyFileOrFolderKeepsTheDialogOpenWithoutAMessage)
     Edit(*dialog, source_id::kFileEdit).setText(QStringLiteral("/rec/typed.avi"));
     ClickApply(*dialog);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(m_main.pathList, std::vector<std::string> {"/rec/typed.avi"});
+    EXPECT_EQ(m_main.pathList, std::vector<std::string>{"/rec/typed.avi"});
 
     auto folder = MakeDialog(services);
     Radio(*folder, source_id::kPath).click();
@@ -378,7 +382,7 @@ TEST_F(SourceDialog, FolderFromTheSettingsOpensAsAListOfOnePath)
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(m_main.kind, 'L');
     EXPECT_EQ(m_main.folderPath, "/media/backup/");
-    EXPECT_EQ(m_main.pathList, std::vector<std::string> {"/media/backup/"});
+    EXPECT_EQ(m_main.pathList, std::vector<std::string>{"/media/backup/"});
 }
 
 // The folder button asks through the settings' chooser: a choice is stored

@@ -97,7 +97,8 @@ protected:
     std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes)
     {
         const std::string path = (m_dir / name).string();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return path;
     }
 
@@ -232,11 +233,11 @@ TEST_F(Toolbox, MapProviderGoesToTheWindowAndTheSettingsFile)
     OpenToolbox();
     Control<QComboBox>(kMapCombo).setCurrentIndex(1);
     Click(kMapApply);
-    EXPECT_EQ(m_host->mapProviders, std::vector<int> {1});
+    EXPECT_EQ(m_host->mapProviders, std::vector<int>{1});
     EXPECT_EQ(SettingsText(kMapSelectKey), "1");
     Control<QComboBox>(kMapCombo).setCurrentIndex(0);
     Click(kMapApply);
-    EXPECT_EQ(m_host->mapProviders, (std::vector<int> {1, 0}));
+    EXPECT_EQ(m_host->mapProviders, (std::vector<int>{1, 0}));
     EXPECT_EQ(SettingsText(kMapSelectKey), "0");
 }
 
@@ -273,7 +274,7 @@ TEST_F(Toolbox, AboutAndTheRepairCommandGoToTheWindow)
     Click(kAbout);
     EXPECT_EQ(m_host->aboutBoxes, 1);
     RunRepair(*m_host);
-    EXPECT_EQ(m_host->calls, (std::vector<std::string> {"repair on", "save", "repair off"}));
+    EXPECT_EQ(m_host->calls, (std::vector<std::string>{"repair on", "save", "repair off"}));
 }
 
 // ---- password ---------------------------------------------------------------------
@@ -286,7 +287,7 @@ TEST_F(Toolbox, PasswordChangeAndCheck)
     OpenToolbox();
 
     ChangePassword("", "geheim", "geheim");
-    EXPECT_EQ(m_notices.Texts(), std::vector<std::string> {"Password setting finished !!"});
+    EXPECT_EQ(m_notices.Texts(), std::vector<std::string>{"Password setting finished !!"});
     EXPECT_TRUE(Control<QLineEdit>(kOldPassword).text().isEmpty());
     EXPECT_TRUE(Control<QLineEdit>(kNewPassword).text().isEmpty());
     EXPECT_TRUE(Control<QLineEdit>(kConfirmPassword).text().isEmpty());
@@ -302,12 +303,12 @@ TEST_F(Toolbox, PasswordChangeAndCheck)
     for (const auto& [typed, message] : cases) {
         m_notices.Clear();
         ChangePassword(typed[0], typed[1], typed[2]);
-        EXPECT_EQ(m_notices.Texts(), std::vector<std::string> {message}) << typed[0];
+        EXPECT_EQ(m_notices.Texts(), std::vector<std::string>{message}) << typed[0];
         EXPECT_TRUE(CheckCardPassword(m_ctrl, drive, u"geheim")) << typed[0];
     }
     m_notices.Clear();
     ChangePassword("geheim", "", "");
-    EXPECT_EQ(m_notices.Texts(), std::vector<std::string> {"Password setting finished !!"});
+    EXPECT_EQ(m_notices.Texts(), std::vector<std::string>{"Password setting finished !!"});
     EXPECT_TRUE(CheckCardPassword(m_ctrl, drive, u"irgendwas"));  // no password any more
     EXPECT_TRUE(m_dialog->isVisible());
     EXPECT_EQ(SettingsText(kMapEnableKey), "0");  // the save step ran
@@ -342,9 +343,9 @@ TEST_P(ToolboxFirmware, UploadWritesTheImageIntoItsSlot)
     EXPECT_GT(watch.readOnly, 0);
     EXPECT_EQ(watch.writable, 0) << "the firmware file is opened for reading only";
 
-    EXPECT_EQ(questions, std::vector<uint32_t> {311});
-    EXPECT_EQ(fileTitles, std::vector<std::string> {"Please select the BIN (.bin) file."});
-    EXPECT_EQ(m_notices.Texts(), std::vector<std::string> {"Firmware upload finished !!"});
+    EXPECT_EQ(questions, std::vector<uint32_t>{311});
+    EXPECT_EQ(fileTitles, std::vector<std::string>{"Please select the BIN (.bin) file."});
+    EXPECT_EQ(m_notices.Texts(), std::vector<std::string>{"Firmware upload finished !!"});
     EXPECT_FALSE(dialog.isVisible());  // an upload closes the toolbox
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     ASSERT_EQ(m_host->cardNames.size(), 1u);
@@ -361,10 +362,10 @@ TEST_P(ToolboxFirmware, UploadWritesTheImageIntoItsSlot)
 }
 
 INSTANTIATE_TEST_SUITE_P(Slots, ToolboxFirmware,
-                         testing::Values(SlotCase {"SmallImageChoosesSlot125", kFwUpload, 655360, 0, 0x7D00000},
-                                         SlotCase {"LargeImageChoosesSlot120", kFwUpload, 700001, 1, 0x7800000},
-                                         SlotCase {"Slot120", kUpload120, 700001, 0, 0x7800000},
-                                         SlotCase {"Slot125", kUpload125, 655361, 1, 0x7D00000}),
+                         testing::Values(SlotCase{"SmallImageChoosesSlot125", kFwUpload, 655360, 0, 0x7D00000},
+                                         SlotCase{"LargeImageChoosesSlot120", kFwUpload, 700001, 1, 0x7800000},
+                                         SlotCase{"Slot120", kUpload120, 700001, 0, 0x7800000},
+                                         SlotCase{"Slot125", kUpload125, 655361, 1, 0x7D00000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Toolbox, FirmwareRefusalsWriteNothing)
@@ -377,7 +378,7 @@ TEST_F(Toolbox, FirmwareRefusalsWriteNothing)
     firmwareFile = WriteFile("short.bin", std::vector<uint8_t>(655359, 1));
     CFormatDlg& dialog = OpenToolbox();
     Click(kFwUpload);
-    EXPECT_EQ(m_notices.Texts(), std::vector<std::string> {"This is not a valid file !!"});
+    EXPECT_EQ(m_notices.Texts(), std::vector<std::string>{"This is not a valid file !!"});
     EXPECT_TRUE(dialog.isVisible());
 
     // No: nothing at all; cancelling the file choice: nothing either.
@@ -395,7 +396,7 @@ TEST_F(Toolbox, FirmwareRefusalsWriteNothing)
     image[4092] ^= 1;
     firmwareFile = WriteFile("bad.bin", image);
     Click(kUpload120);
-    EXPECT_EQ(m_notices.Texts(), std::vector<std::string> {"This is not a valid file !!"});
+    EXPECT_EQ(m_notices.Texts(), std::vector<std::string>{"This is not a valid file !!"});
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(card.Bytes(0x7800000, 0x800000), before);
 }
@@ -404,7 +405,7 @@ TEST_F(Toolbox, FirmwareRefusalsWriteNothing)
 
 struct FailureCase {
     const char* name;
-    uint64_t bytes;      // a blank card of this size
+    uint64_t bytes;  // a blank card of this size
     int32_t button;
     std::vector<std::string> messages;  // "%c" stands for the drive letter
 };
@@ -446,19 +447,16 @@ const char* const kCheckDisk = "Please make sure your disk is %c:\\ .";
 INSTANTIATE_TEST_SUITE_P(
     Codes, ToolboxFailure,
     testing::Values(
-        FailureCase {"FirmwareNotFormatted", 4 * kGiB, kFwUpload, {"Disk not formatted !!"}},
-        FailureCase {"FirmwareCardTooSmall", 2 * kGiB, kUpload120, {kCheckDisk}},
-        FailureCase {"PasswordNotFormatted", 4 * kGiB, kSetPassword, {"Disk not formatted !!"}},
-        FailureCase {"PasswordCardTooSmall", 2 * kGiB, kSetPassword, {kCheckDisk}},
-        FailureCase {"SpeedTestCardTooSmall", 2 * kGiB, kSpeedTest, {kCheckDisk}},
-        FailureCase {"FormatCardTooSmall",
-                     2 * kGiB,
-                     kFormatCard,
-                     {"The card capacity can't be less than 2G !!", "Please make sure your SD Card is UNLocked !!"}},
-        FailureCase {"FormatWithoutGeometry",
-                     64 * kGiB,
-                     kFormatCard,
-                     {"Please make sure your SD Card is UNLocked !!"}}),
+        FailureCase{"FirmwareNotFormatted", 4 * kGiB, kFwUpload, {"Disk not formatted !!"}},
+        FailureCase{"FirmwareCardTooSmall", 2 * kGiB, kUpload120, {kCheckDisk}},
+        FailureCase{"PasswordNotFormatted", 4 * kGiB, kSetPassword, {"Disk not formatted !!"}},
+        FailureCase{"PasswordCardTooSmall", 2 * kGiB, kSetPassword, {kCheckDisk}},
+        FailureCase{"SpeedTestCardTooSmall", 2 * kGiB, kSpeedTest, {kCheckDisk}},
+        FailureCase{"FormatCardTooSmall",
+                    2 * kGiB,
+                    kFormatCard,
+                    {"The card capacity can't be less than 2G !!", "Please make sure your SD Card is UNLocked !!"}},
+        FailureCase{"FormatWithoutGeometry", 64 * kGiB, kFormatCard, {"Please make sure your SD Card is UNLocked !!"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Toolbox, SettingsFileThatCannotBeWrittenStopsTheCardActions)

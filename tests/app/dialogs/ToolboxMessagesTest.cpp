@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr ToolboxNotice kLocked {328, Icon::kError};
+constexpr ToolboxNotice kLocked{328, Icon::kError};
 
 struct CodeCase {
     int code;
@@ -30,9 +30,14 @@ struct CodeCase {
 TEST(ToolboxMessages, FirmwareUploadEveryAnswerHasItsMessage)
 {
     const CodeCase cases[] = {
-        {0, {312, Icon::kInformation}}, {-7, {301, Icon::kError}},   {-6, {315, Icon::kError}},
-        {-5, {313, Icon::kWarning}},    {-1, {314, Icon::kWarning}}, {-8, kLocked},
-        {-2, kLocked},                  {-99, kLocked},
+        {0, {312, Icon::kInformation}},
+        {-7, {301, Icon::kError}},
+        {-6, {315, Icon::kError}},
+        {-5, {313, Icon::kWarning}},
+        {-1, {314, Icon::kWarning}},
+        {-8, kLocked},
+        {-2, kLocked},
+        {-99, kLocked},
     };
     for (const CodeCase& c : cases)
         EXPECT_EQ(FirmwareNotice(c.code), c.notice) << c.code;
@@ -41,8 +46,12 @@ TEST(ToolboxMessages, FirmwareUploadEveryAnswerHasItsMessage)
 TEST(ToolboxMessages, PasswordChangeEveryAnswerHasItsMessage)
 {
     const CodeCase cases[] = {
-        {0, {316, Icon::kInformation}},  {-3, {320, Icon::kInformation}}, {-2, {318, Icon::kInformation}},
-        {-1, {314, Icon::kWarning}},     {-7, {301, Icon::kError}},       {-4, kLocked},
+        {0, {316, Icon::kInformation}},
+        {-3, {320, Icon::kInformation}},
+        {-2, {318, Icon::kInformation}},
+        {-1, {314, Icon::kWarning}},
+        {-7, {301, Icon::kError}},
+        {-4, kLocked},
         {-13, kLocked},
     };
     for (const CodeCase& c : cases)
@@ -52,13 +61,13 @@ TEST(ToolboxMessages, PasswordChangeEveryAnswerHasItsMessage)
 TEST(ToolboxMessages, FormatAndSpeedTestAnswers)
 {
     using V = std::vector<ToolboxNotice>;
-    EXPECT_EQ(FormatNotices(true, 0), (V {{306, Icon::kInformation}}));
-    EXPECT_EQ(FormatNotices(false, CDiskSystem::kCardTooSmall), (V {{332, Icon::kError}, kLocked}));
-    EXPECT_EQ(FormatNotices(false, 0), (V {kLocked}));
-    EXPECT_EQ(FormatNotices(false, -1), (V {kLocked}));
+    EXPECT_EQ(FormatNotices(true, 0), (V{{306, Icon::kInformation}}));
+    EXPECT_EQ(FormatNotices(false, CDiskSystem::kCardTooSmall), (V{{332, Icon::kError}, kLocked}));
+    EXPECT_EQ(FormatNotices(false, 0), (V{kLocked}));
+    EXPECT_EQ(FormatNotices(false, -1), (V{kLocked}));
 
     EXPECT_EQ(SpeedTestNotice(0), std::nullopt);  // the test shows its own result box
-    EXPECT_EQ(SpeedTestNotice(-1), (ToolboxNotice {314, Icon::kWarning}));
+    EXPECT_EQ(SpeedTestNotice(-1), (ToolboxNotice{314, Icon::kWarning}));
     EXPECT_EQ(SpeedTestNotice(-6), kLocked);
 }
 
@@ -66,8 +75,15 @@ TEST(ToolboxMessages, FormatAndSpeedTestAnswers)
 TEST(ToolboxMessages, TimeZoneLineShowsOnlyZonesWritten)
 {
     const std::pair<int, const char*> cases[] = {
-        {0, ""},           {-5, "Z GMT -5"}, {1, "Z GMT +1"}, {-1, "Z GMT -1"}, {-12, "Z GMT -12"},
-        {14, "Z GMT +14"}, {-13, ""},        {15, ""},        {CDiskSystem::kZoneFailed, ""},
+        {0, ""},
+        {-5, "Z GMT -5"},
+        {1, "Z GMT +1"},
+        {-1, "Z GMT -1"},
+        {-12, "Z GMT -12"},
+        {14, "Z GMT +14"},
+        {-13, ""},
+        {15, ""},
+        {CDiskSystem::kZoneFailed, ""},
         {CDiskSystem::kZoneNotFormatted, ""},
     };
     for (const auto& [hours, line] : cases)
@@ -123,7 +139,8 @@ TEST_F(FirmwareFileTest, SumsOnlyForSizesAFirmwareMayHave)
     for (const size_t size : {size_t(655360), size_t(700001), size_t(8388608)}) {
         std::vector<uint8_t> b;
         const std::string path = Write(size, &b);
-        EXPECT_EQ(FirmwareChecksum(path, ChecksumPart::kWhole), Sum(b, 0, size)) << size;  // an odd end counts as a low byte
+        EXPECT_EQ(FirmwareChecksum(path, ChecksumPart::kWhole), Sum(b, 0, size))
+            << size;  // an odd end counts as a low byte
         EXPECT_EQ(FirmwareChecksum(path, ChecksumPart::kBody), Sum(b, 4096, 4096 + 0x9F000)) << size;
     }
 }

@@ -105,7 +105,7 @@ TEST_F(ToolboxWorker, FullFormatEmptiesTheCardCopiesTheProgramAndEndsTheProgram)
     CFormatDlg& dialog = OpenToolbox();
     m_notices.Hold();  // the worker waits in its closing message box
     Click(kFormatCard);
-    EXPECT_EQ(questions, std::vector<uint32_t> {308});
+    EXPECT_EQ(questions, std::vector<uint32_t>{308});
     ASSERT_TRUE(dialog.Busy());
     EXPECT_TRUE(Control(kProgress).isVisible());
     EXPECT_EQ(Control(kProgress).geometry(), QRect(195, 242, 200, 20));
@@ -156,7 +156,7 @@ TEST_F(ToolboxWorker, FormatNeedsAYes)
     answerYes = false;
     CFormatDlg& dialog = OpenToolbox();
     Click(kFormatCard);
-    EXPECT_EQ(questions, std::vector<uint32_t> {308});
+    EXPECT_EQ(questions, std::vector<uint32_t>{308});
     EXPECT_FALSE(dialog.Busy());
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(m_card.Bytes(0, 4096), before);

@@ -19,14 +19,8 @@
 
 // WebEngine frees some objects through a base of another size, and keeps
 // caches of its own and fontconfig's alive until the process ends.
-extern "C" const char* __asan_default_options()
-{
-    return "new_delete_type_mismatch=0";
-}
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libQt6WebEngineCore\nleak:libfontconfig\n";
-}
+extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:libQt6WebEngineCore\nleak:libfontconfig\n"; }
 
 namespace {
 

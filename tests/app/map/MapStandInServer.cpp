@@ -15,10 +15,7 @@ MapStandInServer::MapStandInServer()
     m_server.listen(QHostAddress::LocalHost);
 }
 
-void MapStandInServer::Serve(const QByteArray& path, QByteArray body)
-{
-    m_bodies[path] = std::move(body);
-}
+void MapStandInServer::Serve(const QByteArray& path, QByteArray body) { m_bodies[path] = std::move(body); }
 
 QUrl MapStandInServer::Address(const QString& path) const
 {

@@ -52,10 +52,7 @@ QVariant RunScript(QWebEnginePage& page, const QString& script)
     return answer->value;
 }
 
-QJsonArray At(double lat, double lng)
-{
-    return QJsonArray{lat, lng};
-}
+QJsonArray At(double lat, double lng) { return QJsonArray{lat, lng}; }
 
 // A logged place within a micro-degree of (lat, lng).
 bool Near(const QJsonValue& at, double lat, double lng)
@@ -71,8 +68,7 @@ protected:
         server.Serve("/maps/api/js", StandIn("google-standin.js"));
         server.Serve("/api", StandIn("baidu-standin.js"));
         host.rows = {{0, 1800}, {0, 1800}};
-        host.gps[0] = {GpsPoint(0, 22.500, 113.900), GpsPoint(600, 22.501, 113.901),
-                       GpsPoint(1200, 22.502, 113.9015)};
+        host.gps[0] = {GpsPoint(0, 22.500, 113.900), GpsPoint(600, 22.501, 113.901), GpsPoint(1200, 22.502, 113.9015)};
         host.gps[1] = {GpsPoint(0, 22.503, 113.903), GpsPoint(600, 22.504, 113.9035)};
         host.currentClip = 1;
     }
@@ -81,7 +77,8 @@ protected:
     {
         app::MapWindowOptions options;
         options.service = app::MapServiceConfig::Defaults(provider);
-        options.service.scriptUrl = server.Address(provider == app::kMapProviderChina ? "/api?v=3.0" : "/maps/api/js?v=3");
+        options.service.scriptUrl =
+            server.Address(provider == app::kMapProviderChina ? "/api?v=3.0" : "/maps/api/js?v=3");
         options.service.key = key;
         options.service.extraHosts.clear();
         auto window = std::make_unique<CGoogleMapDlg>(host, nullptr, 1, provider, options);
@@ -93,8 +90,7 @@ protected:
     bool WaitForMap(CGoogleMapDlg& window)
     {
         return QTest::qWaitFor(
-            [&] { return RunScript(window.Page(), "typeof map !== 'undefined' && map !== null").toBool(); },
-            kWaitMs);
+            [&] { return RunScript(window.Page(), "typeof map !== 'undefined' && map !== null").toBool(); }, kWaitMs);
     }
 
     static QJsonArray Log(CGoogleMapDlg& window)
@@ -213,9 +209,12 @@ TEST_F(MapWindowPage, ChinaPageMovesTheMarkerToTheConvertedPosition)
         window->UpdateMapPosition(GpsPoint(10, lat, 113.9), 0);
         RunScript(window->Page(), "show()");
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return Calls(*window, "panTo").size() >= 1 &&
-                         Near(Calls(*window, "panTo").back()["at"], lat + 0.001, 113.901); },
-            kWaitMs)) << QJsonDocument(Log(*window)).toJson().toStdString();
+            [&] {
+                return Calls(*window, "panTo").size() >= 1 &&
+                       Near(Calls(*window, "panTo").back()["at"], lat + 0.001, 113.901);
+            },
+            kWaitMs))
+            << QJsonDocument(Log(*window)).toJson().toStdString();
         const QJsonObject translate = Calls(*window, "translate").back();
         EXPECT_EQ(translate["points"].toArray(), QJsonArray{At(lat, 113.9)});
         EXPECT_EQ(translate["from"].toInt(), 1);
@@ -230,13 +229,12 @@ TEST_F(MapWindowPage, OnlyTheServicesOriginIsReached)
     auto window = Open(app::kMapProviderWorld);
     ASSERT_TRUE(WaitForMap(*window));
     const QString sameHostOtherName = server.Address("/by-name").toString().replace("127.0.0.1", "localhost");
-    RunScript(window->Page(),
-              QStringLiteral("fetch('%1').catch(function () {});"
-                             "fetch('%2').catch(function () {});"
-                             "new Image().src = '%3';"
-                             "fetch('%4').catch(function () {});")
-                  .arg(other.Address("/other-port").toString(), "https://example.com/elsewhere",
-                       sameHostOtherName, server.Address("/allowed").toString()));
+    RunScript(window->Page(), QStringLiteral("fetch('%1').catch(function () {});"
+                                             "fetch('%2').catch(function () {});"
+                                             "new Image().src = '%3';"
+                                             "fetch('%4').catch(function () {});")
+                                  .arg(other.Address("/other-port").toString(), "https://example.com/elsewhere",
+                                       sameHostOtherName, server.Address("/allowed").toString()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.WasAskedFor("/allowed"); }, kWaitMs));
     QTest::qWait(500);
     EXPECT_TRUE(other.Requests().isEmpty());
@@ -278,8 +276,8 @@ TEST_F(MapWindowPage, CallbacksAnswerEmptyWithoutAClipTable)
               "mapExternal.JS2C_GetGPSData(function (d) { window.answerGps = JSON.stringify(d); });"
               "mapExternal.JS2C_GetrecMidindx(function (t) { window.answerMid = t; });"
               "mapExternal.JS2C_GetDataList(function (l) { window.answerList = l.join(' '); });");
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return RunScript(window->Page(), "window.answerList !== undefined").toBool(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RunScript(window->Page(), "window.answerList !== undefined").toBool(); },
+                                kWaitMs));
     EXPECT_EQ(RunScript(window->Page(), "window.answerGps").toString(), "[]");
     EXPECT_EQ(RunScript(window->Page(), "window.answerMid").toString(), "");
     EXPECT_EQ(RunScript(window->Page(), "window.answerList").toString(), "hello world");

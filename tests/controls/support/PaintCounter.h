@@ -1,5 +1,5 @@
-// Counts the paint events a widget receives.
 #pragma once
+// Counts the paint events a widget receives.
 
 #include <QEvent>
 #include <QObject>
@@ -20,4 +20,4 @@ protected:
     }
 };
 
-} // namespace controls::test
+}  // namespace controls::test

@@ -29,9 +29,6 @@ QString SaveShot(const QImage& image, const QString& name)
     return path;
 }
 
-unsigned PixelRef(const QImage& image, int x, int y)
-{
-    return FromQRgb(image.pixel(x, y));
-}
+unsigned PixelRef(const QImage& image, int x, int y) { return FromQRgb(image.pixel(x, y)); }
 
-} // namespace controls::test
+}  // namespace controls::test

@@ -1,5 +1,5 @@
-// Helpers for widget tests on the offscreen platform.
 #pragma once
+// Helpers for widget tests on the offscreen platform.
 
 #include <QImage>
 #include <QString>
@@ -19,4 +19,4 @@ QString SaveShot(const QImage& image, const QString& name);
 // The pixel's red, green and blue as a COLORREF-ordered value (0x00BBGGRR).
 unsigned PixelRef(const QImage& image, int x, int y);
 
-} // namespace controls::test
+}  // namespace controls::test

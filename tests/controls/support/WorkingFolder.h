@@ -1,6 +1,6 @@
+#pragma once
 // Runs a test with the working folder switched to a fresh temporary folder, as
 // the program looks for its "UI/" skin files there.
-#pragma once
 
 #include <QDir>
 #include <QImage>
@@ -20,8 +20,8 @@ public:
     // Saves the image as "UI/<name>" (a BMP file); false when it cannot.
     bool SaveSkinFile(const QString& name, const QImage& image) const
     {
-        return QDir(m_dir.path()).mkpath(QStringLiteral("UI"))
-            && image.convertToFormat(QImage::Format_RGB888).save(Path(QStringLiteral("UI/") + name), "BMP");
+        return QDir(m_dir.path()).mkpath(QStringLiteral("UI")) &&
+               image.convertToFormat(QImage::Format_RGB888).save(Path(QStringLiteral("UI/") + name), "BMP");
     }
 
 private:
@@ -29,4 +29,4 @@ private:
     QString m_old;
 };
 
-} // namespace controls::test
+}  // namespace controls::test

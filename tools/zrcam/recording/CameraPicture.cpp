@@ -95,7 +95,7 @@ Bytes CameraPictureMaker::Frame(int index)
             const bool bar = std::abs(local - (index * 8) % cameraWidth) < 6;
             luma[x] = bar ? 235 : uint8_t(60 + (y * 120) / h);
             if (x % 2 == 0) {
-                cb[x / 2] = camera == 0 ? 90 : 200;   // warm left, cold right
+                cb[x / 2] = camera == 0 ? 90 : 200;  // warm left, cold right
                 cr[x / 2] = camera == 0 ? 200 : 90;
             }
         }

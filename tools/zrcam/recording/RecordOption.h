@@ -9,9 +9,9 @@
 namespace zrcam {
 
 struct RecordOption {
-    uint32_t slot = 1;                // recording slot, from 1 (file-table position slot - 1)
+    uint32_t slot = 1;  // recording slot, from 1 (file-table position slot - 1)
     RecordingPlan plan;
-    std::optional<uint8_t> lockFlags; // the lock pair's flag byte for this slot
+    std::optional<uint8_t> lockFlags;  // the lock pair's flag byte for this slot
 };
 
 // Parses "SLOT[,key=value]..." with the keys size=WxH, two (two cameras side by

@@ -142,8 +142,8 @@ std::vector<GpsRecord> TrackFor(const RecordingPlan& plan)
     int frame = 0;
     for (size_t s = 0; s < seconds.size(); ++s) {
         const double lat = plan.latitude + stepKm * double(s) * std::cos(heading) / 111.32;
-        const double lon = plan.longitude + stepKm * double(s) * std::sin(heading) /
-                                                (111.32 * std::cos(plan.latitude * M_PI / 180));
+        const double lon =
+            plan.longitude + stepKm * double(s) * std::sin(heading) / (111.32 * std::cos(plan.latitude * M_PI / 180));
         // ddmm.mmmm as a whole part and four fraction digits, rounded as a whole
         // so that a fraction rounding up carries into the minutes and degrees.
         auto tenThousandthsOfMinutes = [](double v) { return std::llround(std::fabs(v) * 60 * 10000); };
@@ -189,7 +189,8 @@ std::vector<GSensorSample> GSensorFor(const RecordingPlan& plan)
     for (int f = 0; f < frames && f < capacity; ++f) {
         const double t = double(f) / plan.fps;
         samples.push_back({uint16_t(f), int16_t(std::lround(200 * std::sin(t))),
-                           int16_t(std::lround(150 * std::cos(1.3 * t))), int16_t(1000 + std::lround(40 * std::sin(3 * t)))});
+                           int16_t(std::lround(150 * std::cos(1.3 * t))),
+                           int16_t(1000 + std::lround(40 * std::sin(3 * t)))});
     }
     return samples;
 }
@@ -255,11 +256,12 @@ SlotLayout BuildRecordingSlot(const RecordingPlan& plan)
         out.pieces.push_back({zrfs::kIqBlock, Block(zrfs::kIqMagic, iq.data(), uint32_t(iq.size()), &third)});
     }
     if (!out.gsensor.empty())
-        out.pieces.push_back({zrfs::kGSensorBlock, Block(zrfs::kGSensorMagic, out.gsensor.data(),
-                                                   uint32_t(out.gsensor.size() * sizeof(GSensorSample)), nullptr)});
-    if (!out.gps.empty())
         out.pieces.push_back(
-            {zrfs::kGpsBlock, Block(zrfs::kGpsMagic, out.gps.data(), uint32_t(out.gps.size() * sizeof(GpsRecord)), nullptr)});
+            {zrfs::kGSensorBlock, Block(zrfs::kGSensorMagic, out.gsensor.data(),
+                                        uint32_t(out.gsensor.size() * sizeof(GSensorSample)), nullptr)});
+    if (!out.gps.empty())
+        out.pieces.push_back({zrfs::kGpsBlock, Block(zrfs::kGpsMagic, out.gps.data(),
+                                                     uint32_t(out.gps.size() * sizeof(GpsRecord)), nullptr)});
     return out;
 }
 

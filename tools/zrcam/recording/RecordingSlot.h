@@ -29,7 +29,7 @@ struct RecordingPlan {
     // Index positions of video chunks that the index lists twice in a row.
     std::vector<int> repeatedFrames;
     bool gps = true;
-    double latitude = 52.5163;   // start of the track, decimal degrees
+    double latitude = 52.5163;  // start of the track, decimal degrees
     double longitude = 13.3777;
     double headingDeg = 45;
     double speedKmh = 50;
@@ -53,7 +53,7 @@ struct SlotLayout {
     uint32_t chunkBytes = 0;    // bytes from 512 to the index
     std::vector<GpsRecord> gps;
     std::vector<GSensorSample> gsensor;
-    std::string error;          // set when the recording does not fit its slot
+    std::string error;  // set when the recording does not fit its slot
 };
 
 // Lays the recording out; `error` says why when it does not fit its slot.

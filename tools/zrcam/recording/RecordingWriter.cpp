@@ -20,7 +20,8 @@ int WriteRecording(const std::string& path, int64_t slotStart, const SlotLayout&
             result = -EINVAL;
             break;
         }
-        const ssize_t n = ::pwrite(fd, piece.bytes.data(), piece.bytes.size(), off_t(slotStart + int64_t(piece.offset)));
+        const ssize_t n =
+            ::pwrite(fd, piece.bytes.data(), piece.bytes.size(), off_t(slotStart + int64_t(piece.offset)));
         if (n != ssize_t(piece.bytes.size())) {
             result = n < 0 ? -errno : -EIO;
             break;

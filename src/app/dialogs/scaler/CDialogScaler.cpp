@@ -94,8 +94,7 @@ void CDialogScaler::ScaleControls(const TemplateLayout& layout)
     auto from = children.begin();
     m_scaled = 0;
     for (const TemplateItem& item : layout.items) {
-        const auto found =
-            std::find_if(from, children.end(), [&](QWidget* w) { return ControlId(w) == item.id; });
+        const auto found = std::find_if(from, children.end(), [&](QWidget* w) { return ControlId(w) == item.id; });
         if (found == children.end())
             return;
         (*found)->setFont(m_fonts.control);

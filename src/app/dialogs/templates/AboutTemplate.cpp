@@ -25,7 +25,10 @@ const DialogTemplate kAboutTemplate = {
     "About",
     winstyle::WS_POPUP | winstyle::WS_CAPTION | winstyle::WS_SYSMENU | winstyle::DS_MODALFRAME,
     0,
-    0, 0, 235, 70,
+    0,
+    0,
+    235,
+    70,
     {8, 400, 0, 1, "MS Shell Dlg"},
     kItems,
 };

@@ -30,7 +30,10 @@ const DialogTemplate kBackupTemplate = {
     "BackUp",
     winstyle::WS_POPUP | winstyle::WS_SYSMENU,
     0,
-    0, 0, 314, 154,
+    0,
+    0,
+    314,
+    154,
     {8, 400, 0, 1, "MS Shell Dlg"},
     kItems,
 };

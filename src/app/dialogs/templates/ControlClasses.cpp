@@ -24,8 +24,7 @@ ControlClass KindClass(ControlKind kind)
     case ControlKind::kView: return {kClassStatic, nullptr, SS_BLACKRECT | SS_NOTIFY, 0};
     case ControlKind::kHyperLink: return {kClassStatic, nullptr, SS_LEFT | SS_NOTIFY, 0};
     case ControlKind::kEdit: return {kClassEdit, nullptr, ES_AUTOHSCROLL | WS_BORDER | tab, 0};
-    case ControlKind::kPasswordEdit:
-        return {kClassEdit, nullptr, ES_PASSWORD | ES_AUTOHSCROLL | WS_BORDER | tab, 0};
+    case ControlKind::kPasswordEdit: return {kClassEdit, nullptr, ES_PASSWORD | ES_AUTOHSCROLL | WS_BORDER | tab, 0};
     case ControlKind::kDropList: return {kClassComboBox, nullptr, CBS_DROPDOWNLIST | WS_VSCROLL | tab, 0};
     case ControlKind::kColorList:
         return {0, "SysListView32", LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | tab, WS_EX_CLIENTEDGE};

@@ -7,9 +7,9 @@
 namespace app {
 
 struct ControlClass {
-    uint16_t ordinal;   // a predefined class, or 0 when `name` names it
-    const char* name;   // the registered class name, or null
-    uint32_t style;     // WS_CHILD, WS_VISIBLE and the kind's own bits
+    uint16_t ordinal;  // a predefined class, or 0 when `name` names it
+    const char* name;  // the registered class name, or null
+    uint32_t style;    // WS_CHILD, WS_VISIBLE and the kind's own bits
     uint32_t exStyle;
 };
 

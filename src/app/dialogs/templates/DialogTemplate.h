@@ -32,16 +32,16 @@ enum class ControlKind : uint8_t {
 };
 
 // Style bits of one control beyond those of its kind.
-inline constexpr uint32_t kHidden = 1u << 0;    // made without WS_VISIBLE
-inline constexpr uint32_t kDisabled = 1u << 1;  // made with WS_DISABLED
+inline constexpr uint32_t kHidden = 1u << 0;      // made without WS_VISIBLE
+inline constexpr uint32_t kDisabled = 1u << 1;    // made with WS_DISABLED
 inline constexpr uint32_t kGroupStart = 1u << 2;  // WS_GROUP: the first control of a group
 
 struct DialogItem {
     ControlKind kind;
-    int32_t id;           // -1 for labels nobody addresses
-    int16_t x, y, cx, cy; // dialog units
-    const char* text;     // placeholder; the dialogs set their texts at run time
-    uint32_t flags = 0;   // kHidden, kDisabled, kGroupStart
+    int32_t id;            // -1 for labels nobody addresses
+    int16_t x, y, cx, cy;  // dialog units
+    const char* text;      // placeholder; the dialogs set their texts at run time
+    uint32_t flags = 0;    // kHidden, kDisabled, kGroupStart
 };
 
 struct DialogFont {
@@ -53,9 +53,9 @@ struct DialogFont {
 };
 
 struct DialogTemplate {
-    uint32_t id;         // the template's resource id
-    const char* title;   // placeholder caption
-    uint32_t style;      // WS_* and DS_*; DS_SETFONT follows from the font
+    uint32_t id;        // the template's resource id
+    const char* title;  // placeholder caption
+    uint32_t style;     // WS_* and DS_*; DS_SETFONT follows from the font
     uint32_t exStyle;
     int16_t x, y, cx, cy;
     DialogFont font;

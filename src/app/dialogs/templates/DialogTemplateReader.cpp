@@ -30,7 +30,7 @@ public:
     // Skips to the next multiple of 4 from the template's start.
     void AlignTo4()
     {
-        const size_t aligned = (m_pos + 3) & ~size_t {3};
+        const size_t aligned = (m_pos + 3) & ~size_t{3};
         if (aligned > m_bytes.size())
             Fail("item past the end");
         else

@@ -5,7 +5,7 @@ namespace app {
 namespace {
 
 const DialogTemplate* const kAll[] = {
-    &kAboutTemplate, &kMainTemplate, &kMapTemplate, &kGSensorTemplate,
+    &kAboutTemplate,  &kMainTemplate,    &kMapTemplate,    &kGSensorTemplate,
     &kBackupTemplate, &kToolboxTemplate, &kSourceTemplate,
 };
 

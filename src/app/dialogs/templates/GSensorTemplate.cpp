@@ -11,7 +11,10 @@ const DialogTemplate kGSensorTemplate = {
     "G-Sensor",
     winstyle::WS_POPUP | winstyle::WS_CAPTION | winstyle::WS_SYSMENU | winstyle::WS_THICKFRAME,
     0,
-    0, 0, DluX(637), DluY(54),
+    0,
+    0,
+    DluX(637),
+    DluY(54),
     {8, 400, 0, 1, "MS Shell Dlg"},
     {},
 };

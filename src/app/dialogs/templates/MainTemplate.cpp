@@ -44,7 +44,10 @@ const DialogTemplate kMainTemplate = {
     "V7Urazoz",
     winstyle::WS_POPUP | winstyle::WS_SYSMENU | winstyle::WS_CLIPSIBLINGS,
     0,
-    0, 0, DluX(936), DluY(752),
+    0,
+    0,
+    DluX(936),
+    DluY(752),
     {8, 400, 0, 1, "MS Shell Dlg"},
     kItems,
 };

@@ -10,7 +10,10 @@ const DialogTemplate kMapTemplate = {
     "Map",
     winstyle::WS_POPUP | winstyle::WS_CAPTION | winstyle::WS_SYSMENU | winstyle::WS_THICKFRAME,
     0,
-    0, 0, DluX(300), DluY(300),
+    0,
+    0,
+    DluX(300),
+    DluY(300),
     {8, 400, 0, 1, "MS Shell Dlg"},
     {},
 };

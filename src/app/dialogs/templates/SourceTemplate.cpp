@@ -30,7 +30,10 @@ const DialogTemplate kSourceTemplate = {
     "Select Disk",
     winstyle::WS_POPUP | winstyle::WS_CAPTION | winstyle::WS_SYSMENU | winstyle::DS_MODALFRAME,
     0,
-    0, 0, 251, 114,
+    0,
+    0,
+    251,
+    114,
     {8, 400, 0, 1, "Microsoft Sans Serif"},
     kItems,
 };

@@ -51,7 +51,10 @@ const DialogTemplate kToolboxTemplate = {
     "ToolBox",
     winstyle::WS_POPUP | winstyle::WS_CAPTION | winstyle::WS_SYSMENU | winstyle::DS_MODALFRAME,
     0,
-    0, 0, DluX(705), DluY(290),
+    0,
+    0,
+    DluX(705),
+    DluY(290),
     {8, 400, 0, 1, "MS Shell Dlg"},
     kItems,
 };
