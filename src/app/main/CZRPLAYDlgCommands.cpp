@@ -37,8 +37,8 @@ void CZRPLAYDlg::OnToolButton(int id)
     case kIdDisplaySize: OnDisplaySize(); break;
     case kIdMph: OnSpeedMph(); break;
     case kIdKmh: OnSpeedKmh(); break;
-    // The card jobs, channels, speed units, rotation and repeat act on the
-    // engine's source and come with it.
+    // The card jobs, channels, rotation and repeat act on the engine's
+    // source and come with it.
     default: break;
     }
 }

@@ -1,6 +1,6 @@
-// Opening, closing, docking and floating the map and G-sensor windows. Their
-// content (the map page, the curves, the GPS panel they feed) is theirs; here
-// they are frames that the layout places.
+// Opening and closing the G-sensor window as a frame that the layout places.
+// Its content is its own; the map window, its docking and what both are fed
+// are in CZRPLAYDlgGps.cpp.
 #include "app/main/CZRPLAYDlg.h"
 
 #include "app/dialogs/UiMessage.h"
