@@ -3,6 +3,7 @@
 // a double-click on the skin, the side-window frames docked and floating, full
 // screen, and the ways the window ends.
 #include "LayoutTestSupport.h"
+#include "StandInMap.h"
 
 #include "app/main/CZRPLAYDlg.h"
 #include "controls/CBitmapSlider.h"
@@ -35,7 +36,9 @@ public:
         SetUiLanguage(1033);
         controls::CVxSkinDialog::SetScreenSizeSource([screen] { return screen.size(); });
         controls::CVxSkinDialog::SetDisplaySizeSwitch([this] { dialog->OnDisplaySize(); });
-        dialog = std::make_unique<CZRPLAYDlg>();
+        MainWindowParts parts = DefaultMainWindowParts();
+        parts.mapServices = StandInMapServices(map);
+        dialog = std::make_unique<CZRPLAYDlg>(parts);
         dialog->Layout().SetScreen(screen);
         dialog->OnInitDialog();
         dialog->show();
@@ -50,6 +53,7 @@ public:
     QWidget* At(int id) const { return dialog->Control(id); }
     WinRect RectOf(const QWidget* w) const { return WinRect::FromQRect(w->geometry()); }
 
+    MapStandIn map;
     std::unique_ptr<CZRPLAYDlg> dialog;
 };
 

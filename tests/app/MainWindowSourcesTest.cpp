@@ -57,15 +57,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-template <typename Done>
-bool ServeUntil(Done done, int ms = 15000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
+using videoview_test::ServeUntil;
 
 void Serve(int ms)
 {

@@ -1,7 +1,9 @@
 #pragma once
 // What the video view tests share: an owner that records what the view asks of
 // it, and the saving of screenshots.
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QString>
 
@@ -10,6 +12,18 @@
 #include "app/views/VideoViewOwner.h"
 
 namespace videoview_test {
+
+// Serves the event loop until `done` answers true or `ms` milliseconds passed;
+// what `done` answers last.
+template <typename Done>
+bool ServeUntil(Done done, int ms = 15000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
 
 class RecordingViewOwner : public app::VideoViewOwner {
 public:

@@ -31,6 +31,7 @@ class QDropEvent;
 class QKeyEvent;
 
 namespace platform {
+class OwnerSink;
 class QtOwnerSink;
 struct OwnerEvent;
 }  // namespace platform
@@ -46,6 +47,11 @@ class CVxSkinButton;
 }  // namespace controls
 
 namespace app {
+
+class CGSensor;
+class GpsPanel;
+class MapHost;
+class MapWindowControl;
 
 class CZRPLAYDlg : public controls::CVxSkinDialog, public VideoViewOwner, public ToolboxHost {
 public:
@@ -161,6 +167,20 @@ public:
     controls::CVxSkinButton* Button(int id) const;
     int NotPlaying() const { return m_playback.notPlaying; }
 
+    // The GPS panel, the map and the G-sensor window's content.
+    GpsPanel* Gps() const { return m_gps.panel.get(); }
+    MapWindowControl* MapControl() const { return m_gps.map.get(); }
+    CGSensor* GSensor() const;
+    // What the map window reads of this window, and where side windows post.
+    MapHost& MapWindowHost();
+    platform::OwnerSink* WindowSink() const;
+    // The playback handlers call these: the recording's length applied, the play position.
+    void OnGSensorLengthApply();
+    void OnGSensorPosition(double x, int frame);
+    // Buttons 1119 and 1120: the speed unit of the next GPS values.
+    void OnSpeedMph();
+    void OnSpeedKmh();
+
 protected:
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -247,6 +267,16 @@ private:
         QIcon icon;
         controls::COLORREF listText = controls::RGB(128, 0, 0);
     };
+    // The GPS panel and the map control, and the last G-sensor header received.
+    class DialogMapHost;
+    struct GpsWindows {
+        std::unique_ptr<DialogMapHost> host;  // outlives the map window
+        std::unique_ptr<GpsPanel> panel;
+        std::unique_ptr<MapWindowControl> map;
+        std::array<uint8_t, 7> gsensorHeader{};  // the engine's GSensorHeader as it came
+        GpsWindows();
+        ~GpsWindows();
+    };
 
     // Set-up steps.
     void BuildFromTemplate();
@@ -285,6 +315,12 @@ private:
     void EmptyListAndGrid();
     void AddGroupRow(int group);
     void SetGridLine(int line, int col);
+    // GPS panel, map and G-sensor window.
+    void CreateGpsWindows();
+    void SyncMapWindow();
+    void FeedGSensorCopy();
+    void ClearGpsValues();
+    void CloseGpsWindowsAtExit();
 
     MainWindowParts m_parts;
     AppSettings m_settings;
@@ -303,6 +339,7 @@ private:
     GridNav m_nav;
     Jobs m_jobs;
     GSensorCopy m_gsensorCopy;
+    GpsWindows m_gps;
 };
 
 }  // namespace app

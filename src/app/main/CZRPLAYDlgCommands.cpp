@@ -35,8 +35,10 @@ void CZRPLAYDlg::OnToolButton(int id)
     case kIdDockMap: OnDockWindow(kIdMapWindow); break;
     case kIdDockGSensor: OnDockGSensor(); break;
     case kIdDisplaySize: OnDisplaySize(); break;
-    // The card jobs, channels, speed units, rotation and repeat act on the
-    // engine's source and come with it.
+    case kIdMph: OnSpeedMph(); break;
+    case kIdKmh: OnSpeedKmh(); break;
+    // The card jobs, channels, rotation and repeat act on the engine's
+    // source and come with it.
     default: break;
     }
 }
@@ -48,12 +50,6 @@ void CZRPLAYDlg::OnBnClickedClose() { accept(); }
 // The playback controls and the card jobs fill these.
 void CZRPLAYDlg::OnBnClickedPlayPause() {}
 void CZRPLAYDlg::OnBnClickedSave() {}
-
-void CZRPLAYDlg::SetMapProvider(int provider)
-{
-    m_side.mapProvider = provider;
-    m_settings.Values().mapProvider = provider;
-}
 
 VideoMenuState CZRPLAYDlg::VideoMenuStateNow() const
 {

@@ -64,7 +64,7 @@ void CZRPLAYDlg::OnPlayEnd() {}
 void CZRPLAYDlg::OnPlayNext(int) {}
 void CZRPLAYDlg::OnPlayPosition(int) {}
 void CZRPLAYDlg::OnPlayLength(int) {}
-void CZRPLAYDlg::OnPlayLengthApply() {}
+void CZRPLAYDlg::OnPlayLengthApply() { OnGSensorLengthApply(); }
 
 // The card jobs answer these.
 void CZRPLAYDlg::OnJobStarted(intptr_t) {}
@@ -72,13 +72,5 @@ void CZRPLAYDlg::OnJobProgress(intptr_t) {}
 void CZRPLAYDlg::OnJobDone(intptr_t) {}
 void CZRPLAYDlg::OnRepairDone(intptr_t) {}
 void CZRPLAYDlg::OnSourceError(intptr_t) {}
-
-// The GPS panel, the map and the G-sensor window answer these.
-void CZRPLAYDlg::OnGpsData(const std::vector<uint8_t>&) {}
-void CZRPLAYDlg::OnGpsClear() {}
-void CZRPLAYDlg::OnGSensorInfo(const std::vector<uint8_t>&) {}
-void CZRPLAYDlg::OnGSensorData(const std::vector<uint8_t>&) {}
-void CZRPLAYDlg::OnGSensorClosed() {}
-void CZRPLAYDlg::OnMapClosed() {}
 
 }  // namespace app

@@ -170,9 +170,7 @@ void CZRPLAYDlg::OpenSideWindowsFromSettings()
         m_settings.ReadSettings(ui.m_bMapDef, ui.m_bGsensorDef);
         const SettingsValues& v = m_settings.Values();
         m_side.mapProvider = v.mapProvider;
-        m_side.gpsInfo = v.gpsInfo;
-        if (v.mapEnabled)
-            ShowMapWindow(5, m_side.gpsInfo);
+        CreateGpsWindows();
     }
     if (ui.m_bGsensorDef && m_settings.Values().gsensorEnabled)
         ShowGSensorWindow(5, 1);

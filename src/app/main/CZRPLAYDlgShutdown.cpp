@@ -40,8 +40,7 @@ void CZRPLAYDlg::OnDestroy()
 CZRPLAYDlg::~CZRPLAYDlg()
 {
     OnDestroy();
-    m_settings.WriteOnClose(m_side.map != nullptr, m_side.gsensor != nullptr);
-    delete m_side.map.data();
+    CloseGpsWindowsAtExit();
     delete m_side.gsensor.data();
 }
 

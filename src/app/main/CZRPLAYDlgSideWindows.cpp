@@ -1,9 +1,10 @@
-// Opening, closing, docking and floating the map and G-sensor windows. Their
-// content (the map page, the curves, the GPS panel they feed) is theirs; here
-// they are frames that the layout places.
+// Opening and closing the G-sensor window as a frame that the layout places.
+// Its content is its own; the map window, its docking and what both are fed
+// are in CZRPLAYDlgGps.cpp.
 #include "app/main/CZRPLAYDlg.h"
 
 #include "app/dialogs/UiMessage.h"
+#include "app/gsensor/CGSensor.h"
 
 namespace app {
 
@@ -39,27 +40,17 @@ void CZRPLAYDlg::CloseSideWindow(int which)
     m_layout.Reposition(true);
 }
 
-void CZRPLAYDlg::ShowMapWindow(int show, int /*mode*/)
-{
-    if (show != kShow) {
-        CloseSideWindow(kIdMapWindow);
-        return;
-    }
-    if (!m_side.map && m_parts.mapWindow)
-        OpenSideWindow(kIdMapWindow, m_parts.mapWindow(*this));
-}
-
 void CZRPLAYDlg::ShowGSensorWindow(int show, int /*mode*/)
 {
     if (show != kShow) {
         CloseSideWindow(kIdGSensorWindow);
         return;
     }
-    if (!m_side.gsensor && m_parts.gsensorWindow)
+    if (!m_side.gsensor && m_parts.gsensorWindow) {
         OpenSideWindow(kIdGSensorWindow, m_parts.gsensorWindow(*this));
+        FeedGSensorCopy();
+    }
 }
-
-void CZRPLAYDlg::OnMap() { ShowMapWindow(m_side.map ? 0 : kShow, m_side.map ? 0 : 1); }
 
 void CZRPLAYDlg::OnGSensor()
 {
@@ -68,16 +59,12 @@ void CZRPLAYDlg::OnGSensor()
         if (m_display.screenWidth < 1024 || m_display.screenHeight < 768)
             ShowUiMessage(kTextResolutionTooLow, platform::NoticeIcon::kInformation);
         ShowGSensorWindow(kShow, 1);
+        if (CGSensor* g = GSensor())
+            g->SetLayoutMode(m_layout.ViewSizeIndex());
     } else {
         ShowGSensorWindow(0, 1);
     }
     m_layout.LayoutExtras();
-}
-
-void CZRPLAYDlg::OnDockWindow(int which)
-{
-    if (which == kIdMapWindow || which == kIdGSensorWindow)
-        m_layout.ToggleDock(which);
 }
 
 }  // namespace app

@@ -313,6 +313,7 @@ void CZRPLAYDlg::FreeGSensorCopy()
 void CZRPLAYDlg::ResetToNoSource()
 {
     FreeGSensorCopy();
+    ClearGpsValues();
     ZR_CloseSource(m_slots.slot[0]);
     m_source.cardPassword.clear();
     m_load.status.clear();

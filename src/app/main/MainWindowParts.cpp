@@ -2,7 +2,9 @@
 
 #include "app/dialogs/CFormatDlg.h"
 #include "app/dialogs/CSourcegetDlg.h"
+#include "app/gsensor/CGSensor.h"
 #include "app/main/CZRPLAYDlg.h"
+#include "app/main/MapWindowControl.h"
 #include "app/views/CColorCStatic.h"
 
 namespace app {
@@ -30,16 +32,13 @@ bool RunToolbox(CZRPLAYDlg& owner)
     return dialog.CardChanged();
 }
 
-// An empty frame in the window's colour, where a side window's content goes.
-QWidget* EmptyFrame(CZRPLAYDlg& owner, int id, controls::COLORREF colour)
+QWidget* MakeGSensorWindow(CZRPLAYDlg& owner)
 {
-    auto* frame = new QWidget(&owner);
-    frame->setObjectName(id == kIdMapWindow ? QStringLiteral("map") : QStringLiteral("gsensor"));
-    QPalette p = frame->palette();
-    p.setColor(QPalette::Window, controls::ToQColor(colour));
-    frame->setPalette(p);
-    frame->setAutoFillBackground(true);
-    return frame;
+    const controls::COLORREF background = owner.Layout().Ui().m_crGsensorBk;
+    auto* window = new CGSensor(&owner, owner.WindowSink(), background);
+    window->setObjectName(QStringLiteral("gsensor"));
+    window->SetBkColor(background);
+    return window;
 }
 
 }  // namespace
@@ -51,10 +50,12 @@ MainWindowParts DefaultMainWindowParts()
     parts.toggleFullScreen = &ToggleViewFullScreen;
     parts.sourceDialog = &RunSourceDialog;
     parts.toolbox = &RunToolbox;
-    parts.mapWindow = [](CZRPLAYDlg& owner) { return EmptyFrame(owner, kIdMapWindow, controls::RGB(40, 44, 52)); };
-    parts.gsensorWindow = [](CZRPLAYDlg& owner) {
-        return EmptyFrame(owner, kIdGSensorWindow, owner.Layout().Ui().m_crGsensorBk);
+    parts.mapServices = [](CZRPLAYDlg& owner) {
+        MapWindowServices services;
+        services.factory = BrowserMapWindows(owner.MapWindowHost());
+        return services;
     };
+    parts.gsensorWindow = &MakeGSensorWindow;
     return parts;
 }
 

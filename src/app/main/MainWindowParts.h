@@ -10,6 +10,7 @@ class QWidget;
 namespace app {
 
 class CZRPLAYDlg;
+struct MapWindowServices;
 struct ControllerSlots;
 struct SourceSelection;
 
@@ -18,9 +19,11 @@ struct MainWindowParts {
     std::function<QWidget*(QWidget* parent, int id)> videoView;
     // The first view's double-click: full screen on the window's screen and back.
     std::function<void(QWidget* view, CZRPLAYDlg& owner)> toggleFullScreen;
-    // The map window (dialog 165) and the G-sensor window (dialog 183), made
-    // docked: children of the dialog without a frame.
-    std::function<QWidget*(CZRPLAYDlg& owner)> mapWindow;
+    // The map window (dialog 165): how it is made and how the network is
+    // probed; what is left empty is the browser window on the public
+    // services. The G-sensor window (dialog 183), made docked: a child of the
+    // dialog without a frame.
+    std::function<MapWindowServices(CZRPLAYDlg& owner)> mapServices;
     std::function<QWidget*(CZRPLAYDlg& owner)> gsensorWindow;
     // The source dialog (OPEN) run modally over the window's selection and
     // controller slots; QDialog::Accepted once it wrote a choice.
@@ -30,7 +33,7 @@ struct MainWindowParts {
 };
 
 // The video views the engine draws into, the real source dialog and toolbox,
-// and empty frames for the side windows.
+// and the real map and G-sensor windows.
 MainWindowParts DefaultMainWindowParts();
 
 }  // namespace app

@@ -1,0 +1,53 @@
+#pragma once
+// A map window without a browser for the main window's tests: it counts what
+// it is told, and its connectivity answers as the test says. The real page is
+// tested in its own WebEngine environment (tests/app/map).
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+#include "app/main/CZRPLAYDlg.h"
+#include "app/main/MapWindowControl.h"
+
+namespace app::test {
+
+struct MapStandIn {
+    bool network = true;
+    int made = 0;
+    int updates = 0;
+};
+
+class StandInMap final : public MapWindow {
+public:
+    StandInMap(QWidget* parent, int* updates) : m_widget(new QWidget(parent)), m_updates(updates)
+    {
+        m_widget->setObjectName(QStringLiteral("map"));
+    }
+    ~StandInMap() override { delete m_widget.data(); }
+    QWidget* Widget() override { return m_widget; }
+    void UpdateMapPosition(const _GpsValEntry&, int) override { ++*m_updates; }
+    void ResetMap() override {}
+
+private:
+    QPointer<QWidget> m_widget;
+    int* m_updates;
+};
+
+// The main window's map made by `map`.
+inline std::function<MapWindowServices(CZRPLAYDlg&)> StandInMapServices(MapStandIn& map)
+{
+    return [&map](CZRPLAYDlg&) {
+        MapWindowServices s;
+        s.factory = [&map](QWidget* parent, int, int, const MapWindowOptions&) -> std::unique_ptr<MapWindow> {
+            ++map.made;
+            return std::make_unique<StandInMap>(parent, &map.updates);
+        };
+        s.connectivity =
+            MapConnectivity([&map] { return map.network; },
+                            [&map](const QString&, uint16_t, std::chrono::milliseconds) { return map.network; });
+        return s;
+    };
+}
+
+}  // namespace app::test
