@@ -17,7 +17,7 @@ void CZRPLAYDlg::ConnectCommands()
     const std::pair<int, void (CZRPLAYDlg::*)()> fixed[] = {
         {kIdMinimize, &CZRPLAYDlg::OnBnClickedMinimize}, {kIdClose, &CZRPLAYDlg::OnBnClickedClose},
         {kIdOpen, &CZRPLAYDlg::OnBnClickedOpen},         {kIdPlay, &CZRPLAYDlg::OnBnClickedPlayPause},
-        {kIdToolbox, &CZRPLAYDlg::OnBnClickedToolbox},
+        {kIdToolbox, &CZRPLAYDlg::OnBnClickedToolbox},   {kIdSave, &CZRPLAYDlg::OnBnClickedSave},
     };
     for (const auto& [id, handler] : fixed)
         if (controls::CVxSkinButton* b = Button(id))
@@ -35,6 +35,10 @@ void CZRPLAYDlg::OnToolButton(int id)
     case kIdDockMap: OnDockWindow(kIdMapWindow); break;
     case kIdDockGSensor: OnDockGSensor(); break;
     case kIdDisplaySize: OnDisplaySize(); break;
+    case kIdDelete: OnDeleteButton(); break;
+    case kIdUnlock: OnUnlockButton(); break;
+    case kIdRepair: OnRepairButton(); break;
+    case kIdKml: OnKmlButton(); break;
     // The card jobs, channels, speed units, rotation and repeat act on the
     // engine's source and come with it.
     default: break;
@@ -45,9 +49,8 @@ void CZRPLAYDlg::OnBnClickedMinimize() { showMinimized(); }
 
 void CZRPLAYDlg::OnBnClickedClose() { accept(); }
 
-// The playback controls and the card jobs fill these.
+// The playback controls fill this.
 void CZRPLAYDlg::OnBnClickedPlayPause() {}
-void CZRPLAYDlg::OnBnClickedSave() {}
 
 void CZRPLAYDlg::SetMapProvider(int provider)
 {

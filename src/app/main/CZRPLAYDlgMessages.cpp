@@ -66,13 +66,6 @@ void CZRPLAYDlg::OnPlayPosition(int) {}
 void CZRPLAYDlg::OnPlayLength(int) {}
 void CZRPLAYDlg::OnPlayLengthApply() {}
 
-// The card jobs answer these.
-void CZRPLAYDlg::OnJobStarted(intptr_t) {}
-void CZRPLAYDlg::OnJobProgress(intptr_t) {}
-void CZRPLAYDlg::OnJobDone(intptr_t) {}
-void CZRPLAYDlg::OnRepairDone(intptr_t) {}
-void CZRPLAYDlg::OnSourceError(intptr_t) {}
-
 // The GPS panel, the map and the G-sensor window answer these.
 void CZRPLAYDlg::OnGpsData(const std::vector<uint8_t>&) {}
 void CZRPLAYDlg::OnGpsClear() {}
