@@ -86,16 +86,21 @@ zrcam::RecordingPlan Plan(ZrTime time, uint8_t group)
 }
 
 // Four recordings: two of one trip end to end, a locked one right after them
-// (a group of its own), and one of another trip.
+// (a group of its own), and one of another trip, which `damagedLast` leaves
+// with a header that counts no frames.
 class Card {
 public:
-    Card() : card(Options())
+    explicit Card(bool damagedLast = false) : card(Options())
     {
         EXPECT_TRUE(card.Ready()) << card.Why();
         Write(1, Plan({24, 5, 17, 8, 30, 0}, 1));
         Write(2, Plan({24, 5, 17, 8, 30, 1}, 1));
         Write(3, Plan({24, 5, 17, 8, 30, 2}, 1));
         Write(4, Plan({24, 5, 17, 9, 0, 0}, 2));
+        if (damagedLast) {
+            const uint8_t zero[4] = {};
+            card.Patch(zrfs::SlotStart(card.Volume(), 4) + 48, zero, 4);  // the header's frame count
+        }
     }
     testsupport::ImageSnapshot Snap() const { return testsupport::ImageSnapshot::Take(card.ImagePath()); }
     testsupport::ByteRange Header(int slot) const
@@ -296,6 +301,26 @@ TEST_F(MainWindowJobs, ALockedTickedGroupAsksTheProtectionQuestionAndStaysWhenDe
     EXPECT_FALSE(w.AnyTicked());
     EXPECT_EQ(w.List().GetItemText(1, 0).toStdString(), "002 -Locked");
     EXPECT_TRUE(testsupport::DifferingRanges(before, card.Snap()).empty());
+}
+
+TEST_F(MainWindowJobs, RepairTakesOnlyTheTickedDamagedGroupAndTheReloadShowsItWhole)
+{
+    Card card(true);
+    Window w;
+    CZRPLAYDlg& d = *w.dialog;
+    ASSERT_EQ(d.LastClipIndex(), 3);
+    ASSERT_EQ(w.List().GetItemText(2, 0).toStdString(), "003 -Damaged");
+    w.Tick({1, 2});
+    w.Click(kIdRepair);
+    EXPECT_EQ(w.folderQuestions, 0) << "a repair writes on the card only";
+    EXPECT_EQ(w.WaitForJob(), 100);
+    w.ExpectUsable();
+    EXPECT_EQ(notices, std::vector<std::string>{LoadUiString(336)});
+    ASSERT_EQ(d.LastClipIndex(), 3);
+    EXPECT_EQ(w.List().GetItemText(2, 0).toStdString(), "003");
+    EXPECT_EQ(w.List().GetItemText(1, 0).toStdString(), "002 -Locked") << "the intact group was left alone";
+    EXPECT_EQ(int(d.Clips().Clip(3).noFrames), 0);
+    EXPECT_FALSE(w.AnyTicked());
 }
 
 TEST_F(MainWindowJobs, AJobThatFailsSaysSoAndLeavesTheWindowUsableAndTheCardAsItWas)
