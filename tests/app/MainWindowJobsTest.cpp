@@ -12,6 +12,9 @@
 #include "support/PrivateStateHome.h"
 #include "support/TestCard.h"
 
+#include "app/dialogs/CBackUpDlg.h"
+#include "app/dialogs/scaler/ControlId.h"
+#include "app/dialogs/templates/DialogIds.h"
 #include "app/main/CZRPLAYDlg.h"
 #include "controls/CColorListCtrl.h"
 #include "controls/CVxSkinButton.h"
@@ -259,6 +262,34 @@ TEST_F(MainWindowJobs, SaveExportsTheTickedGroupsAsAviFilesAndRefusesASecondJobM
     EXPECT_EQ(Frames(last[0]), 5);
     EXPECT_TRUE(ExportFiles(w.folder, "G2024-05-17-08-30-02").empty()) << "the unticked group stays out";
     EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(MainWindowJobs, SaveWithNothingTickedExportsTheBackupDialogsChoice)
+{
+    Card card;
+    Window w;
+    CZRPLAYDlg& d = *w.dialog;
+    ASSERT_EQ(d.LastClipIndex(), 3);
+    w.folder = FreshFolder("dialog");
+    int dialogs = 0;
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        auto* dialog = dynamic_cast<CBackUpDlg*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        ++dialogs;
+        FindControl<controls::CColorListCtrl>(*dialog, backup_id::kClipList)->SetCheck(1, true);
+        QTest::mouseClick(FindControl<QPushButton>(*dialog, backup_id::kSaveFile), Qt::LeftButton);
+    });
+    chooser.start(20);
+    w.Click(kIdSave);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(w.WaitForJob(), 100);
+    w.ExpectUsable();
+    const std::vector<std::string> files = ExportFiles(w.folder, "F2024-05-17-08-30-01");
+    ASSERT_EQ(files.size(), 1u) << "the second recording of the selected group";
+    EXPECT_EQ(Frames(files[0]), 5);
+    EXPECT_EQ(fs::directory_iterator(w.folder)->path(), files[0]) << "the only file";
 }
 
 TEST_F(MainWindowJobs, DeleteOfATickedGroupReloadsTheListsAndTouchesNothingElse)
