@@ -323,7 +323,6 @@ private:
     void UntickAllGroups();
     void StartGroupJobs(JobKind kind);
     bool RunJob(JobKind kind, JobRecords& records, int32_t value, double step);
-    void ShowLockedGroupsUnlocked(const std::vector<int>& groups);
     void EndJob();
     bool ReloadAfterJob(bool wasDelete);
 

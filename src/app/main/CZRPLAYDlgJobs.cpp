@@ -29,7 +29,6 @@ constexpr uint32_t kTextSureDelete = 351;    // "Sure to delete it ?"
 constexpr uint32_t kTextSureUnlock = 352;    // "Sure to unlock it ?"
 constexpr uint32_t kTextProtected = 354;     // "The protection of this group want to delete it ?"
 constexpr uint32_t kTextSelectFolder = 326;  // the output name does not fit
-constexpr uint32_t kTextLocked = 174;        // " -Locked"
 constexpr uint32_t kTextDamaged = 175;       // " -Damaged"
 constexpr intptr_t kCodeJobFailed = -9;
 constexpr intptr_t kCodeInitFailed = -10;
@@ -230,26 +229,9 @@ void CZRPLAYDlg::StartGroupJobs(JobKind kind)
     }
     const double step = ProgressStep(kind, records.block.Records(), records.count, records.totalSeconds);
     const int32_t value = kind == JobKind::kExport || kind == JobKind::kKml ? 3 : 0;
-    if (RunJob(kind, records, value, step) && (kind == JobKind::kDelete || kind == JobKind::kUnlock))
-        ShowLockedGroupsUnlocked(groups);
+    // The rows keep their lock marks until the reload shows what the job did.
+    RunJob(kind, records, value, step);
     UntickAllGroups();
-}
-
-// A delete or unlock under way: the groups' rows no longer show the lock. Only
-// once the worker took the job, so that a refused job shows nothing it did not do.
-void CZRPLAYDlg::ShowLockedGroupsUnlocked(const std::vector<int>& groups)
-{
-    controls::CColorListCtrl* list = m_controls.groupList;
-    const QString locked = QString::fromStdString(LoadUiString(kTextLocked));
-    for (int g : groups) {
-        if (!list || g >= list->GetItemCount() || locked.isEmpty())
-            continue;
-        QString text = list->GetItemText(g, 0);
-        if (text.endsWith(locked)) {
-            text.chop(locked.size());
-            list->SetItemText(g, 0, text);
-        }
-    }
 }
 
 // ---- a job's life ------------------------------------------------------------------
