@@ -385,4 +385,22 @@ TEST_F(MainWindowJobs, AJobThatFailsSaysSoAndLeavesTheWindowUsableAndTheCardAsIt
     EXPECT_EQ(ExportFiles(w.folder, "G2024-05-17-09-00-00").size(), 1u);
 }
 
+TEST_F(MainWindowJobs, ACardPulledOutAsAnExportStartsLeavesNoJobBehind)
+{
+    Card card;
+    Window w;
+    CZRPLAYDlg& d = *w.dialog;
+    ASSERT_EQ(d.LastClipIndex(), 3);
+    w.folder = FreshFolder("pulled");
+    fs::rename(card.card.ImagePath(), card.card.ImagePath() + ".gone");
+    w.Tick({0});
+    w.Click(kIdSave);
+    EXPECT_TRUE(ServeUntil([&] { return d.LastClipIndex() == -1 && !d.JobBusy(); })) << "the watchdog notices";
+    EXPECT_TRUE(d.Control(kIdOpen)->isEnabled());
+    EXPECT_FALSE(d.Control(kIdPlay)->isEnabled());
+    EXPECT_FALSE(d.Control(kIdSave)->isEnabled());
+    EXPECT_FALSE(d.Control(kIdProgress)->isVisible());
+    fs::rename(card.card.ImagePath() + ".gone", card.card.ImagePath());
+}
+
 }  // namespace

@@ -323,6 +323,7 @@ private:
     void UntickAllGroups();
     void StartGroupJobs(JobKind kind);
     bool RunJob(JobKind kind, JobRecords& records, int32_t value, double step);
+    void ForgetJob();
     void EndJob();
     bool ReloadAfterJob(bool wasDelete);
 

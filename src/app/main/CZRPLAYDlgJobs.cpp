@@ -65,6 +65,8 @@ void CZRPLAYDlg::ClearBackupModes() { m_run.deleteMode = m_run.unlockMode = m_ru
 
 bool CZRPLAYDlg::StartBackupJob(BackupJob job)
 {
+    if (JobBusy())
+        return false;
     if (job.kind == JobKind::kDelete)
         m_run.clickedRecording = job.clickedRecording;
     if (job.kind == JobKind::kRepair)
@@ -264,19 +266,14 @@ bool CZRPLAYDlg::RunJob(JobKind kind, JobRecords& records, int32_t value, double
     if (StartCardJob(kind, records.block.Records(), records.count, value))
         return true;
     OnSourceError(kCodeJobFailed);
-    m_run.deleteMode = m_run.unlockMode = m_run.kmlMode = m_run.repairStarted = false;
     return false;
 }
 
-// The window back as a loaded source shows it, with no job.
-void CZRPLAYDlg::EndJob()
+// No job any more. The modes go too, so that a failed delete does not make the
+// next SAVE a delete.
+void CZRPLAYDlg::ForgetJob()
 {
-    SetUiState(3, 0);
-    for (int id : {kIdOpen, kIdToolbox})
-        if (QWidget* c = Control(id))
-            c->setEnabled(true);
-    m_controls.groupList->setEnabled(true);
-    m_controls.grid->setEnabled(true);
+    m_run.deleteMode = m_run.unlockMode = m_run.kmlMode = m_run.repairStarted = false;
     if (m_controls.progress) {
         m_controls.progress->hide();
         m_controls.progress->SetPos(0);
@@ -284,6 +281,21 @@ void CZRPLAYDlg::EndJob()
     m_run.progress = 0;
     m_run.step = 0;
     m_jobs.busy = 0;
+}
+
+// The window back as a loaded source shows it, with no job; with the source
+// gone meanwhile (a card pulled out) only the job is forgotten.
+void CZRPLAYDlg::EndJob()
+{
+    ForgetJob();
+    if (m_load.status.empty())
+        return;
+    SetUiState(3, 0);
+    for (int id : {kIdOpen, kIdToolbox})
+        if (QWidget* c = Control(id))
+            c->setEnabled(true);
+    m_controls.groupList->setEnabled(true);
+    m_controls.grid->setEnabled(true);
     update();
 }
 
@@ -304,19 +316,22 @@ void CZRPLAYDlg::OnJobProgress(intptr_t)
 
 void CZRPLAYDlg::OnJobDone(intptr_t)
 {
-    // A card pulled out meanwhile has closed the source: nothing is left to show.
-    if (!JobBusy() || m_load.status.empty())
+    if (!JobBusy())
         return;
+    // A card pulled out meanwhile has closed the source: nothing is left to show.
+    if (m_load.status.empty()) {
+        ForgetJob();
+        return;
+    }
+    const bool kml = m_run.kmlMode;
+    const bool wasDelete = m_run.deleteMode;
+    const bool reload = m_run.deleteMode || m_run.unlockMode || m_run.repairStarted;
     ZR_CloseSource(m_slots.slot[0]);
     EndJob();
-    if (m_run.kmlMode && (m_source.kind == 'F' || m_source.kind == 'L'))
+    if (kml && (m_source.kind == 'F' || m_source.kind == 'L'))
         for (int id : {kIdSave, kIdDelete, kIdUnlock, kIdRepair})
             if (QWidget* c = Control(id))
                 c->setEnabled(false);
-    m_run.kmlMode = false;
-    const bool wasDelete = m_run.deleteMode;
-    const bool reload = m_run.deleteMode || m_run.unlockMode || m_run.repairStarted;
-    m_run.deleteMode = m_run.unlockMode = m_run.repairStarted = false;
     if (reload && !ReloadAfterJob(wasDelete))
         return;
     ShowChannelButtonsFor(std::max(m_nav.currentClip - 1, 0));
