@@ -5,6 +5,7 @@
 // button states, display size, side windows, sources, lists, engine messages,
 // shut-down).
 
+#include "app/dialogs/BackupHost.h"
 #include "app/dialogs/SourceSelection.h"
 #include "app/dialogs/ToolboxHost.h"
 #include "app/layout/CObjLayout.h"
@@ -53,7 +54,7 @@ class GpsPanel;
 class MapHost;
 class MapWindowControl;
 
-class CZRPLAYDlg : public controls::CVxSkinDialog, public VideoViewOwner, public ToolboxHost {
+class CZRPLAYDlg : public controls::CVxSkinDialog, public VideoViewOwner, public ToolboxHost, public BackupHost {
 public:
     explicit CZRPLAYDlg(MainWindowParts parts = DefaultMainWindowParts(), QWidget* parent = nullptr);
     ~CZRPLAYDlg() override;
@@ -150,6 +151,17 @@ public:
     void OnBnClickedSave() override;
 
     static constexpr int kSysCommandAbout = 0x10;
+
+    // What the backup dialog reaches; Clips() and SelectedGroup() serve it too.
+    JobKind BackupMode() const override;
+    std::string BackupFolder() const override;
+    int ClickedRecording() const override { return m_run.clickedRecording; }
+    bool StartBackupJob(BackupJob job) override;
+    void ClearBackupModes() override;
+    // A card job runs: every other job is refused until its end message.
+    bool JobBusy() const { return m_jobs.busy != 0; }
+    // The percent the running or the last job's progress reached.
+    int JobProgress() const;
 
     // The state a source leaves, for the tests and the side windows.
     const SourceSelection& Source() const { return m_source; }
@@ -277,6 +289,19 @@ private:
         GpsWindows();
         ~GpsWindows();
     };
+    // The running card job and the modes that choose the backup dialog's job.
+    struct JobRun {
+        JobKind kind = JobKind::kExport;
+        bool deleteMode = false;
+        bool unlockMode = false;
+        bool kmlMode = false;
+        bool repairStarted = false;
+        double step = 0;      // what one progress message adds, a fraction of the whole
+        double progress = 0;  // percent
+        int reached = 0;      // the percent the running or last job's progress reached
+        int clickedRecording = 0;
+        std::string outputName;
+    };
 
     // Set-up steps.
     void BuildFromTemplate();
@@ -321,6 +346,22 @@ private:
     void FeedGSensorCopy();
     void ClearGpsValues();
     void CloseGpsWindowsAtExit();
+    // Card jobs: export, KML, delete, unlock and repair.
+    void OnDeleteButton();
+    void OnUnlockButton();
+    void OnRepairButton();
+    void OnKmlButton();
+    void SaveOrKml(bool kml);
+    bool ChooseBackupFolder(int notPlayingBefore);
+    void RunBackupDialog();
+    void PauseIfPlaying();
+    std::vector<int> TickedGroups(bool keepDamaged, bool keepIntact);
+    void UntickAllGroups();
+    void StartGroupJobs(JobKind kind);
+    bool RunJob(JobKind kind, JobRecords& records, int32_t value, double step);
+    void ForgetJob();
+    void EndJob();
+    bool ReloadAfterJob(bool wasDelete);
 
     MainWindowParts m_parts;
     AppSettings m_settings;
@@ -340,6 +381,7 @@ private:
     Jobs m_jobs;
     GSensorCopy m_gsensorCopy;
     GpsWindows m_gps;
+    JobRun m_run;
 };
 
 }  // namespace app

@@ -17,7 +17,7 @@ void CZRPLAYDlg::ConnectCommands()
     const std::pair<int, void (CZRPLAYDlg::*)()> fixed[] = {
         {kIdMinimize, &CZRPLAYDlg::OnBnClickedMinimize}, {kIdClose, &CZRPLAYDlg::OnBnClickedClose},
         {kIdOpen, &CZRPLAYDlg::OnBnClickedOpen},         {kIdPlay, &CZRPLAYDlg::OnBnClickedPlayPause},
-        {kIdToolbox, &CZRPLAYDlg::OnBnClickedToolbox},
+        {kIdToolbox, &CZRPLAYDlg::OnBnClickedToolbox},   {kIdSave, &CZRPLAYDlg::OnBnClickedSave},
     };
     for (const auto& [id, handler] : fixed)
         if (controls::CVxSkinButton* b = Button(id))
@@ -37,8 +37,12 @@ void CZRPLAYDlg::OnToolButton(int id)
     case kIdDisplaySize: OnDisplaySize(); break;
     case kIdMph: OnSpeedMph(); break;
     case kIdKmh: OnSpeedKmh(); break;
-    // The card jobs, channels, rotation and repeat act on the engine's
-    // source and come with it.
+    case kIdDelete: OnDeleteButton(); break;
+    case kIdUnlock: OnUnlockButton(); break;
+    case kIdRepair: OnRepairButton(); break;
+    case kIdKml: OnKmlButton(); break;
+    // The channels, rotation and repeat act on the player and come with the
+    // playback controls.
     default: break;
     }
 }
@@ -47,9 +51,8 @@ void CZRPLAYDlg::OnBnClickedMinimize() { showMinimized(); }
 
 void CZRPLAYDlg::OnBnClickedClose() { accept(); }
 
-// The playback controls and the card jobs fill these.
+// The playback controls fill this.
 void CZRPLAYDlg::OnBnClickedPlayPause() {}
-void CZRPLAYDlg::OnBnClickedSave() {}
 
 VideoMenuState CZRPLAYDlg::VideoMenuStateNow() const
 {

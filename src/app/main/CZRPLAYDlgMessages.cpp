@@ -66,11 +66,4 @@ void CZRPLAYDlg::OnPlayPosition(int) {}
 void CZRPLAYDlg::OnPlayLength(int) {}
 void CZRPLAYDlg::OnPlayLengthApply() { OnGSensorLengthApply(); }
 
-// The card jobs answer these.
-void CZRPLAYDlg::OnJobStarted(intptr_t) {}
-void CZRPLAYDlg::OnJobProgress(intptr_t) {}
-void CZRPLAYDlg::OnJobDone(intptr_t) {}
-void CZRPLAYDlg::OnRepairDone(intptr_t) {}
-void CZRPLAYDlg::OnSourceError(intptr_t) {}
-
 }  // namespace app

@@ -1,0 +1,406 @@
+// The main window's card jobs over the real engine on a zrcam card, driven by
+// its buttons: ticked groups exported through SAVE (ffprobe reads the AVI files
+// back), ticked groups deleted with the lists reloaded and the card unchanged
+// elsewhere, the protection question before a locked group goes, and a job
+// that fails leaving the window usable and the card as it was.
+// The card's headers come before Qt's, whose "slots" keyword would hit a
+// member of that name.
+#include "RecordingSlot.h"
+#include "RecordingWriter.h"
+#include "support/Ffprobe.h"
+#include "support/ImageDiff.h"
+#include "support/PrivateStateHome.h"
+#include "support/TestCard.h"
+
+#include "app/dialogs/CBackUpDlg.h"
+#include "app/dialogs/scaler/ControlId.h"
+#include "app/dialogs/templates/DialogIds.h"
+#include "app/main/CZRPLAYDlg.h"
+#include "controls/CColorListCtrl.h"
+#include "controls/CVxSkinButton.h"
+#include "platform/OwnerMessages.h"
+#include "platform/UserNotice.h"
+#include "platform/qt/OwnerMessageEvent.h"
+#include "platform/qt/QtOsdCanvas.h"
+#include "playback/ZR.h"
+#include "strings/UiLanguage.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+
+using namespace app;
+namespace fs = std::filesystem;
+
+namespace {
+
+template <typename Done>
+bool ServeUntil(Done done, int ms = 20000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+// Answers the OK/Cancel questions as they come, in order, and keeps their texts.
+class QuestionAnswerer {
+public:
+    explicit QuestionAnswerer(std::deque<bool> answers) : m_answers(std::move(answers))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            asked.push_back(box->text().toStdString());
+            const bool ok = !m_answers.empty() && m_answers.front();
+            if (!m_answers.empty())
+                m_answers.pop_front();
+            box->button(ok ? QMessageBox::Ok : QMessageBox::Cancel)->click();
+        });
+        m_timer.start(20);
+    }
+    std::vector<std::string> asked;
+
+private:
+    std::deque<bool> m_answers;
+    QTimer m_timer;
+};
+
+zrcam::RecordingPlan Plan(ZrTime time, uint8_t group)
+{
+    zrcam::RecordingPlan plan;
+    plan.width = 640;
+    plan.height = 480;
+    plan.seconds = 1;
+    plan.fps = 5;
+    plan.time = time;
+    plan.group = group;
+    return plan;
+}
+
+// Four recordings: two of one trip end to end, a locked one right after them
+// (a group of its own), and one of another trip, which `damagedLast` leaves
+// with a header that counts no frames.
+class Card {
+public:
+    explicit Card(bool damagedLast = false) : card(Options())
+    {
+        EXPECT_TRUE(card.Ready()) << card.Why();
+        Write(1, Plan({24, 5, 17, 8, 30, 0}, 1));
+        Write(2, Plan({24, 5, 17, 8, 30, 1}, 1));
+        Write(3, Plan({24, 5, 17, 8, 30, 2}, 1));
+        Write(4, Plan({24, 5, 17, 9, 0, 0}, 2));
+        if (damagedLast) {
+            const uint8_t zero[4] = {};
+            card.Patch(zrfs::SlotStart(card.Volume(), 4) + 48, zero, 4);  // the header's frame count
+        }
+    }
+    testsupport::ImageSnapshot Snap() const { return testsupport::ImageSnapshot::Take(card.ImagePath()); }
+    testsupport::ByteRange Header(int slot) const
+    {
+        const int64_t at = zrfs::SlotStart(card.Volume(), slot);
+        return {at, at + zrfs::kSectorSize};
+    }
+
+    testsupport::TestCard card;
+
+private:
+    static zrcam::CardImageOptions Options()
+    {
+        zrcam::CardImageOptions o;
+        o.bytes = 3ull << 30;
+        o.lockFlags[2] = 0x08;  // slot 3
+        return o;
+    }
+    void Write(int slot, const zrcam::RecordingPlan& plan)
+    {
+        const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(plan);
+        ASSERT_TRUE(layout.error.empty()) << layout.error;
+        ASSERT_EQ(zrcam::WriteRecording(card.ImagePath(), zrfs::SlotStart(card.Volume(), slot), layout), 0);
+    }
+};
+
+// The main window on a large offscreen screen that found the card at start-up;
+// the folder question answers `folder`.
+class Window {
+public:
+    Window()
+    {
+        SetUiLanguage(1033);
+        const QRect screen(0, 0, 1920, 1080);
+        controls::CVxSkinDialog::SetScreenSizeSource([screen] { return screen.size(); });
+        dialog = std::make_unique<CZRPLAYDlg>();
+        dialog->Layout().SetScreen(screen);
+        dialog->OnInitDialog();
+        dialog->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        SettingsPrompts prompts;
+        prompts.notice = [](const std::string& text, const std::string& caption, platform::NoticeIcon icon) {
+            platform::ShowNotice(text, caption, icon);
+        };
+        prompts.chooseFolder = [this](const std::string&, const std::string&) -> std::optional<std::string> {
+            ++folderQuestions;
+            return folder;
+        };
+        dialog->Settings() = AppSettings(dialog->Settings().File(), prompts);
+    }
+    ~Window()
+    {
+        dialog.reset();
+        controls::CVxSkinDialog::SetScreenSizeSource({});
+    }
+    controls::CColorListCtrl& List() const
+    {
+        return *static_cast<controls::CColorListCtrl*>(dialog->Control(kIdGroupList));
+    }
+    void Click(int id) const { QTest::mouseClick(dialog->Button(id), Qt::LeftButton); }
+    void Tick(std::initializer_list<int> rows) const
+    {
+        for (int r : rows)
+            List().SetCheck(r, true);
+    }
+    bool AnyTicked() const
+    {
+        for (int r = 0; r < List().GetItemCount(); ++r)
+            if (List().GetCheck(r))
+                return true;
+        return false;
+    }
+    // Serves the job to its end; the progress it reached.
+    int WaitForJob() const
+    {
+        EXPECT_TRUE(ServeUntil([&] { return !dialog->JobBusy(); }));
+        return dialog->JobProgress();
+    }
+    void ExpectUsable() const
+    {
+        EXPECT_FALSE(dialog->JobBusy());
+        EXPECT_NE(dialog->UiState(), 7);
+        for (int id : {kIdSave, kIdOpen, kIdToolbox, kIdGroupList, kIdGrid})
+            EXPECT_TRUE(dialog->Control(id)->isEnabled()) << id;
+        EXPECT_FALSE(dialog->Control(kIdProgress)->isVisible());
+    }
+
+    std::unique_ptr<CZRPLAYDlg> dialog;
+    std::string folder;
+    int folderQuestions = 0;
+};
+
+std::string FreshFolder(const std::string& name)
+{
+    const fs::path dir = fs::path(testing::TempDir()) / ("mainwindow-jobs-" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir.string() + "/";
+}
+
+// The AVI files an export wrote for `stamp`, by name.
+std::vector<std::string> ExportFiles(const std::string& folder, const std::string& stamp)
+{
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string().rfind(stamp, 0) == 0 && e.path().extension() == ".avi")
+            files.push_back(e.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+int Frames(const std::string& avi) { return std::atoi(zrtest::ProbeStream(avi, 0, "nb_frames").c_str()); }
+
+class MainWindowJobs : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        zrtest::PrivateStateHome();
+        platform::QtOsdCanvas::Install();
+        platform::SetNoticeHandler(
+            [this](const std::string& text, const std::string&, platform::NoticeIcon) { notices.push_back(text); });
+    }
+    void TearDown() override { platform::SetNoticeHandler({}); }
+    std::vector<std::string> notices;
+};
+
+TEST_F(MainWindowJobs, SaveExportsTheTickedGroupsAsAviFilesAndRefusesASecondJobMeanwhile)
+{
+    Card card;
+    Window w;
+    CZRPLAYDlg& d = *w.dialog;
+    ASSERT_EQ(d.LastClipIndex(), 3);
+    ASSERT_EQ(w.List().GetItemCount(), 3);
+    w.folder = FreshFolder("save");
+    w.Tick({0, 2});
+    w.Click(kIdSave);
+    EXPECT_EQ(w.folderQuestions, 1);
+    ASSERT_TRUE(d.JobBusy());
+    EXPECT_EQ(d.UiState(), 7);
+    EXPECT_FALSE(w.AnyTicked()) << "the ticks are taken over by the job";
+    EXPECT_FALSE(d.Control(kIdSave)->isEnabled());
+    // Pressed anyway (the button is off): no second folder question, no second job.
+    d.OnBnClickedSave();
+    d.OnToolButton(kIdKml);
+    EXPECT_EQ(w.folderQuestions, 1);
+
+    EXPECT_EQ(w.WaitForJob(), 100) << "the progress reaches the end";
+    w.ExpectUsable();
+    EXPECT_EQ(w.List().GetItemCount(), 3) << "an export leaves the lists";
+    const std::vector<std::string> first = ExportFiles(w.folder, "G2024-05-17-08-30-00");
+    const std::vector<std::string> last = ExportFiles(w.folder, "G2024-05-17-09-00-00");
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_EQ(zrtest::ProbeStream(first[0], 0, "codec_name"), "mjpeg");
+    EXPECT_EQ(Frames(first[0]), 10) << "two recordings of five frames";
+    EXPECT_EQ(Frames(last[0]), 5);
+    EXPECT_TRUE(ExportFiles(w.folder, "G2024-05-17-08-30-02").empty()) << "the unticked group stays out";
+    EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(MainWindowJobs, SaveWithNothingTickedExportsTheBackupDialogsChoice)
+{
+    Card card;
+    Window w;
+    CZRPLAYDlg& d = *w.dialog;
+    ASSERT_EQ(d.LastClipIndex(), 3);
+    w.folder = FreshFolder("dialog");
+    int dialogs = 0;
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        auto* dialog = dynamic_cast<CBackUpDlg*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        ++dialogs;
+        FindControl<controls::CColorListCtrl>(*dialog, backup_id::kClipList)->SetCheck(1, true);
+        QTest::mouseClick(FindControl<QPushButton>(*dialog, backup_id::kSaveFile), Qt::LeftButton);
+    });
+    chooser.start(20);
+    w.Click(kIdSave);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(w.WaitForJob(), 100);
+    w.ExpectUsable();
+    const std::vector<std::string> files = ExportFiles(w.folder, "F2024-05-17-08-30-01");
+    ASSERT_EQ(files.size(), 1u) << "the second recording of the selected group";
+    EXPECT_EQ(Frames(files[0]), 5);
+    EXPECT_EQ(fs::directory_iterator(w.folder)->path(), files[0]) << "the only file";
+}
+
+TEST_F(MainWindowJobs, DeleteOfATickedGroupReloadsTheListsAndTouchesNothingElse)
+{
+    Card card;
+    Window w;
+    CZRPLAYDlg& d = *w.dialog;
+    ASSERT_EQ(d.LastClipIndex(), 3);
+    const testsupport::ImageSnapshot before = card.Snap();
+    w.Tick({2});
+    {
+        QuestionAnswerer answers({true});
+        w.Click(kIdDelete);
+        EXPECT_EQ(answers.asked, std::vector<std::string>{LoadUiString(351)});
+    }
+    w.WaitForJob();
+    w.ExpectUsable();
+    ASSERT_EQ(d.LastClipIndex(), 2) << "the lists show the card without it";
+    EXPECT_EQ(w.List().GetItemCount(), 2);
+    EXPECT_TRUE(ZR_IsOpen(d.Player()));
+    const auto diff = testsupport::DifferingRanges(before, card.Snap());
+    EXPECT_FALSE(diff.empty());
+    const auto outside = testsupport::Outside(diff, {card.Header(4)});
+    EXPECT_TRUE(outside.empty()) << testsupport::Describe(outside);
+    EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(MainWindowJobs, ALockedTickedGroupAsksTheProtectionQuestionAndStaysWhenDeclined)
+{
+    Card card;
+    Window w;
+    CZRPLAYDlg& d = *w.dialog;
+    ASSERT_EQ(d.LastClipIndex(), 3);
+    const testsupport::ImageSnapshot before = card.Snap();
+    w.Tick({1});
+    QuestionAnswerer answers({true, false});
+    w.Click(kIdDelete);
+    EXPECT_EQ(answers.asked, (std::vector<std::string>{LoadUiString(351), LoadUiString(354)}));
+    EXPECT_FALSE(d.JobBusy());
+    EXPECT_FALSE(w.AnyTicked());
+    EXPECT_EQ(w.List().GetItemText(1, 0).toStdString(), "002 -Locked");
+    EXPECT_TRUE(testsupport::DifferingRanges(before, card.Snap()).empty());
+}
+
+TEST_F(MainWindowJobs, RepairTakesOnlyTheTickedDamagedGroupAndTheReloadShowsItWhole)
+{
+    Card card(true);
+    Window w;
+    CZRPLAYDlg& d = *w.dialog;
+    ASSERT_EQ(d.LastClipIndex(), 3);
+    ASSERT_EQ(w.List().GetItemText(2, 0).toStdString(), "003 -Damaged");
+    w.Tick({1, 2});
+    w.Click(kIdRepair);
+    EXPECT_EQ(w.folderQuestions, 0) << "a repair writes on the card only";
+    EXPECT_EQ(w.WaitForJob(), 100);
+    w.ExpectUsable();
+    EXPECT_EQ(notices, std::vector<std::string>{LoadUiString(336)});
+    ASSERT_EQ(d.LastClipIndex(), 3);
+    EXPECT_EQ(w.List().GetItemText(2, 0).toStdString(), "003");
+    EXPECT_EQ(w.List().GetItemText(1, 0).toStdString(), "002 -Locked") << "the intact group was left alone";
+    EXPECT_EQ(int(d.Clips().Clip(3).noFrames), 0);
+    EXPECT_FALSE(w.AnyTicked());
+}
+
+TEST_F(MainWindowJobs, AJobThatFailsSaysSoAndLeavesTheWindowUsableAndTheCardAsItWas)
+{
+    Card card;
+    Window w;
+    CZRPLAYDlg& d = *w.dialog;
+    ASSERT_EQ(d.LastClipIndex(), 3);
+    const testsupport::ImageSnapshot before = card.Snap();
+    w.folder = "/proc/";  // a folder nobody can write into, not even root
+    w.Tick({0});
+    w.Click(kIdSave);
+    w.WaitForJob();
+    ASSERT_FALSE(notices.empty());
+    EXPECT_EQ(notices.back(), LoadUiString(328));
+    w.ExpectUsable();
+    EXPECT_EQ(w.List().GetItemCount(), 3);
+    EXPECT_TRUE(testsupport::DifferingRanges(before, card.Snap()).empty());
+
+    // A late end message with no job running changes nothing.
+    QCoreApplication::postEvent(&d, new platform::OwnerMessageEvent(platform::OwnerEvent{WM_JOB_DONE, 0, 0, {}}));
+    QApplication::processEvents();
+    w.ExpectUsable();
+    EXPECT_EQ(d.LastClipIndex(), 3);
+
+    // And the next job runs.
+    w.folder = FreshFolder("after-failure");
+    w.Tick({2});
+    w.Click(kIdSave);
+    w.WaitForJob();
+    EXPECT_EQ(ExportFiles(w.folder, "G2024-05-17-09-00-00").size(), 1u);
+}
+
+TEST_F(MainWindowJobs, ACardPulledOutAsAnExportStartsLeavesNoJobBehind)
+{
+    Card card;
+    Window w;
+    CZRPLAYDlg& d = *w.dialog;
+    ASSERT_EQ(d.LastClipIndex(), 3);
+    w.folder = FreshFolder("pulled");
+    fs::rename(card.card.ImagePath(), card.card.ImagePath() + ".gone");
+    w.Tick({0});
+    w.Click(kIdSave);
+    EXPECT_TRUE(ServeUntil([&] { return d.LastClipIndex() == -1 && !d.JobBusy(); })) << "the watchdog notices";
+    EXPECT_TRUE(d.Control(kIdOpen)->isEnabled());
+    EXPECT_FALSE(d.Control(kIdPlay)->isEnabled());
+    EXPECT_FALSE(d.Control(kIdSave)->isEnabled());
+    EXPECT_FALSE(d.Control(kIdProgress)->isVisible());
+    fs::rename(card.card.ImagePath() + ".gone", card.card.ImagePath());
+}
+
+}  // namespace
