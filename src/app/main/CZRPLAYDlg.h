@@ -71,6 +71,9 @@ public:
     void OnBnClickedMinimize();
     void OnBnClickedClose();
     void OnBnClickedPlayPause();
+    void OnBnClickedStop();
+    void OnBnClickedFast();
+    void OnBnClickedSlow();
     void OnBnClickedOpen();
     void OnBnClickedToolbox();
 
@@ -160,6 +163,7 @@ public:
     QWidget* Control(int id) const;
     controls::CVxSkinButton* Button(int id) const;
     int NotPlaying() const { return m_playback.notPlaying; }
+    int SpeedIndex() const { return m_playback.speedIndex; }
 
 protected:
     bool event(QEvent* e) override;
@@ -247,6 +251,11 @@ private:
         QIcon icon;
         controls::COLORREF listText = controls::RGB(128, 0, 0);
     };
+    // The seek bar's range as the player last told it.
+    struct PlayControls {
+        int seekMin = 0;
+        int seekMax = 0;
+    };
 
     // Set-up steps.
     void BuildFromTemplate();
@@ -285,6 +294,33 @@ private:
     void EmptyListAndGrid();
     void AddGroupRow(int group);
     void SetGridLine(int line, int col);
+    // Playback controls and the player's messages.
+    void StepSpeed(int step);
+    void SetSpeedIndex(int index);
+    void FollowClipInList(int fromGroup, int toGroup);
+    void FocusGridOn(int clip);
+    void UpdateGridScroll(int index, int mode);
+    void SetChannel(int mode, int buttonId);
+    void OnChannel2();
+    void OnChannel1();
+    void OnChannelBoth();
+    void OnRotate();
+    void OnRatio();
+    void OnRepeat();
+    // Clicks in the grid and the list, and the two bars.
+    void ConnectClicks();
+    void OnLButtonDownGrid();
+    void OnLDButtonDownGrid();
+    void CheckGridFileIndx(int n);
+    void LoadClickedClip();
+    void SelectedGroupIntoView();
+    int FirstClipOfGroup(int row) const;
+    int ClickedListRow() const;
+    void OnNMClickGroupList();
+    void OnNMDblclkGroupList();
+    bool BarsAnswer() const;
+    void OnSeekDrag(int id);
+    void OnSliderReleased(int id);
 
     MainWindowParts m_parts;
     AppSettings m_settings;
@@ -303,6 +339,7 @@ private:
     GridNav m_nav;
     Jobs m_jobs;
     GSensorCopy m_gsensorCopy;
+    PlayControls m_play;
 };
 
 }  // namespace app

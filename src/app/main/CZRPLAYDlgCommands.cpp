@@ -17,7 +17,8 @@ void CZRPLAYDlg::ConnectCommands()
     const std::pair<int, void (CZRPLAYDlg::*)()> fixed[] = {
         {kIdMinimize, &CZRPLAYDlg::OnBnClickedMinimize}, {kIdClose, &CZRPLAYDlg::OnBnClickedClose},
         {kIdOpen, &CZRPLAYDlg::OnBnClickedOpen},         {kIdPlay, &CZRPLAYDlg::OnBnClickedPlayPause},
-        {kIdToolbox, &CZRPLAYDlg::OnBnClickedToolbox},
+        {kIdToolbox, &CZRPLAYDlg::OnBnClickedToolbox},   {kIdStop, &CZRPLAYDlg::OnBnClickedStop},
+        {kIdFast, &CZRPLAYDlg::OnBnClickedFast},         {kIdSlow, &CZRPLAYDlg::OnBnClickedSlow},
     };
     for (const auto& [id, handler] : fixed)
         if (controls::CVxSkinButton* b = Button(id))
@@ -25,6 +26,7 @@ void CZRPLAYDlg::ConnectCommands()
     for (int i = 0; i < kRunTimeButtonCount; ++i)
         if (controls::CVxSkinButton* b = Button(RunTimeButtonId(i)))
             connect(b, &QPushButton::clicked, this, [this, id = RunTimeButtonId(i)] { OnToolButton(id); });
+    ConnectClicks();
 }
 
 void CZRPLAYDlg::OnToolButton(int id)
@@ -35,8 +37,13 @@ void CZRPLAYDlg::OnToolButton(int id)
     case kIdDockMap: OnDockWindow(kIdMapWindow); break;
     case kIdDockGSensor: OnDockGSensor(); break;
     case kIdDisplaySize: OnDisplaySize(); break;
-    // The card jobs, channels, speed units, rotation and repeat act on the
-    // engine's source and come with it.
+    case kIdChannel2: OnChannel2(); break;
+    case kIdChannel1: OnChannel1(); break;
+    case kIdChannelBoth: OnChannelBoth(); break;
+    case kIdRotate: OnRotate(); break;
+    case kIdRepeat: OnRepeat(); break;
+    // The card jobs and the speed units act on the engine's source and come
+    // with it.
     default: break;
     }
 }
@@ -45,8 +52,7 @@ void CZRPLAYDlg::OnBnClickedMinimize() { showMinimized(); }
 
 void CZRPLAYDlg::OnBnClickedClose() { accept(); }
 
-// The playback controls and the card jobs fill these.
-void CZRPLAYDlg::OnBnClickedPlayPause() {}
+// The card jobs fill this.
 void CZRPLAYDlg::OnBnClickedSave() {}
 
 void CZRPLAYDlg::SetMapProvider(int provider)
@@ -75,8 +81,19 @@ void CZRPLAYDlg::OnVideoCommand(int commandId)
     case kCmdToolbox: OnBnClickedToolbox(); break;
     case kCmdGoogleMap: OnMap(); break;
     case kCmdGSensor: OnGSensor(); break;
-    // STOP, SNAPSHOT, the speeds, the channels and RATIO are the playback
-    // controls'.
+    case kCmdStop: OnBnClickedStop(); break;
+    case kCmdFastPlay:
+    case kCmdFullFastPlay: OnBnClickedFast(); break;
+    case kCmdSlowPlay:
+    case kCmdFullSlowPlay: OnBnClickedSlow(); break;
+    case kCmdChannel1:
+    case kCmdFullChannel1: OnChannel1(); break;
+    case kCmdChannel2:
+    case kCmdFullChannel2: OnChannel2(); break;
+    case kCmdChannelBoth:
+    case kCmdFullChannelBoth: OnChannelBoth(); break;
+    case kCmdRatio: OnRatio(); break;
+    // SNAPSHOT comes with the snapshot dialog.
     default: break;
     }
 }

@@ -59,13 +59,6 @@ void CZRPLAYDlg::ServeQueueDroppingPlayNext()
     m_load.dropPlayNext = before;
 }
 
-// The playback controls answer these.
-void CZRPLAYDlg::OnPlayEnd() {}
-void CZRPLAYDlg::OnPlayNext(int) {}
-void CZRPLAYDlg::OnPlayPosition(int) {}
-void CZRPLAYDlg::OnPlayLength(int) {}
-void CZRPLAYDlg::OnPlayLengthApply() {}
-
 // The card jobs answer these.
 void CZRPLAYDlg::OnJobStarted(intptr_t) {}
 void CZRPLAYDlg::OnJobProgress(intptr_t) {}
