@@ -19,9 +19,13 @@
 #include "strings/UiLanguage.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QElapsedTimer>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 using namespace app;
 
@@ -234,6 +238,63 @@ TEST_F(MainWindowPlayback, AClickInTheTimelineLoadsThatRecordingStoppedAndADoubl
     EXPECT_EQ(d.CurrentClip(), 1);
     EXPECT_EQ(d.NotPlaying(), 0) << "a double click plays";
     EXPECT_TRUE(ServeUntil([&] { return w.Seek().GetPos() >= 2; }));
+}
+
+TEST_F(MainWindowPlayback, ASnapshotIsWrittenAsAJpegAndAFolderThatCannotTakeItSaysSo)
+{
+    Window w;
+    CZRPLAYDlg& d = *w.dialog;
+    ASSERT_EQ(d.LastClipIndex(), 2);
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "playback-snapshot";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::string chosen = (dir / "shot").string();
+    int asked = 0;
+    d.SetSnapshotDialogs([&] { return chosen; }, [&] { return ++asked, false; });
+
+    w.Click(kIdSnapshot);
+    const std::filesystem::path written = dir / "shot.jpg";
+    ASSERT_TRUE(
+        ServeUntil([&] { return std::filesystem::exists(written) && std::filesystem::file_size(written) > 2; }));
+    std::ifstream in(written, std::ios::binary);
+    unsigned char magic[2] = {};
+    in.read(reinterpret_cast<char*>(magic), 2);
+    EXPECT_EQ(magic[0], 0xFF);
+    EXPECT_EQ(magic[1], 0xD8);
+    EXPECT_TRUE(d.isEnabled());
+    EXPECT_EQ(d.NotPlaying(), 1) << "a paused clip stays paused";
+
+    w.Click(kIdSnapshot);
+    EXPECT_EQ(asked, 1) << "an existing file is only overwritten when the user agrees";
+    EXPECT_TRUE(notices.empty());
+
+    chosen = (dir / "missing" / "shot.jpg").string();
+    w.Click(kIdSnapshot);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], LoadUiString(359));
+}
+
+TEST_F(MainWindowPlayback, DraggingTheSeekBarSeeksAndAPausedClipStaysPaused)
+{
+    Window w;
+    CZRPLAYDlg& d = *w.dialog;
+    ASSERT_EQ(d.LastClipIndex(), 2);
+    controls::CBitmapSlider& seek = w.Seek();
+    ASSERT_TRUE(seek.IsEnabled());
+    w.Click(kIdPlay);
+    ASSERT_TRUE(ServeUntil([&] { return seek.GetPos() >= 2; }));
+    w.Click(kIdPlay);
+    const int y = seek.height() / 2;
+    // A press beside the thumb brings it there, as the start of a drag.
+    QTest::mousePress(&seek, Qt::LeftButton, {}, QPoint(seek.PosToPixel(17), y));
+    QTest::mouseRelease(&seek, Qt::LeftButton, {}, QPoint(seek.PosToPixel(17), y));
+    ServeUntil([] { return false; }, 300);
+    EXPECT_EQ(d.NotPlaying(), 1);
+    EXPECT_FALSE(ZR_IsPlaying(d.Player()));
+    EXPECT_EQ(d.Control(kIdPlay)->toolTip(), QStringLiteral("Play"));
+    // The card's recordings are found by the second: the player shows the
+    // first frame of the second the drag ended in.
+    EXPECT_EQ(seek.GetPos(), 15);
 }
 
 }  // namespace

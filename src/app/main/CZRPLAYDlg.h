@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +75,13 @@ public:
     void OnBnClickedStop();
     void OnBnClickedFast();
     void OnBnClickedSlow();
+    void OnBnClickedSnapshot();
+    // Stand-ins for the snapshot's save-file dialog and overwrite question.
+    void SetSnapshotDialogs(std::function<std::string()> path, std::function<bool()> overwrite)
+    {
+        m_play.snapshotPath = std::move(path);
+        m_play.overwrite = std::move(overwrite);
+    }
     void OnBnClickedOpen();
     void OnBnClickedToolbox();
 
@@ -251,10 +259,13 @@ private:
         QIcon icon;
         controls::COLORREF listText = controls::RGB(128, 0, 0);
     };
-    // The seek bar's range as the player last told it.
+    // The seek bar's range as the player last told it, and the snapshot's
+    // dialogs when something stands in for them.
     struct PlayControls {
         int seekMin = 0;
         int seekMax = 0;
+        std::function<std::string()> snapshotPath;
+        std::function<bool()> overwrite;
     };
 
     // Set-up steps.
@@ -307,6 +318,8 @@ private:
     void OnRotate();
     void OnRatio();
     void OnRepeat();
+    std::string ChooseSnapshotPath();
+    bool AllowOverwrite(const std::string& file);
     // Clicks in the grid and the list, and the two bars.
     void ConnectClicks();
     void OnLButtonDownGrid();

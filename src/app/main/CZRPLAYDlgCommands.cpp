@@ -18,7 +18,8 @@ void CZRPLAYDlg::ConnectCommands()
         {kIdMinimize, &CZRPLAYDlg::OnBnClickedMinimize}, {kIdClose, &CZRPLAYDlg::OnBnClickedClose},
         {kIdOpen, &CZRPLAYDlg::OnBnClickedOpen},         {kIdPlay, &CZRPLAYDlg::OnBnClickedPlayPause},
         {kIdToolbox, &CZRPLAYDlg::OnBnClickedToolbox},   {kIdStop, &CZRPLAYDlg::OnBnClickedStop},
-        {kIdFast, &CZRPLAYDlg::OnBnClickedFast},         {kIdSlow, &CZRPLAYDlg::OnBnClickedSlow},
+        {kIdSnapshot, &CZRPLAYDlg::OnBnClickedSnapshot}, {kIdFast, &CZRPLAYDlg::OnBnClickedFast},
+        {kIdSlow, &CZRPLAYDlg::OnBnClickedSlow},
     };
     for (const auto& [id, handler] : fixed)
         if (controls::CVxSkinButton* b = Button(id))
@@ -93,7 +94,7 @@ void CZRPLAYDlg::OnVideoCommand(int commandId)
     case kCmdChannelBoth:
     case kCmdFullChannelBoth: OnChannelBoth(); break;
     case kCmdRatio: OnRatio(); break;
-    // SNAPSHOT comes with the snapshot dialog.
+    case kCmdSnapshot: OnBnClickedSnapshot(); break;
     default: break;
     }
 }
