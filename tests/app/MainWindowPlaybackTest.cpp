@@ -8,6 +8,7 @@
 #include "support/TestCard.h"
 
 #include "app/main/CZRPLAYDlg.h"
+#include "app/views/VideoCommands.h"
 #include "controls/CBitmapSlider.h"
 #include "controls/CVxSkinButton.h"
 #include "controls/base/WinRect.h"
@@ -125,7 +126,10 @@ protected:
         ASSERT_TRUE(card.Ready()) << card.Why();
         WriteSlot(card, 1, Plan({24, 5, 17, 8, 30, 0}, 1));
         WriteSlot(card, 2, Plan({24, 5, 17, 8, 30, 4}, 1));
-        WriteSlot(card, 3, Plan({24, 5, 17, 9, 0, 0}, 2));
+        zrcam::RecordingPlan two = Plan({24, 5, 17, 9, 0, 0}, 2);
+        two.twoCameras = true;
+        two.width = 1280;  // two 640 x 480 pictures side by side
+        WriteSlot(card, 3, two);
     }
     void TearDown() override { platform::SetNoticeHandler({}); }
 
@@ -295,6 +299,29 @@ TEST_F(MainWindowPlayback, DraggingTheSeekBarSeeksAndAPausedClipStaysPaused)
     // The card's recordings are found by the second: the player shows the
     // first frame of the second the drag ended in.
     EXPECT_EQ(seek.GetPos(), 15);
+}
+
+TEST_F(MainWindowPlayback, TheChannelButtonsFollowATwoCameraRecordingAndChooseItsCameras)
+{
+    Window w;
+    CZRPLAYDlg& d = *w.dialog;
+    ASSERT_EQ(d.LastClipIndex(), 2);
+    EXPECT_FALSE(d.Control(kIdChannel1)->isEnabled()) << "one camera";
+    w.ClickLine(3);
+    ASSERT_EQ(d.CurrentClip(), 3);
+    ASSERT_EQ(int(d.Clips().Clip(2).resolution), 5) << "side by side";
+    ASSERT_TRUE(d.Control(kIdChannel1)->isEnabled()) << "two cameras side by side";
+    const std::pair<int, int> choices[] = {{kIdChannel1, 1}, {kIdChannel2, 2}, {kIdChannelBoth, 0}};
+    for (const auto& [id, mode] : choices) {
+        w.Click(id);
+        EXPECT_EQ(d.VideoMenuStateNow().channelMode, mode) << id;
+    }
+    d.OnVideoCommand(kCmdRatio);
+    EXPECT_FALSE(d.VideoMenuStateNow().keepAspect);
+    d.OnVideoCommand(kCmdRatio);
+    EXPECT_TRUE(d.VideoMenuStateNow().keepAspect);
+    w.ClickLine(1);
+    EXPECT_FALSE(d.Control(kIdChannel1)->isEnabled()) << "back to one camera";
 }
 
 }  // namespace
