@@ -101,8 +101,9 @@ TEST(BuiltinTables, EveryFileParsedAndEveryLanguageStored)
 TEST(BuiltinTables, TextIdsLieInTheirRanges)
 {
     for (const auto& [id, text] : English().texts) {
-        // 358 is the program's own: the message of a list cut at the clip table's size.
-        const bool inRange = (id >= 101 && id <= 176) || (id >= 301 && id <= 358) || (id >= 401 && id <= 453) ||
+        // 358 and 359 are the program's own: the messages of a list cut at the
+        // clip table's size and of a snapshot folder that cannot be written.
+        const bool inRange = (id >= 101 && id <= 176) || (id >= 301 && id <= 359) || (id >= 401 && id <= 453) ||
                              (id >= 32791 && id <= 32799);
         EXPECT_TRUE(inRange) << id;
     }

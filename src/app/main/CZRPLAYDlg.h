@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,6 +79,16 @@ public:
     void OnBnClickedMinimize();
     void OnBnClickedClose();
     void OnBnClickedPlayPause();
+    void OnBnClickedStop();
+    void OnBnClickedFast();
+    void OnBnClickedSlow();
+    void OnBnClickedSnapshot();
+    // Stand-ins for the snapshot's save-file dialog and overwrite question.
+    void SetSnapshotDialogs(std::function<std::string()> path, std::function<bool()> overwrite)
+    {
+        m_play.snapshotPath = std::move(path);
+        m_play.overwrite = std::move(overwrite);
+    }
     void OnBnClickedOpen();
     void OnBnClickedToolbox();
 
@@ -178,6 +189,7 @@ public:
     QWidget* Control(int id) const;
     controls::CVxSkinButton* Button(int id) const;
     int NotPlaying() const { return m_playback.notPlaying; }
+    int SpeedIndex() const { return m_playback.speedIndex; }
 
     // The GPS panel, the map and the G-sensor window's content.
     GpsPanel* Gps() const { return m_gps.panel.get(); }
@@ -302,6 +314,14 @@ private:
         int clickedRecording = 0;
         std::string outputName;
     };
+    // The seek bar's range as the player last told it, and the snapshot's
+    // dialogs when something stands in for them.
+    struct PlayControls {
+        int seekMin = 0;
+        int seekMax = 0;
+        std::function<std::string()> snapshotPath;
+        std::function<bool()> overwrite;
+    };
 
     // Set-up steps.
     void BuildFromTemplate();
@@ -362,6 +382,35 @@ private:
     void ForgetJob();
     void EndJob();
     bool ReloadAfterJob(bool wasDelete);
+    // Playback controls and the player's messages.
+    void StepSpeed(int step);
+    void SetSpeedIndex(int index);
+    void FollowClipInList(int fromGroup, int toGroup);
+    void FocusGridOn(int clip);
+    void UpdateGridScroll(int index, int mode);
+    void SetChannel(int mode, int buttonId);
+    void OnChannel2();
+    void OnChannel1();
+    void OnChannelBoth();
+    void OnRotate();
+    void OnRatio();
+    void OnRepeat();
+    std::string ChooseSnapshotPath();
+    bool AllowOverwrite(const std::string& file);
+    // Clicks in the grid and the list, and the two bars.
+    void ConnectClicks();
+    void OnLButtonDownGrid();
+    void OnLDButtonDownGrid();
+    void CheckGridFileIndx(int n);
+    void LoadClickedClip();
+    void SelectedGroupIntoView();
+    int FirstClipOfGroup(int row) const;
+    int ClickedListRow() const;
+    void OnNMClickGroupList();
+    void OnNMDblclkGroupList();
+    bool BarsAnswer() const;
+    void OnSeekDrag(int id);
+    void OnSliderReleased(int id);
 
     MainWindowParts m_parts;
     AppSettings m_settings;
@@ -382,6 +431,7 @@ private:
     GSensorCopy m_gsensorCopy;
     GpsWindows m_gps;
     JobRun m_run;
+    PlayControls m_play;
 };
 
 }  // namespace app

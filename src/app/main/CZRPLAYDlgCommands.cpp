@@ -18,6 +18,8 @@ void CZRPLAYDlg::ConnectCommands()
         {kIdMinimize, &CZRPLAYDlg::OnBnClickedMinimize}, {kIdClose, &CZRPLAYDlg::OnBnClickedClose},
         {kIdOpen, &CZRPLAYDlg::OnBnClickedOpen},         {kIdPlay, &CZRPLAYDlg::OnBnClickedPlayPause},
         {kIdToolbox, &CZRPLAYDlg::OnBnClickedToolbox},   {kIdSave, &CZRPLAYDlg::OnBnClickedSave},
+        {kIdStop, &CZRPLAYDlg::OnBnClickedStop},         {kIdSnapshot, &CZRPLAYDlg::OnBnClickedSnapshot},
+        {kIdFast, &CZRPLAYDlg::OnBnClickedFast},         {kIdSlow, &CZRPLAYDlg::OnBnClickedSlow},
     };
     for (const auto& [id, handler] : fixed)
         if (controls::CVxSkinButton* b = Button(id))
@@ -25,6 +27,7 @@ void CZRPLAYDlg::ConnectCommands()
     for (int i = 0; i < kRunTimeButtonCount; ++i)
         if (controls::CVxSkinButton* b = Button(RunTimeButtonId(i)))
             connect(b, &QPushButton::clicked, this, [this, id = RunTimeButtonId(i)] { OnToolButton(id); });
+    ConnectClicks();
 }
 
 void CZRPLAYDlg::OnToolButton(int id)
@@ -41,8 +44,11 @@ void CZRPLAYDlg::OnToolButton(int id)
     case kIdUnlock: OnUnlockButton(); break;
     case kIdRepair: OnRepairButton(); break;
     case kIdKml: OnKmlButton(); break;
-    // The channels, rotation and repeat act on the player and come with the
-    // playback controls.
+    case kIdChannel2: OnChannel2(); break;
+    case kIdChannel1: OnChannel1(); break;
+    case kIdChannelBoth: OnChannelBoth(); break;
+    case kIdRotate: OnRotate(); break;
+    case kIdRepeat: OnRepeat(); break;
     default: break;
     }
 }
@@ -50,9 +56,6 @@ void CZRPLAYDlg::OnToolButton(int id)
 void CZRPLAYDlg::OnBnClickedMinimize() { showMinimized(); }
 
 void CZRPLAYDlg::OnBnClickedClose() { accept(); }
-
-// The playback controls fill this.
-void CZRPLAYDlg::OnBnClickedPlayPause() {}
 
 VideoMenuState CZRPLAYDlg::VideoMenuStateNow() const
 {
@@ -74,8 +77,19 @@ void CZRPLAYDlg::OnVideoCommand(int commandId)
     case kCmdToolbox: OnBnClickedToolbox(); break;
     case kCmdGoogleMap: OnMap(); break;
     case kCmdGSensor: OnGSensor(); break;
-    // STOP, SNAPSHOT, the speeds, the channels and RATIO are the playback
-    // controls'.
+    case kCmdStop: OnBnClickedStop(); break;
+    case kCmdFastPlay:
+    case kCmdFullFastPlay: OnBnClickedFast(); break;
+    case kCmdSlowPlay:
+    case kCmdFullSlowPlay: OnBnClickedSlow(); break;
+    case kCmdChannel1:
+    case kCmdFullChannel1: OnChannel1(); break;
+    case kCmdChannel2:
+    case kCmdFullChannel2: OnChannel2(); break;
+    case kCmdChannelBoth:
+    case kCmdFullChannelBoth: OnChannelBoth(); break;
+    case kCmdRatio: OnRatio(); break;
+    case kCmdSnapshot: OnBnClickedSnapshot(); break;
     default: break;
     }
 }

@@ -59,11 +59,4 @@ void CZRPLAYDlg::ServeQueueDroppingPlayNext()
     m_load.dropPlayNext = before;
 }
 
-// The playback controls answer these.
-void CZRPLAYDlg::OnPlayEnd() {}
-void CZRPLAYDlg::OnPlayNext(int) {}
-void CZRPLAYDlg::OnPlayPosition(int) {}
-void CZRPLAYDlg::OnPlayLength(int) {}
-void CZRPLAYDlg::OnPlayLengthApply() { OnGSensorLengthApply(); }
-
 }  // namespace app

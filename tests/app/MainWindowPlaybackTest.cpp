@@ -1,0 +1,327 @@
+// The main window's playback controls over the real engine on a camera card:
+// PLAY and PAUSE, STOP, the speed steps, and the player's messages.
+// The card's headers come before Qt's, whose "slots" keyword would hit a
+// member of that name.
+#include "RecordingSlot.h"
+#include "RecordingWriter.h"
+#include "support/PrivateStateHome.h"
+#include "support/TestCard.h"
+
+#include "app/main/CZRPLAYDlg.h"
+#include "app/views/VideoCommands.h"
+#include "controls/CBitmapSlider.h"
+#include "controls/CVxSkinButton.h"
+#include "controls/base/WinRect.h"
+#include "controls/grid/CGridCtrl.h"
+#include "platform/OwnerMessages.h"
+#include "platform/UserNotice.h"
+#include "platform/qt/QtOsdCanvas.h"
+#include "playback/ZR.h"
+#include "strings/UiLanguage.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QElapsedTimer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace app;
+
+namespace {
+
+template <typename Done>
+bool ServeUntil(Done done, int ms = 15000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+zrcam::RecordingPlan Plan(ZrTime time, uint8_t group)
+{
+    zrcam::RecordingPlan plan;
+    plan.width = 640;
+    plan.height = 480;
+    plan.seconds = 4;
+    plan.fps = 5;
+    plan.time = time;
+    plan.group = group;
+    return plan;
+}
+
+void WriteSlot(testsupport::TestCard& card, int position, const zrcam::RecordingPlan& plan)
+{
+    const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(plan);
+    ASSERT_TRUE(layout.error.empty()) << layout.error;
+    ASSERT_EQ(zrcam::WriteRecording(card.ImagePath(), zrfs::SlotStart(card.Volume(), position), layout), 0);
+}
+
+zrcam::CardImageOptions ThreeRecordings()
+{
+    zrcam::CardImageOptions o;
+    o.bytes = 3ull << 30;
+    return o;
+}
+
+// The main window on a large offscreen screen, set up on the card the
+// start-up search finds, and shown.
+class Window {
+public:
+    Window()
+    {
+        SetUiLanguage(1033);
+        const QRect screen(0, 0, 1920, 1080);
+        controls::CVxSkinDialog::SetScreenSizeSource([screen] { return screen.size(); });
+        dialog = std::make_unique<CZRPLAYDlg>(DefaultMainWindowParts());
+        dialog->Layout().SetScreen(screen);
+        dialog->OnInitDialog();
+        dialog->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    }
+    ~Window()
+    {
+        dialog.reset();
+        controls::CVxSkinDialog::SetScreenSizeSource({});
+    }
+    void Click(int id) const
+    {
+        QWidget* b = dialog->Control(id);
+        ASSERT_NE(b, nullptr) << id;
+        ASSERT_TRUE(b->isVisible() && b->isEnabled()) << id;
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+    }
+    controls::CBitmapSlider& Seek() const
+    {
+        return *static_cast<controls::CBitmapSlider*>(dialog->Control(kIdSeekBar));
+    }
+    controls::CGridCtrl& Grid() const { return *static_cast<controls::CGridCtrl*>(dialog->Control(kIdGrid)); }
+    // A real click on a line of the timeline grid.
+    void ClickLine(int line, bool twice = false) const
+    {
+        controls::WinRect r;
+        ASSERT_TRUE(Grid().GetCellRect(line, 1, &r)) << line;
+        const QPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, at);
+        if (twice)
+            QTest::mouseDClick(Grid().viewport(), Qt::LeftButton, {}, at);
+    }
+    void Post(uint32_t message, intptr_t l) const { dialog->OnOwnerMessage(platform::OwnerEvent{message, 0, l, {}}); }
+
+    std::unique_ptr<CZRPLAYDlg> dialog;
+};
+
+class MainWindowPlayback : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        zrtest::PrivateStateHome();
+        platform::QtOsdCanvas::Install();
+        platform::SetNoticeHandler(
+            [this](const std::string& text, const std::string&, platform::NoticeIcon) { notices.push_back(text); });
+        ASSERT_TRUE(card.Ready()) << card.Why();
+        WriteSlot(card, 1, Plan({24, 5, 17, 8, 30, 0}, 1));
+        WriteSlot(card, 2, Plan({24, 5, 17, 8, 30, 4}, 1));
+        zrcam::RecordingPlan two = Plan({24, 5, 17, 9, 0, 0}, 2);
+        two.twoCameras = true;
+        two.width = 1280;  // two 640 x 480 pictures side by side
+        WriteSlot(card, 3, two);
+    }
+    void TearDown() override { platform::SetNoticeHandler({}); }
+
+    testsupport::TestCard card{ThreeRecordings()};
+    std::vector<std::string> notices;
+};
+
+TEST_F(MainWindowPlayback, PlayMovesTheSeekBarPauseHoldsItAndStopReturnsToTheStart)
+{
+    Window w;
+    CZRPLAYDlg& d = *w.dialog;
+    ASSERT_EQ(d.LastClipIndex(), 2);
+    ASSERT_TRUE(ZR_IsOpen(d.Player()));
+
+    w.Click(kIdPlay);
+    EXPECT_EQ(d.NotPlaying(), 0);
+    EXPECT_EQ(d.Control(kIdPlay)->toolTip(), QStringLiteral("Pause"));
+    ASSERT_TRUE(ServeUntil([&] { return w.Seek().GetPos() >= 3; })) << "the position follows playback";
+
+    w.Click(kIdPlay);
+    EXPECT_EQ(d.NotPlaying(), 1);
+    EXPECT_EQ(d.Control(kIdPlay)->toolTip(), QStringLiteral("Play"));
+    EXPECT_FALSE(ZR_IsPlaying(d.Player()));
+
+    w.Click(kIdStop);
+    EXPECT_TRUE(ServeUntil([&] { return w.Seek().GetPos() == 0; })) << "back on the first frame";
+    EXPECT_EQ(d.NotPlaying(), 1);
+    EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(MainWindowPlayback, FastAndSlowStepThroughAllNineSpeedsAndAPauseReturnsToNormal)
+{
+    Window w;
+    CZRPLAYDlg& d = *w.dialog;
+    ASSERT_EQ(d.LastClipIndex(), 2);
+    d.OnBnClickedFast();
+    EXPECT_EQ(d.SpeedIndex(), 4) << "nothing while not playing";
+
+    w.Click(kIdPlay);
+    for (int expected : {5, 6, 7, 8, 8}) {
+        w.Click(kIdFast);
+        EXPECT_EQ(d.SpeedIndex(), expected);
+        EXPECT_FALSE(d.Control(kIdSnapshot)->isEnabled()) << "a snapshot only at normal speed";
+    }
+    for (int expected : {7, 6, 5, 4, 3, 2, 1, 0, 0}) {
+        w.Click(kIdSlow);
+        EXPECT_EQ(d.SpeedIndex(), expected);
+        EXPECT_EQ(d.Control(kIdSnapshot)->isEnabled(), expected == 4) << expected;
+    }
+    w.Click(kIdPlay);
+    EXPECT_EQ(d.SpeedIndex(), 4) << "a pause returns to normal speed";
+    EXPECT_TRUE(d.Control(kIdSnapshot)->isEnabled());
+}
+
+TEST_F(MainWindowPlayback, TheNextClipMovesTheGridFocusAndAnIndexPastTheTableIsIgnored)
+{
+    Window w;
+    CZRPLAYDlg& d = *w.dialog;
+    ASSERT_EQ(d.LastClipIndex(), 2);
+    ASSERT_EQ(d.CurrentClip(), 1);
+
+    for (intptr_t stale : {intptr_t(3), intptr_t(256), intptr_t(-1), intptr_t(1) << 40}) {
+        w.Post(WM_PLAY_NEXT, stale);
+        EXPECT_EQ(d.CurrentClip(), 1) << stale;
+        EXPECT_EQ(d.SelectedGroup(), 0) << stale;
+    }
+
+    w.Post(WM_PLAY_NEXT, 2);
+    EXPECT_EQ(d.CurrentClip(), 3);
+    EXPECT_EQ(w.Grid().GetFocusCell().row, 3);
+    EXPECT_EQ(d.SelectedGroup(), 1) << "the list follows into the second trip";
+
+    w.Post(WM_PLAY_LENGTH, 1);
+    w.Post(WM_PLAY_LENGTH_APPLY, 0);
+    w.Post(WM_PLAY_POSITION, 7);
+    EXPECT_EQ(w.Seek().GetPos(), 0) << "a clip of one frame has the range 0..0";
+
+    w.Post(WM_PLAY_END, 0);
+    EXPECT_EQ(d.NotPlaying(), 1);
+    EXPECT_EQ(d.SpeedIndex(), 4);
+}
+
+TEST_F(MainWindowPlayback, AClickInTheTimelineLoadsThatRecordingStoppedAndADoubleClickPlaysIt)
+{
+    Window w;
+    CZRPLAYDlg& d = *w.dialog;
+    ASSERT_EQ(d.LastClipIndex(), 2);
+    w.Click(kIdPlay);
+    w.Click(kIdFast);
+
+    w.ClickLine(3);
+    EXPECT_EQ(d.CurrentClip(), 3);
+    EXPECT_EQ(w.Grid().GetFocusCell().row, 3);
+    EXPECT_EQ(d.SelectedGroup(), 1) << "the list marks the clicked recording's trip";
+    EXPECT_TRUE(ZR_IsOpen(d.Player()));
+    EXPECT_FALSE(ZR_IsPlaying(d.Player())) << "stopped on its first frame";
+    EXPECT_EQ(d.NotPlaying(), 1);
+    EXPECT_EQ(d.SpeedIndex(), 4);
+
+    w.ClickLine(2);
+    EXPECT_EQ(d.CurrentClip(), 2);
+    EXPECT_EQ(d.SelectedGroup(), 0);
+
+    w.ClickLine(0);
+    EXPECT_EQ(d.CurrentClip(), 2) << "the heading loads nothing";
+    w.ClickLine(6);
+    EXPECT_EQ(d.CurrentClip(), 2) << "an empty line loads nothing";
+
+    w.ClickLine(1, true);
+    EXPECT_EQ(d.CurrentClip(), 1);
+    EXPECT_EQ(d.NotPlaying(), 0) << "a double click plays";
+    EXPECT_TRUE(ServeUntil([&] { return w.Seek().GetPos() >= 2; }));
+}
+
+TEST_F(MainWindowPlayback, ASnapshotIsWrittenAsAJpegAndAFolderThatCannotTakeItSaysSo)
+{
+    Window w;
+    CZRPLAYDlg& d = *w.dialog;
+    ASSERT_EQ(d.LastClipIndex(), 2);
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "playback-snapshot";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::string chosen = (dir / "shot").string();
+    int asked = 0;
+    d.SetSnapshotDialogs([&] { return chosen; }, [&] { return ++asked, false; });
+
+    w.Click(kIdSnapshot);
+    const std::filesystem::path written = dir / "shot.jpg";
+    ASSERT_TRUE(
+        ServeUntil([&] { return std::filesystem::exists(written) && std::filesystem::file_size(written) > 2; }));
+    std::ifstream in(written, std::ios::binary);
+    unsigned char magic[2] = {};
+    in.read(reinterpret_cast<char*>(magic), 2);
+    EXPECT_EQ(magic[0], 0xFF);
+    EXPECT_EQ(magic[1], 0xD8);
+    EXPECT_TRUE(d.isEnabled());
+    EXPECT_EQ(d.NotPlaying(), 1) << "a paused clip stays paused";
+
+    w.Click(kIdSnapshot);
+    EXPECT_EQ(asked, 1) << "an existing file is only overwritten when the user agrees";
+    EXPECT_TRUE(notices.empty());
+
+    chosen = (dir / "missing" / "shot.jpg").string();
+    w.Click(kIdSnapshot);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], LoadUiString(359));
+}
+
+TEST_F(MainWindowPlayback, DraggingTheSeekBarSeeksAndAPausedClipStaysPaused)
+{
+    Window w;
+    CZRPLAYDlg& d = *w.dialog;
+    ASSERT_EQ(d.LastClipIndex(), 2);
+    controls::CBitmapSlider& seek = w.Seek();
+    ASSERT_TRUE(seek.IsEnabled());
+    w.Click(kIdPlay);
+    ASSERT_TRUE(ServeUntil([&] { return seek.GetPos() >= 2; }));
+    w.Click(kIdPlay);
+    const int y = seek.height() / 2;
+    // A press beside the thumb brings it there, as the start of a drag.
+    QTest::mousePress(&seek, Qt::LeftButton, {}, QPoint(seek.PosToPixel(17), y));
+    QTest::mouseRelease(&seek, Qt::LeftButton, {}, QPoint(seek.PosToPixel(17), y));
+    ServeUntil([] { return false; }, 300);
+    EXPECT_EQ(d.NotPlaying(), 1);
+    EXPECT_FALSE(ZR_IsPlaying(d.Player()));
+    EXPECT_EQ(d.Control(kIdPlay)->toolTip(), QStringLiteral("Play"));
+    // The card's recordings are found by the second: the player shows the
+    // first frame of the second the drag ended in.
+    EXPECT_EQ(seek.GetPos(), 15);
+}
+
+TEST_F(MainWindowPlayback, TheChannelButtonsFollowATwoCameraRecordingAndChooseItsCameras)
+{
+    Window w;
+    CZRPLAYDlg& d = *w.dialog;
+    ASSERT_EQ(d.LastClipIndex(), 2);
+    EXPECT_FALSE(d.Control(kIdChannel1)->isEnabled()) << "one camera";
+    w.ClickLine(3);
+    ASSERT_EQ(d.CurrentClip(), 3);
+    ASSERT_EQ(int(d.Clips().Clip(2).resolution), 5) << "side by side";
+    ASSERT_TRUE(d.Control(kIdChannel1)->isEnabled()) << "two cameras side by side";
+    const std::pair<int, int> choices[] = {{kIdChannel1, 1}, {kIdChannel2, 2}, {kIdChannelBoth, 0}};
+    for (const auto& [id, mode] : choices) {
+        w.Click(id);
+        EXPECT_EQ(d.VideoMenuStateNow().channelMode, mode) << id;
+    }
+    d.OnVideoCommand(kCmdRatio);
+    EXPECT_FALSE(d.VideoMenuStateNow().keepAspect);
+    d.OnVideoCommand(kCmdRatio);
+    EXPECT_TRUE(d.VideoMenuStateNow().keepAspect);
+    w.ClickLine(1);
+    EXPECT_FALSE(d.Control(kIdChannel1)->isEnabled()) << "back to one camera";
+}
+
+}  // namespace
