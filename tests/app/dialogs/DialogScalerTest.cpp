@@ -315,10 +315,10 @@ TEST(DialogBuilder, NamedControlsGetTheirOwnWidgets)
     EXPECT_TRUE(FindControl<QPushButton>(source, source_id::kApply)->isDefault());
     EXPECT_NE(FindControl<controls::CColorListCtrl>(backup, backup_id::kClipList), nullptr);
     EXPECT_NE(FindControl<controls::CTextProgressCtrl>(toolbox, toolbox_id::kProgress), nullptr);
-    EXPECT_NE(FindControl<controls::CVxSkinButton>(main, main_id::kPlay), nullptr);
-    EXPECT_NE(FindControl<controls::CBitmapSlider>(main, main_id::kSeekBar), nullptr);
-    EXPECT_NE(FindControl<controls::CColorListCtrl>(main, main_id::kGroupList), nullptr);
-    auto* grid = FindControl<QAbstractScrollArea>(main, main_id::kGrid);
+    EXPECT_NE(FindControl<controls::CVxSkinButton>(main, kIdPlay), nullptr);
+    EXPECT_NE(FindControl<controls::CBitmapSlider>(main, kIdSeekBar), nullptr);
+    EXPECT_NE(FindControl<controls::CColorListCtrl>(main, kIdGroupList), nullptr);
+    auto* grid = FindControl<QAbstractScrollArea>(main, kIdGrid);
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(dynamic_cast<controls::CColorListCtrl*>(grid), nullptr);
     EXPECT_EQ(source.windowTitle(), QStringLiteral("Select Disk"));
@@ -350,9 +350,9 @@ TEST(DialogBuilder, OverrideMakesTheCallersWidget)
     QDialog dialog;
     QWidget* mine = nullptr;
     DialogBuilder builder;
-    builder.Override(main_id::kView1, [&](QWidget* parent, const DialogItem&) { return mine = new QLabel(parent); });
+    builder.Override(kIdView1, [&](QWidget* parent, const DialogItem&) { return mine = new QLabel(parent); });
     builder.Build(dialog, kMainTemplate);
     ASSERT_NE(mine, nullptr);
-    EXPECT_EQ(FindControl(dialog, main_id::kView1), mine);
-    EXPECT_EQ(ControlId(mine), main_id::kView1);
+    EXPECT_EQ(FindControl(dialog, kIdView1), mine);
+    EXPECT_EQ(ControlId(mine), kIdView1);
 }

@@ -72,10 +72,10 @@ TEST(DialogTemplates, PixelPlacedControlsComeBackToTheirPixels)
         {&kToolboxTemplate, toolbox_id::kTimeZone, 490, 180},
         {&kToolboxTemplate, toolbox_id::kAbout, 540, 210},
         {&kToolboxTemplate, toolbox_id::kFwUpload, 15, 110},
-        {&kMainTemplate, main_id::kView1, 8, 38},
-        {&kMainTemplate, main_id::kGrid, 648, 38},
-        {&kMainTemplate, main_id::kClose, 876, 1},
-        {&kMainTemplate, main_id::kVolumeBar, 560, 727},
+        {&kMainTemplate, kIdView1, 8, 38},
+        {&kMainTemplate, kIdGrid, 648, 38},
+        {&kMainTemplate, kIdClose, 876, 1},
+        {&kMainTemplate, kIdVolumeBar, 560, 727},
     };
     for (const Case& c : cases) {
         const DialogItem* item = nullptr;

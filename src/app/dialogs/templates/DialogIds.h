@@ -2,6 +2,8 @@
 // Resource ids of the program's dialog templates and of the controls on them.
 #include <cstdint>
 
+#include "app/layout/ControlIds.h"
+
 namespace app {
 
 namespace dialog_id {
@@ -74,26 +76,8 @@ inline constexpr int32_t kTimeZone = 1134;
 inline constexpr int32_t kAbout = 1013;
 }  // namespace toolbox_id
 
-namespace main_id {
-inline constexpr int32_t kGroupList = 1034;
-inline constexpr int32_t kView1 = 1078;
-inline constexpr int32_t kView2 = 1079;
-inline constexpr int32_t kOpen = 32786;
-inline constexpr int32_t kStop = 1001;
-inline constexpr int32_t kPlay = 1002;
-inline constexpr int32_t kFast = 1096;
-inline constexpr int32_t kSlow = 1095;
-inline constexpr int32_t kSave = 1003;
-inline constexpr int32_t kSnapshot = 1004;
-inline constexpr int32_t kToolbox = 1014;
-inline constexpr int32_t kMinimize = 1015;
-inline constexpr int32_t kClose = 1011;
-inline constexpr int32_t kJobProgress = 1010;
-inline constexpr int32_t kGrid = 1033;
-inline constexpr int32_t kSeekBar = 1088;
-inline constexpr int32_t kVolumeBar = 1090;
-inline constexpr int32_t kLink = 1136;
-}  // namespace main_id
+// The main window's controls are named once, where its layout places them:
+// app/layout/ControlIds.h.
 
 namespace about_id {
 inline constexpr int32_t kVersion = 1121;

@@ -10,31 +10,30 @@ namespace app {
 namespace {
 
 using K = ControlKind;
-using namespace main_id;
 
 // The skin's button frames: transport 45 x 24, title bar 26 x 18.
 constexpr int kButtonW = 45, kButtonH = 24, kTitleW = 26, kTitleH = 18;
 constexpr int kRowY = 720;
 
 const DialogItem kItems[] = {
-    PixelItem(K::kColorList, kGroupList, 8, 289, 640, 160, ""),
-    PixelItem(K::kView, kView1, 8, 38, 640, 240, ""),
-    PixelItem(K::kView, kView2, 8, 38, 640, 240, "", kHidden),
-    PixelItem(K::kSkinButton, kOpen, 16, kRowY, kButtonW, kButtonH, "OPEN"),
-    PixelItem(K::kSkinButton, kStop, 343, kRowY, kButtonW, kButtonH, "STOP"),
-    PixelItem(K::kSkinButton, kPlay, 388, kRowY, kButtonW, kButtonH, "PLAY"),
-    PixelItem(K::kSkinButton, kFast, 433, kRowY, kButtonW, kButtonH, "FAST"),
-    PixelItem(K::kSkinButton, kSlow, 298, kRowY, kButtonW, kButtonH, "SLOW"),
-    PixelItem(K::kSkinButton, kSave, 106, kRowY, kButtonW, kButtonH, "SAVE"),
-    PixelItem(K::kSkinButton, kSnapshot, 61, kRowY, kButtonW, kButtonH, "SNAPSHOT"),
-    PixelItem(K::kSkinButton, kToolbox, 196, kRowY, kButtonW, kButtonH, "TOOLBOX"),
-    PixelItem(K::kSkinButton, kMinimize, 850, 1, kTitleW, kTitleH, ""),
-    PixelItem(K::kSkinButton, kClose, 876, 1, kTitleW, kTitleH, ""),
-    PixelItem(K::kTextProgress, kJobProgress, 8, 258, 640, 20, "", kHidden),
-    PixelItem(K::kGrid, kGrid, 648, 38, 280, 411, ""),
-    PixelItem(K::kBitmapSlider, kSeekBar, 8, 278, 640, 11, ""),
-    PixelItem(K::kBitmapSlider, kVolumeBar, 560, 727, 100, 13, ""),
-    PixelItem(K::kHyperLink, kLink, 700, 727, 100, 13, "", kHidden),
+    PixelItem(K::kColorList, kIdGroupList, 8, 289, 640, 160, ""),
+    PixelItem(K::kView, kIdView1, 8, 38, 640, 240, ""),
+    PixelItem(K::kView, kIdView2, 8, 38, 640, 240, "", kHidden),
+    PixelItem(K::kSkinButton, kIdOpen, 16, kRowY, kButtonW, kButtonH, "OPEN"),
+    PixelItem(K::kSkinButton, kIdStop, 343, kRowY, kButtonW, kButtonH, "STOP"),
+    PixelItem(K::kSkinButton, kIdPlay, 388, kRowY, kButtonW, kButtonH, "PLAY"),
+    PixelItem(K::kSkinButton, kIdFast, 433, kRowY, kButtonW, kButtonH, "FAST"),
+    PixelItem(K::kSkinButton, kIdSlow, 298, kRowY, kButtonW, kButtonH, "SLOW"),
+    PixelItem(K::kSkinButton, kIdSave, 106, kRowY, kButtonW, kButtonH, "SAVE"),
+    PixelItem(K::kSkinButton, kIdSnapshot, 61, kRowY, kButtonW, kButtonH, "SNAPSHOT"),
+    PixelItem(K::kSkinButton, kIdToolbox, 196, kRowY, kButtonW, kButtonH, "TOOLBOX"),
+    PixelItem(K::kSkinButton, kIdMinimize, 850, 1, kTitleW, kTitleH, ""),
+    PixelItem(K::kSkinButton, kIdClose, 876, 1, kTitleW, kTitleH, ""),
+    PixelItem(K::kTextProgress, kIdProgress, 8, 258, 640, 20, "", kHidden),
+    PixelItem(K::kGrid, kIdGrid, 648, 38, 280, 411, ""),
+    PixelItem(K::kBitmapSlider, kIdSeekBar, 8, 278, 640, 11, ""),
+    PixelItem(K::kBitmapSlider, kIdVolumeBar, 560, 727, 100, 13, ""),
+    PixelItem(K::kHyperLink, kIdLink, 700, 727, 100, 13, "", kHidden),
 };
 
 }  // namespace
