@@ -36,21 +36,15 @@
 #include <algorithm>
 #include <deque>
 #include <filesystem>
+#include "support/AppTestSupport.h"
 
 using namespace app;
 namespace fs = std::filesystem;
 
 namespace {
 
-template <typename Done>
-bool ServeUntil(Done done, int ms = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
+using apptest::ServeUntil;
+using apptest::WriteSlot;
 
 // Answers the OK/Cancel questions as they come, in order, and keeps their texts.
 class QuestionAnswerer {
@@ -122,12 +116,7 @@ private:
         o.lockFlags[2] = 0x08;  // slot 3
         return o;
     }
-    void Write(int slot, const zrcam::RecordingPlan& plan)
-    {
-        const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(plan);
-        ASSERT_TRUE(layout.error.empty()) << layout.error;
-        ASSERT_EQ(zrcam::WriteRecording(card.ImagePath(), zrfs::SlotStart(card.Volume(), slot), layout), 0);
-    }
+    void Write(int slot, const zrcam::RecordingPlan& plan) { WriteSlot(card, slot, plan); }
 };
 
 // The main window on a large offscreen screen that found the card at start-up;

@@ -27,20 +27,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include "support/AppTestSupport.h"
 
 using namespace app;
 
 namespace {
 
-template <typename Done>
-bool ServeUntil(Done done, int ms = 15000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
+using apptest::ServeUntil;
+using apptest::WriteSlot;
 
 zrcam::RecordingPlan Plan(ZrTime time, uint8_t group)
 {
@@ -52,13 +46,6 @@ zrcam::RecordingPlan Plan(ZrTime time, uint8_t group)
     plan.time = time;
     plan.group = group;
     return plan;
-}
-
-void WriteSlot(testsupport::TestCard& card, int position, const zrcam::RecordingPlan& plan)
-{
-    const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(plan);
-    ASSERT_TRUE(layout.error.empty()) << layout.error;
-    ASSERT_EQ(zrcam::WriteRecording(card.ImagePath(), zrfs::SlotStart(card.Volume(), position), layout), 0);
 }
 
 zrcam::CardImageOptions ThreeRecordings()

@@ -51,11 +51,15 @@
 #include <set>
 
 #include "VideoViewSupport.h"
+#include "support/AppTestSupport.h"
 
 using namespace app;
 namespace fs = std::filesystem;
 
 namespace {
+
+using apptest::ServeUntil;
+using apptest::WriteSlot;
 
 using videoview_test::ServeUntil;
 
@@ -184,13 +188,6 @@ zrcam::RecordingPlan Plan(ZrTime time, uint8_t group)
     plan.time = time;
     plan.group = group;
     return plan;
-}
-
-void WriteSlot(testsupport::TestCard& card, int position, const zrcam::RecordingPlan& plan)
-{
-    const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(plan);
-    ASSERT_TRUE(layout.error.empty()) << layout.error;
-    ASSERT_EQ(zrcam::WriteRecording(card.ImagePath(), zrfs::SlotStart(card.Volume(), position), layout), 0);
 }
 
 // Four recordings: two of one trip end to end, a locked one right after

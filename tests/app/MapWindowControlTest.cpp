@@ -252,21 +252,21 @@ TEST_F(MapWindowControlTest, ProviderChangeReopensAnOpenMapOnTheOtherPage)
 
 TEST_F(MapWindowControlTest, DockToggleFloatsAndDocksExceptAtTheLargestSize)
 {
-    control->OnDockWindow(app::kIdMapWindow);  // no window: nothing
+    window.layout.ToggleDock(app::kIdMapWindow);  // no window: nothing
     control->Start(1, app::kMapProviderWorld, 0);
     ASSERT_TRUE(control->IsOpen());
     QWidget* map = MapWidget();
     const bool docked = !map->isWindow();
-    control->OnDockWindow(app::kIdMapWindow);
+    window.layout.ToggleDock(app::kIdMapWindow);
     EXPECT_EQ(map->isWindow(), docked);
-    control->OnDockWindow(app::kIdMapWindow);
+    window.layout.ToggleDock(app::kIdMapWindow);
     EXPECT_EQ(map->isWindow(), !docked);
-    control->OnDockWindow(999);  // another window: nothing
+    window.layout.ToggleDock(999);  // another window: nothing
     EXPECT_EQ(map->isWindow(), !docked);
 
     ASSERT_TRUE(window.layout.OnViewSizeChange(0));
     const bool atZero = map->isWindow();
-    control->OnDockWindow(app::kIdMapWindow);
+    window.layout.ToggleDock(app::kIdMapWindow);
     EXPECT_EQ(map->isWindow(), atZero);
 }
 

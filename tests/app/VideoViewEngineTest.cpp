@@ -23,10 +23,14 @@
 #include "platform/OwnerMessages.h"
 #include "platform/qt/QtOsdCanvas.h"
 #include "playback/ZR.h"
+#include "support/AppTestSupport.h"
 
 using namespace app;
 
 namespace {
+
+using apptest::ServeUntil;
+using apptest::WriteSlot;
 
 // A view that counts what the engine draws into it.
 class CountingView : public CColorCStatic {
@@ -48,16 +52,6 @@ void Serve(int ms)
     t.start();
     while (t.elapsed() < ms)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-template <typename Done>
-bool ServeUntil(Done done, int ms = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
 }
 
 bool Blank(const QImage& image, QPoint at) { return (image.pixel(at) & 0xFFFFFF) == 0; }

@@ -10,20 +10,11 @@
 #include <vector>
 
 #include "app/views/VideoViewOwner.h"
+#include "support/AppTestSupport.h"
 
 namespace videoview_test {
 
-// Serves the event loop until `done` answers true or `ms` milliseconds passed;
-// what `done` answers last.
-template <typename Done>
-bool ServeUntil(Done done, int ms = 15000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
+using apptest::ServeUntil;
 
 class RecordingViewOwner : public app::VideoViewOwner {
 public:

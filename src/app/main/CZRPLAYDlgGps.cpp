@@ -130,13 +130,8 @@ void CZRPLAYDlg::SetMapProvider(int provider)
     }
 }
 
-void CZRPLAYDlg::OnDockWindow(int which)
-{
-    // Only an open window has a dock state to toggle.
-    const QWidget* window = which == kIdMapWindow ? m_side.map.data() : m_side.gsensor.data();
-    if ((which == kIdMapWindow || which == kIdGSensorWindow) && window)
-        m_layout.ToggleDock(which);
-}
+// The layout refuses another id, a window that is not open and the largest size.
+void CZRPLAYDlg::OnDockWindow(int which) { m_layout.ToggleDock(which); }
 
 void CZRPLAYDlg::OnGpsData(const std::vector<uint8_t>& payload)
 {

@@ -174,12 +174,6 @@ void MapWindowControl::OnMapClosed()
     UserChose();
 }
 
-void MapWindowControl::OnDockWindow(uintptr_t which)
-{
-    if (which == kIdMapWindow || which == kIdGSensorWindow)
-        m_layout.ToggleDock(static_cast<int>(which));
-}
-
 void MapWindowControl::OnGpsData(const _GpsValEntry& entry)
 {
     if (!m_window)

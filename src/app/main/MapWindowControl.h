@@ -77,9 +77,6 @@ public:
     void SetMapProvider(int provider);
     // WM_MAP_CLOSED, the window's close box.
     void OnMapClosed();
-    // WM_MAP_DBLCLK and buttons 1122/1123: which = 165 (map) or 183 (G-sensor)
-    // floats a docked window or docks a floating one; nothing at display size 0.
-    void OnDockWindow(uintptr_t which);
 
     // WM_GPS_DATA's map share (after the panel's): an open map follows the
     // entry as it came, or closes with message 329 when the network is gone.
