@@ -3,12 +3,12 @@
 # window, switches display sizes by its button and by a double-click on the
 # skin, and ends with exit code 0 when its close button is clicked, with no
 # thread of its own left and nothing from the sanitizers.
-#   main_window.sh ZRPLAY SHOT_DIR
+#   main_window.sh ZRPLAY ZRCAM SHOT_DIR
 # Screenshots land in SHOT_DIR as screenWxH-STEP.png. The leak check unwinds
 # slowly, so that the suppressed libraries show in every stack.
 set -euo pipefail
 zrplay=$1
-shots=$2
+shots=$3
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$shots"
 source "$here/lib.sh"
