@@ -63,6 +63,27 @@ TEST(RecordingSlot, HeaderFieldsStandWhereTheCardReadersLook)
     EXPECT_EQ(layout.chunkBytes % 512, 0u) << "chunks on 512-byte boundaries";
 }
 
+// A damaged recording differs from its whole twin in the header's two frame
+// counts only: what a repair needs to count them again is all there.
+TEST(RecordingSlot, ADamagedRecordingsHeaderCountsNoFrames)
+{
+    zrcam::RecordingPlan plan;
+    plan.seconds = 2;
+    const zrcam::SlotLayout whole = zrcam::BuildRecordingSlot(plan);
+    plan.damaged = true;
+    const zrcam::SlotLayout damaged = zrcam::BuildRecordingSlot(plan);
+    ASSERT_TRUE(damaged.error.empty()) << damaged.error;
+    ASSERT_EQ(damaged.pieces.size(), whole.pieces.size());
+    Bytes header = damaged.pieces[0].bytes;
+    EXPECT_EQ(zrtest::GetU32(header.data() + 48), 0u) << "total frames";
+    EXPECT_EQ(zrtest::GetU32(header.data() + 140), 0u) << "video stream length";
+    std::memcpy(header.data() + 48, whole.pieces[0].bytes.data() + 48, 4);
+    std::memcpy(header.data() + 140, whole.pieces[0].bytes.data() + 140, 4);
+    EXPECT_EQ(header, whole.pieces[0].bytes);
+    for (size_t i = 1; i < whole.pieces.size(); ++i)
+        EXPECT_EQ(damaged.pieces[i].bytes, whole.pieces[i].bytes) << "piece " << i;
+}
+
 TEST(RecordingSlot, OurReaderPlaysItAndFfmpegDecodesItsPictures)
 {
     zrcam::RecordingPlan plan;
@@ -205,7 +226,8 @@ TEST(RecordOption, KeysSetTheRecording)
 {
     std::string error;
     const auto o = zrcam::ParseRecordOption(
-        "3,size=1280x480,two,seconds=5,rate=8080,group=9,lock=0x0A,time=2024-07-01T23:59:30,gains=1:2:3,nogps", error);
+        "3,size=1280x480,two,seconds=5,rate=8080,group=9,lock=0x0A,time=2024-07-01T23:59:30,gains=1:2:3,nogps,damaged",
+        error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->slot, 3u);
     EXPECT_EQ(o->plan.width, 1280);
@@ -218,6 +240,7 @@ TEST(RecordOption, KeysSetTheRecording)
     EXPECT_EQ(o->plan.time.second, 30);
     EXPECT_EQ(o->plan.gains[2], 3);
     EXPECT_FALSE(o->plan.gps);
+    EXPECT_TRUE(o->plan.damaged);
 }
 
 TEST(RecordOption, MalformedOptionsAreRefusedWithAReason)

@@ -79,6 +79,8 @@ bool ApplyFlag(const std::string& key, RecordingPlan& s)
         s.gsensor = false;
     else if (key == "noiq")
         s.iq = false;
+    else if (key == "damaged")
+        s.damaged = true;
     else
         return false;
     return true;
@@ -166,7 +168,8 @@ const char* RecordOptionHelp()
            "      gains=X:Y:Z     G-sensor gains\n"
            "      lat=DEG,lon=DEG,heading=DEG,speed=KMH  start and motion of the GPS track\n"
            "      quality=Q       MJPEG quantiser 1 (best) .. 31\n"
-           "      nogps, nogsensor, noiq  leave that side data out\n";
+           "      nogps, nogsensor, noiq  leave that side data out\n"
+           "      damaged         the header counts no frames (the camera cut off)\n";
 }
 
 }  // namespace zrcam

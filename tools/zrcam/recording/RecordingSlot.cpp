@@ -42,7 +42,7 @@ std::vector<uint8_t> HeaderSector(const RecordingPlan& plan, uint32_t totalFrame
     head.avihHead = {avi::kAvih, sizeof(AviMainHeader)};
     head.avih.microSecPerFrame = uint32_t(1000000 / plan.fps);
     head.avih.flags = 0x10;
-    head.avih.totalFrames = totalFrames;
+    head.avih.totalFrames = plan.damaged ? 0 : totalFrames;
     head.avih.streams = 2;
     head.avih.width = uint32_t(plan.width);
     head.avih.height = uint32_t(plan.height);
@@ -54,7 +54,7 @@ std::vector<uint8_t> HeaderSector(const RecordingPlan& plan, uint32_t totalFrame
     video.strh.handler = avi::kMjpg;
     video.strh.scale = 1;
     video.strh.rate = uint32_t(plan.fps);
-    video.strh.length = totalFrames;
+    video.strh.length = plan.damaged ? 0 : totalFrames;
     video.strfHead = {avi::kStrf, sizeof(BitmapInfoHeader)};
     video.strf = {40, plan.width, plan.height, 1, 24, avi::kMjpg, uint32_t(plan.width * plan.height * 3), 0, 0, 0, 0};
 

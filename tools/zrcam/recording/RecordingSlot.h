@@ -40,6 +40,9 @@ struct RecordingPlan {
     // any, the sound is silence beside the clicks (to measure sound against
     // picture). Empty: a steady tone.
     std::vector<int> flashFrames;
+    // The header counts no frames, as a recording cut off by a power loss
+    // leaves it; its chunks are all there, so a repair can index them.
+    bool damaged = false;
 };
 
 struct SlotPiece {
