@@ -16,8 +16,10 @@
 #include "app/dialogs/scaler/ControlId.h"
 #include "app/dialogs/templates/DialogIds.h"
 #include "app/main/CZRPLAYDlg.h"
+#include "controls/CBitmapSlider.h"
 #include "controls/CColorListCtrl.h"
 #include "controls/CVxSkinButton.h"
+#include "controls/grid/CGridCtrl.h"
 #include "platform/OwnerMessages.h"
 #include "platform/UserNotice.h"
 #include "platform/qt/OwnerMessageEvent.h"
@@ -31,11 +33,14 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <deque>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include "support/AppTestSupport.h"
 
 using namespace app;
@@ -93,16 +98,19 @@ public:
         Write(1, Plan({24, 5, 17, 8, 30, 0}, 1));
         Write(2, Plan({24, 5, 17, 8, 30, 1}, 1));
         Write(3, Plan({24, 5, 17, 8, 30, 2}, 1));
-        Write(4, Plan({24, 5, 17, 9, 0, 0}, 2));
-        if (damagedLast) {
-            const uint8_t zero[4] = {};
-            card.Patch(zrfs::SlotStart(card.Volume(), 4) + 48, zero, 4);  // the header's frame count
-        }
+        zrcam::RecordingPlan last = Plan({24, 5, 17, 9, 0, 0}, 2);
+        last.damaged = damagedLast;
+        Write(4, last);
     }
     testsupport::ImageSnapshot Snap() const { return testsupport::ImageSnapshot::Take(card.ImagePath()); }
     testsupport::ByteRange Header(int slot) const
     {
         const int64_t at = zrfs::SlotStart(card.Volume(), slot);
+        return {at, at + zrfs::kSectorSize};
+    }
+    testsupport::ByteRange LockMap() const
+    {
+        const int64_t at = card.Volume().dataStart + zrfs::kLockMapOffset;
         return {at, at + zrfs::kSectorSize};
     }
 
@@ -153,6 +161,18 @@ public:
         return *static_cast<controls::CColorListCtrl*>(dialog->Control(kIdGroupList));
     }
     void Click(int id) const { QTest::mouseClick(dialog->Button(id), Qt::LeftButton); }
+    // A real click on a line of the timeline grid (line n stands for recording n - 1).
+    void ClickLine(int line) const
+    {
+        auto& grid = *static_cast<controls::CGridCtrl*>(dialog->Control(kIdGrid));
+        controls::WinRect r;
+        ASSERT_TRUE(grid.GetCellRect(line, 1, &r)) << line;
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    }
+    controls::CBitmapSlider& Seek() const
+    {
+        return *static_cast<controls::CBitmapSlider*>(dialog->Control(kIdSeekBar));
+    }
     void Tick(std::initializer_list<int> rows) const
     {
         for (int r : rows)
@@ -323,7 +343,7 @@ TEST_F(MainWindowJobs, ALockedTickedGroupAsksTheProtectionQuestionAndStaysWhenDe
     EXPECT_TRUE(testsupport::DifferingRanges(before, card.Snap()).empty());
 }
 
-TEST_F(MainWindowJobs, RepairTakesOnlyTheTickedDamagedGroupAndTheReloadShowsItWhole)
+TEST_F(MainWindowJobs, RepairTakesOnlyTheTickedDamagedGroupAndTheReloadShowsItWholeAndPlayable)
 {
     Card card(true);
     Window w;
@@ -341,6 +361,27 @@ TEST_F(MainWindowJobs, RepairTakesOnlyTheTickedDamagedGroupAndTheReloadShowsItWh
     EXPECT_EQ(w.List().GetItemText(1, 0).toStdString(), "002 -Locked") << "the intact group was left alone";
     EXPECT_EQ(int(d.Clips().Clip(3).noFrames), 0);
     EXPECT_FALSE(w.AnyTicked());
+
+    // The repaired recording plays from the timeline to its end as far as an
+    // intact one of the same length does.
+    const auto play = [&](int line) {
+        w.ClickLine(line);
+        EXPECT_EQ(d.CurrentClip(), line);
+        w.Click(kIdPlay);
+        EXPECT_EQ(d.NotPlaying(), 0);
+        int last = 0;
+        EXPECT_TRUE(ServeUntil([&] {
+            last = std::max(last, w.Seek().GetPos());
+            return d.NotPlaying() == 1;
+        })) << "the play end came";
+        int min = -1, max = -1;
+        w.Seek().GetRange(min, max);
+        return std::pair(max, last);
+    };
+    const auto intact = play(1);
+    EXPECT_EQ(intact.first, 4) << "five frames";
+    EXPECT_GE(intact.second, 3);
+    EXPECT_EQ(play(4), intact);
 }
 
 TEST_F(MainWindowJobs, AJobThatFailsSaysSoAndLeavesTheWindowUsableAndTheCardAsItWas)
@@ -390,6 +431,144 @@ TEST_F(MainWindowJobs, ACardPulledOutAsAnExportStartsLeavesNoJobBehind)
     EXPECT_FALSE(d.Control(kIdSave)->isEnabled());
     EXPECT_FALSE(d.Control(kIdProgress)->isVisible());
     fs::rename(card.card.ImagePath() + ".gone", card.card.ImagePath());
+}
+
+TEST_F(MainWindowJobs, KmlWritesOneTrackPerTickedGroupThatAnXmlReaderReads)
+{
+    Card card;
+    Window w;
+    CZRPLAYDlg& d = *w.dialog;
+    ASSERT_EQ(d.LastClipIndex(), 3);
+    const testsupport::ImageSnapshot before = card.Snap();
+    w.folder = FreshFolder("kml");
+    w.Tick({0, 2});
+    w.Click(kIdKml);
+    EXPECT_EQ(w.folderQuestions, 1);
+    EXPECT_EQ(w.WaitForJob(), 100);
+    w.ExpectUsable();
+    EXPECT_EQ(w.List().GetItemCount(), 3) << "a KML job leaves the lists";
+    EXPECT_TRUE(notices.empty());
+    // One GPS record a second: two points for the first trip, one for the last.
+    const std::pair<const char*, int> tracks[] = {{"G2024-05-17-08-30-00.kml", 2}, {"G2024-05-17-09-00-00.kml", 1}};
+    for (const auto& [name, points] : tracks) {
+        std::ifstream in(w.folder + name);
+        ASSERT_TRUE(in) << name;
+        std::stringstream text;
+        text << in.rdbuf();
+        QXmlStreamReader xml(QString::fromStdString(text.str()));
+        int placemarks = 0;
+        QStringList found;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == u"Placemark")
+                ++placemarks;
+            if (xml.isStartElement() && xml.name() == u"coordinates")
+                for (const QString& line : xml.readElementText().split(u'\n'))
+                    if (!line.trimmed().isEmpty())
+                        found << line.trimmed();
+        }
+        EXPECT_FALSE(xml.hasError()) << name << ": " << xml.errorString().toStdString();
+        EXPECT_EQ(placemarks, 1) << name;
+        ASSERT_EQ(found.size(), points) << name;
+        const QStringList first = found[0].split(u',');
+        ASSERT_EQ(first.size(), 3);
+        EXPECT_NEAR(first[0].toDouble(), 13.3777, 1e-4) << "longitude first";
+        EXPECT_NEAR(first[1].toDouble(), 52.5163, 1e-4);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(w.folder), fs::directory_iterator()), 2) << "nothing else";
+    EXPECT_TRUE(testsupport::DifferingRanges(before, card.Snap()).empty()) << "the card is only read";
+}
+
+TEST_F(MainWindowJobs, UnlockOfATickedLockedGroupReloadsItUnlockedAndChangesOnlyTheLockMap)
+{
+    Card card;
+    Window w;
+    CZRPLAYDlg& d = *w.dialog;
+    ASSERT_EQ(d.LastClipIndex(), 3);
+    ASSERT_EQ(w.List().GetItemText(1, 0).toStdString(), "002 -Locked");
+    const testsupport::ImageSnapshot before = card.Snap();
+    w.Tick({1});
+    {
+        QuestionAnswerer answers({true});
+        w.Click(kIdUnlock);
+        EXPECT_EQ(answers.asked, std::vector<std::string>{LoadUiString(352)});
+    }
+    EXPECT_EQ(w.folderQuestions, 0);
+    w.WaitForJob();  // an unlock reports no steps, only its end
+    w.ExpectUsable();
+    ASSERT_EQ(d.LastClipIndex(), 3) << "an unlock keeps every recording";
+    ASSERT_EQ(w.List().GetItemCount(), 2) << "the unlocked recording joins its trip";
+    EXPECT_EQ(w.List().GetItemText(0, 0).toStdString(), "001");
+    EXPECT_EQ(w.List().GetItemText(1, 0).toStdString(), "002");
+    EXPECT_EQ(d.Clips().Groups()[0].clipCount, 3);
+    EXPECT_EQ(int(d.Clips().Clip(2).lockFlags & 0x0A), 0);
+    EXPECT_TRUE(ZR_IsOpen(d.Player()));
+    const auto diff = testsupport::DifferingRanges(before, card.Snap());
+    EXPECT_FALSE(diff.empty());
+    const auto outside = testsupport::Outside(diff, {card.LockMap()});
+    EXPECT_TRUE(outside.empty()) << testsupport::Describe(outside);
+    EXPECT_TRUE(notices.empty());
+}
+
+// The watchdog's message while the export runs: the worker is stopped with the
+// source and sends nothing more, so the window must let the job go itself.
+TEST_F(MainWindowJobs, ACardPulledOutDuringAnExportLeavesTheWindowNotBusy)
+{
+    Card card;
+    Window w;
+    CZRPLAYDlg& d = *w.dialog;
+    ASSERT_EQ(d.LastClipIndex(), 3);
+    w.folder = FreshFolder("pulled-during");
+    w.Tick({0, 2});
+    w.Click(kIdSave);
+    ASSERT_TRUE(d.JobBusy());
+    d.OnOwnerMessage(platform::OwnerEvent{WM_SOURCE_CLOSED, 0, 0, {}});
+    EXPECT_FALSE(d.JobBusy());
+    EXPECT_EQ(d.LastClipIndex(), -1);
+    EXPECT_TRUE(d.Control(kIdOpen)->isEnabled());
+    EXPECT_FALSE(d.Control(kIdProgress)->isVisible());
+    ServeUntil([] { return false; }, 300);
+    EXPECT_FALSE(d.JobBusy());
+    EXPECT_EQ(d.LastClipIndex(), -1);
+}
+
+// The toolbox's language change fills the lists again; the job goes on.
+TEST_F(MainWindowJobs, AReloadOfTheListsWhileAJobRunsLeavesItRunning)
+{
+    Card card;
+    Window w;
+    CZRPLAYDlg& d = *w.dialog;
+    ASSERT_EQ(d.LastClipIndex(), 3);
+    w.folder = FreshFolder("reload");
+    w.Tick({0, 2});
+    w.Click(kIdSave);
+    ASSERT_TRUE(d.JobBusy());
+    d.ReloadUiTexts();
+    EXPECT_TRUE(d.JobBusy());
+    EXPECT_FALSE(d.Control(kIdSave)->isEnabled());
+    EXPECT_EQ(w.WaitForJob(), 100);
+    w.ExpectUsable();
+    EXPECT_EQ(ExportFiles(w.folder, "G2024-05-17-09-00-00").size(), 1u);
+}
+
+// STOP ends the job: the window comes back as the job's end brings it.
+TEST_F(MainWindowJobs, StopDuringAJobEndsItAndLeavesTheWindowUsable)
+{
+    Card card;
+    Window w;
+    CZRPLAYDlg& d = *w.dialog;
+    ASSERT_EQ(d.LastClipIndex(), 3);
+    w.folder = FreshFolder("stop");
+    w.Tick({0, 2});
+    w.Click(kIdSave);
+    ASSERT_TRUE(d.JobBusy());
+    ASSERT_TRUE(d.Control(kIdStop)->isEnabled());
+    w.Click(kIdStop);
+    w.ExpectUsable();
+    ServeUntil([] { return false; }, 300);
+    w.ExpectUsable();
+    EXPECT_EQ(w.List().GetItemCount(), 3);
+    EXPECT_TRUE(notices.empty());
 }
 
 }  // namespace

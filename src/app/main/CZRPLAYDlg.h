@@ -381,6 +381,7 @@ private:
     bool RunJob(JobKind kind, JobRecords& records, int32_t value, double step);
     void ForgetJob();
     void EndJob();
+    void StopJob();
     bool ReloadAfterJob(bool wasDelete);
     // Playback controls and the player's messages.
     void StepSpeed(int step);

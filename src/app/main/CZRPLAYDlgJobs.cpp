@@ -371,11 +371,19 @@ bool CZRPLAYDlg::ReloadAfterJob(bool wasDelete)
     return true;
 }
 
+// STOP while a job runs: closing the source stops the worker, and the window
+// comes back as at the job's end; a delete, unlock or repair cut short may
+// have changed the card already, so its lists are read again.
+void CZRPLAYDlg::StopJob() { OnJobDone(0); }
+
 void CZRPLAYDlg::OnRepairDone(intptr_t) { ShowUiMessage(kTextRepairDone, platform::NoticeIcon::kInformation); }
 
 void CZRPLAYDlg::OnSourceError(intptr_t code)
 {
     if (code != kCodeJobFailed && code != kCodeInitFailed)
+        return;
+    // A job's failure after the job was stopped or forgotten is no news.
+    if (code == kCodeJobFailed && !JobBusy())
         return;
     ShowUiMessage(code == kCodeJobFailed ? kTextJobFailed : kTextInitFailed, platform::NoticeIcon::kWarning);
     EndJob();

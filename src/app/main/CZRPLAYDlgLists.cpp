@@ -54,7 +54,7 @@ void CZRPLAYDlg::EmptyListAndGrid()
 
 bool CZRPLAYDlg::FillGroupList()
 {
-    m_jobs.busy = 0;
+    // A running job stays busy: only its end message or the source's close ends it.
     int32_t code = 0;
     const ZRFileInfo* entry = ZR_GetFirstFileInfo(m_playback.player, &code);
     if (code == -7 || !entry) {

@@ -49,11 +49,8 @@ void CZRPLAYDlg::OnBnClickedStop()
         if (QWidget* repeat = Control(kIdRepeat))
             repeat->update();
     }
-    if (m_jobs.busy) {
-        // Stopping while a card job runs ends the job.
-        ZR_CloseSource(m_slots.slot[0]);
-        update();
-        m_jobs.busy = 0;
+    if (JobBusy()) {
+        StopJob();
         return;
     }
     SetSpeedIndex(kNormalSpeed);

@@ -346,6 +346,9 @@ void CZRPLAYDlg::OnSourceClosed()
         seek->Enable(false);
     }
     ServeQueueDroppingPlayNext();
+    // The worker stopped with the source; whatever it still said has been
+    // served above, and nothing follows.
+    ForgetJob();
     update();
     m_load.closing = false;
 }
