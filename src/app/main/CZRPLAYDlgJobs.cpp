@@ -10,6 +10,7 @@
 #include "controls/CColorListCtrl.h"
 #include "controls/CTextProgressCtrl.h"
 #include "controls/grid/CGridCtrl.h"
+#include "platform/Trace.h"
 #include "playback/ZR.h"
 #include "strings/UiLanguage.h"
 
@@ -39,6 +40,18 @@ bool AskOkCancel(QWidget* parent, uint32_t textId)
                     QString::fromStdString(LoadUiString(textId)), QMessageBox::Ok | QMessageBox::Cancel, parent);
     box.setDefaultButton(QMessageBox::Cancel);
     return box.exec() == QMessageBox::Ok;
+}
+
+const char* JobName(JobKind kind)
+{
+    switch (kind) {
+    case JobKind::kExport: return "export";
+    case JobKind::kKml: return "KML";
+    case JobKind::kDelete: return "delete";
+    case JobKind::kUnlock: return "unlock";
+    case JobKind::kRepair: return "repair";
+    }
+    return "?";
 }
 
 // The controls a delete, unlock or repair turns off besides the busy state.
@@ -263,8 +276,11 @@ bool CZRPLAYDlg::RunJob(JobKind kind, JobRecords& records, int32_t value, double
     m_controls.grid->setEnabled(false);
     ZR_CloseSource(m_slots.slot[0]);
     repaint();
-    if (StartCardJob(kind, records.block.Records(), records.count, value))
+    if (StartCardJob(kind, records.block.Records(), records.count, value)) {
+        platform::Trace("CZRPLAYDlg::RunJob - %s started on %d records\n", JobName(kind), records.count);
         return true;
+    }
+    platform::Trace("CZRPLAYDlg::RunJob - %s refused\n", JobName(kind));
     OnSourceError(kCodeJobFailed);
     return false;
 }
@@ -312,12 +328,14 @@ void CZRPLAYDlg::OnJobProgress(intptr_t)
     m_run.reached = static_cast<int>(std::min(m_run.progress + 1e-6, 100.0));
     if (m_controls.progress)
         m_controls.progress->SetPos(m_run.reached);
+    platform::Trace("CZRPLAYDlg::OnJobProgress - %d%%\n", m_run.reached);
 }
 
 void CZRPLAYDlg::OnJobDone(intptr_t)
 {
     if (!JobBusy())
         return;
+    platform::Trace("CZRPLAYDlg::OnJobDone - %s\n", JobName(m_run.kind));
     // A card pulled out meanwhile has closed the source: nothing is left to show.
     if (m_load.status.empty()) {
         ForgetJob();
@@ -385,6 +403,7 @@ void CZRPLAYDlg::OnSourceError(intptr_t code)
     // A job's failure after the job was stopped or forgotten is no news.
     if (code == kCodeJobFailed && !JobBusy())
         return;
+    platform::Trace("CZRPLAYDlg::OnSourceError - %d\n", static_cast<int>(code));
     ShowUiMessage(code == kCodeJobFailed ? kTextJobFailed : kTextInitFailed, platform::NoticeIcon::kWarning);
     EndJob();
 }

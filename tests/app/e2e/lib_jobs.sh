@@ -1,0 +1,83 @@
+# What the card-job scripts share (jobs_export.sh, jobs_card.sh): the places of
+# the group list's rows and the job buttons in the window at its start-up size
+# (936 x 505), the program's trace lines counted and waited for, the folder
+# dialog and the questions answered by keys, and the card compared outside
+# the ranges a job owns. Source it after lib.sh.
+
+# Group-list rows (check boxes) and timeline lines, from the window's top left.
+row_y=(378 396 413 431 449)
+tick_row() { click_at 19 "${row_y[$1]}"; sleep 0.3; }
+# Line n of the timeline grid (recording n).
+click_line() { click_at 700 "$((72 + 24 * ($1 - 1)))"; sleep 0.3; }
+
+# The buttons of the bottom row: the file buttons from the left, the tools from the right.
+button_x() {
+  geometry
+  case $1 in
+    save) echo 128 ;; delete) echo 173 ;; stop) echo 365 ;; play) echo 410 ;;
+    kml) echo "$((WIDTH - 149))" ;; repair) echo "$((WIDTH - 76))" ;; unlock) echo "$((WIDTH - 52))" ;;
+    *) fail "no button $1" ;;
+  esac
+}
+press() { local x; x=$(button_x "$1"); geometry; click_at "$x" "$((HEIGHT - 20))"; }
+
+# How often a trace line (a fixed string) came so far.
+trace_count() { grep -cF -- "$1" "$work/stderr" || true; }
+# Waits up to $3 tenths of a second until the line came $2 times in all.
+wait_trace() { wait_for "${3:-300}" bash -c "[ \"\$(grep -cF -- \"\$1\" \"$work/stderr\")\" -ge $2 ]" _ "$1"; }
+
+# The folder dialog: the path typed into its directory field, then Return.
+choose_folder() {
+  local dialog
+  dialog=$(find_window '^Select the backup folder$' 200) || fail "no folder dialog"
+  sleep 0.5
+  xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+  xdotool type --delay 10 "$1"
+  xdotool key Return
+  wait_for 100 bash -c "! xdotool search --onlyvisible --name '^Select the backup folder\$' >/dev/null" ||
+    fail "the folder dialog stayed"
+}
+
+# A question (OK and Cancel, Cancel the default) answered OK by keys; the shot first.
+answer_ok() {
+  local box
+  box=$(find_window '^zrplay$' 200) || fail "no question"
+  sleep 0.5
+  eval "$(xdotool getwindowgeometry --shell "$box")"
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$shots/$1.png"
+  xdotool windowactivate --sync "$box" 2>/dev/null || true
+  xdotool key shift+Tab space
+  wait_for 100 bash -c "! xdotool search --onlyvisible --name '^zrplay\$' >/dev/null" || fail "the question stayed"
+}
+
+# A notice (caption "Warning") shot and closed by Return.
+close_notice() {
+  local box
+  box=$(find_window '^Warning$' "${2:-300}") || fail "no notice for $1"
+  sleep 0.5
+  eval "$(xdotool getwindowgeometry --shell "$box")"
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$shots/$1.png"
+  xdotool windowactivate --sync "$box" 2>/dev/null || true
+  xdotool key Return
+  wait_for 100 bash -c "! xdotool search --onlyvisible --name '^Warning\$' >/dev/null" || fail "the notice stayed"
+}
+
+# The share of pixels in a W x H box at (x, y) of a screenshot for which the
+# ImageMagick expression holds (r, g, b from 0 to 1).
+share() { convert "$1" -crop "$4x$5+$2+$3" +repage -fx "$6" -format "%[fx:mean]" info:; }
+# Whether a row's image holds the damaged mark (red) or the padlock (gold).
+row_image_has() {
+  local expr
+  case $3 in
+    red) expr='r>0.6&&g<0.35&&b<0.35' ;; gold) expr='r>0.55&&g>0.35&&b<0.3&&r>g' ;;
+  esac
+  awk "BEGIN { exit !($(share "$1" 31 "$((${row_y[$2]} - 7))" 14 14 "$expr") > 0.05) }"
+}
+
+# A sparse copy of the card as it stands, and the card compared with it.
+card_copy() { cp --sparse=always "$card" "$work/$1.img"; }
+card_compare() {
+  local before=$1; shift
+  python3 "$here/card_ranges.py" "$work/$before.img" "$card" "$@" > "$work/compare.txt" ||
+    fail "the card changed outside the job's ranges: $(cat "$work/compare.txt")"
+}
