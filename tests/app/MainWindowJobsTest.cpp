@@ -362,8 +362,8 @@ TEST_F(MainWindowJobs, RepairTakesOnlyTheTickedDamagedGroupAndTheReloadShowsItWh
     EXPECT_EQ(int(d.Clips().Clip(3).noFrames), 0);
     EXPECT_FALSE(w.AnyTicked());
 
-    // The repaired recording plays from the timeline to its end as far as an
-    // intact one of the same length does.
+    // The repaired recording plays from the timeline to its end as an intact
+    // one of the same length does.
     const auto play = [&](int line) {
         w.ClickLine(line);
         EXPECT_EQ(d.CurrentClip(), line);
@@ -378,10 +378,13 @@ TEST_F(MainWindowJobs, RepairTakesOnlyTheTickedDamagedGroupAndTheReloadShowsItWh
         w.Seek().GetRange(min, max);
         return std::pair(max, last);
     };
-    const auto intact = play(1);
-    EXPECT_EQ(intact.first, 4) << "five frames";
-    EXPECT_GE(intact.second, 3);
-    EXPECT_EQ(play(4), intact);
+    // The last position shown may be the last frame's or the one before, as the
+    // position messages and the end meet.
+    for (int line : {1, 4}) {
+        const auto [frames, reached] = play(line);
+        EXPECT_EQ(frames, 4) << "five frames, line " << line;
+        EXPECT_GE(reached, 3) << "line " << line;
+    }
 }
 
 TEST_F(MainWindowJobs, AJobThatFailsSaysSoAndLeavesTheWindowUsableAndTheCardAsItWas)
@@ -401,11 +404,14 @@ TEST_F(MainWindowJobs, AJobThatFailsSaysSoAndLeavesTheWindowUsableAndTheCardAsIt
     EXPECT_EQ(w.List().GetItemCount(), 3);
     EXPECT_TRUE(testsupport::DifferingRanges(before, card.Snap()).empty());
 
-    // A late end message with no job running changes nothing.
-    QCoreApplication::postEvent(&d, new platform::OwnerMessageEvent(platform::OwnerEvent{WM_JOB_DONE, 0, 0, {}}));
+    // A late end or failure message with no job running changes nothing.
+    const size_t said = notices.size();
+    for (const auto& [message, code] : {std::pair{WM_JOB_DONE, 0}, std::pair{WM_SOURCE_ERROR, -9}})
+        QCoreApplication::postEvent(&d, new platform::OwnerMessageEvent(platform::OwnerEvent{message, 0, code, {}}));
     QApplication::processEvents();
     w.ExpectUsable();
     EXPECT_EQ(d.LastClipIndex(), 3);
+    EXPECT_EQ(notices.size(), said) << "no job failed";
 
     // And the next job runs.
     w.folder = FreshFolder("after-failure");
