@@ -115,6 +115,7 @@ void CZRPLAYDlg::SaveOrKml(bool kml)
         return;
     if (!ChooseBackupFolder(m_playback.notPlaying))
         return;
+    MapPause();
     const bool repair = m_jobs.repairMode;
     if (!TickedGroups(repair, !repair).empty()) {
         if (repair)
@@ -124,6 +125,7 @@ void CZRPLAYDlg::SaveOrKml(bool kml)
         if (kml && !repair)
             m_run.kmlMode = true;
         RunBackupDialog();
+        MapRedraw();
     }
     update();
 }
@@ -145,6 +147,7 @@ void CZRPLAYDlg::OnUnlockButton()
     if (JobBusy() || m_clips.Count() == 0)
         return;
     PauseIfPlaying();
+    MapPause();
     m_run.unlockMode = true;
     if (TickedGroups(true, true).empty()) {
         RunBackupDialog();
@@ -154,6 +157,7 @@ void CZRPLAYDlg::OnUnlockButton()
         UntickAllGroups();
         m_run.unlockMode = false;
     }
+    MapRedraw();
     update();
 }
 
@@ -162,6 +166,7 @@ void CZRPLAYDlg::OnDeleteButton()
     if (JobBusy() || m_clips.Count() == 0 || m_nav.headerClick)
         return;
     PauseIfPlaying();
+    MapPause();
     const int clicked = std::clamp(m_nav.currentClip - 1, 0, m_clips.LastIndex());
     const int clickedGroup = m_clips.Clip(clicked).group;
     const std::vector<int> ticked = TickedGroups(true, true);
@@ -189,6 +194,7 @@ void CZRPLAYDlg::OnDeleteButton()
             RunBackupDialog();
         }
     }
+    MapRedraw();
     update();
 }
 
@@ -296,15 +302,21 @@ void CZRPLAYDlg::EndJob()
             c->setEnabled(true);
     m_controls.groupList->setEnabled(true);
     m_controls.grid->setEnabled(true);
+    MapRedraw();
     update();
 }
 
-void CZRPLAYDlg::OnJobStarted(intptr_t) { update(); }
+void CZRPLAYDlg::OnJobStarted(intptr_t)
+{
+    MapRedraw();
+    update();
+}
 
 void CZRPLAYDlg::OnJobProgress(intptr_t)
 {
     if (!JobBusy())
         return;
+    MapReset();
     m_run.progress += m_run.step * 100;
     // The steps are fractions of the whole: their sum may miss 100 by a rounding error.
     if (m_run.progress > 100.0 + 1e-6)

@@ -63,6 +63,8 @@ public:
     void OnGpsData(const _GpsValEntry& entry);
     // A closed source: the three values read " " in the no-fix state.
     void ClearValues();
+    // The speed caption in the interface language, after a language change.
+    void ReloadTexts();
 
     // Buttons 1119 and 1120: the next values are shown in the other unit.
     void OnSpeedMph();
