@@ -245,6 +245,9 @@ TEST_F(MainWindowGps, PlaybackClicksAndOpeningsTellTheOpenMap)
     EXPECT_EQ(told([&] { d.OnPlayNext(2); }), (Calls{"mark", "Createline"})) << "into the next group";
     EXPECT_EQ(told([&] { clickGroup(0); }), (Calls{"reset", "Createline"})) << "a group row";
     EXPECT_EQ(d.CurrentClip(), 1);
+    EXPECT_EQ(list.selectedItems().size(), 1);
+    EXPECT_EQ(told([&] { clickGroup(1); }), (Calls{"reset", "Createline"}));
+    EXPECT_EQ(list.selectedItems().size(), 1);
     EXPECT_EQ(told([&] { d.OnOwnerMessage(platform::OwnerEvent{WM_GPS_CLEAR, 0, 0, {}}); }), Calls{"reset"});
     EXPECT_EQ(told([&] { click(kIdToolbox); }), Calls{"reset"}) << "the toolbox changed the card";
     EXPECT_EQ(told([&] { d.OnBnClickedOpen(); }), (Calls{"reset", "Createline"})) << "OPEN, cancelled";

@@ -9,6 +9,7 @@
 #include "app/main/MapWindowControl.h"
 #include "app/map/MapHost.h"
 #include "platform/OwnerMessages.h"
+#include "platform/Trace.h"
 #include "platform/qt/QtOwnerSink.h"
 #include "playback/ZR.h"
 #include "storage/SideData.h"
@@ -134,7 +135,13 @@ void CZRPLAYDlg::SetMapProvider(int provider)
 }
 
 // The layout refuses another id, a window that is not open and the largest size.
-void CZRPLAYDlg::OnDockWindow(int which) { m_layout.ToggleDock(which); }
+void CZRPLAYDlg::OnDockWindow(int which)
+{
+    if (!m_layout.ToggleDock(which))
+        return;
+    const QWidget* window = m_layout.Control(which);
+    platform::Trace("CZRPLAYDlg::OnDockWindow %d: %s\n", which, window && window->isWindow() ? "floating" : "docked");
+}
 
 void CZRPLAYDlg::OnGpsData(const std::vector<uint8_t>& payload)
 {

@@ -8,6 +8,7 @@
 #include "app/main/GpsTexts.h"
 #include "controls/CTransStatic.h"
 #include "controls/SkinBitmaps.h"
+#include "platform/Trace.h"
 #include "strings/UiLanguage.h"
 
 namespace app {
@@ -267,6 +268,20 @@ void GpsPanel::OnGpsData(const _GpsValEntry& entry)
         return;
     SetGpsTexts(PanelEntry(entry));
     SetCompassHeading(CompassIndex(entry.heading));
+    TraceShown();
+}
+
+// What the panel shows, in the trace whenever it changes: the texts are pixels
+// on the window otherwise.
+void GpsPanel::TraceShown()
+{
+    const QString shown = QStringLiteral("'%1' '%2' '%3' compass %4")
+                              .arg(m_longitude.GetText(), m_latitude.GetText(), m_speed.GetText())
+                              .arg(m_compassIndex);
+    if (shown == m_lastTraced)
+        return;
+    m_lastTraced = shown;
+    platform::Trace("GpsPanel: %s\n", shown.toUtf8().constData());
 }
 
 void GpsPanel::ClearValues()

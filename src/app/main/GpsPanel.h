@@ -95,6 +95,7 @@ private:
     void ShowSpeedButtons(bool mph, bool kmh) const;
     void ColourValues(controls::COLORREF colour);
     std::array<controls::COverlayText*, 3> Values();
+    void TraceShown();
 
     QWidget& m_dialog;
     CObjLayout& m_layout;
@@ -113,6 +114,7 @@ private:
     int m_mph = 0;
     int m_gpsInfo = 0;
     int m_compassIndex = -1;
+    QString m_lastTraced;
 };
 
 }  // namespace app

@@ -22,13 +22,14 @@ struct MapServiceSetting {
 
 // The values the main window keeps from the file.
 struct SettingsValues {
-    int mapEnabled = 0;                            // [GoogleMap] Enable as read at set-up
-    int mapProvider = 0;                           // 0 world map page, 1 China map page
-    int gpsInfo = 0;                               // [GoogleMap] ShowInfo
-    std::array<MapServiceSetting, 2> mapServices;  // by provider: world map, China map
-    int gsensorEnabled = 0;                        // [GSensor] Enable as read at set-up
-    std::string backupFolder;                      // [FolderPath] Path
-    bool folderChosen = false;                     // the last folder question was answered with a folder
+    int mapEnabled = 0;         // [GoogleMap] Enable as read at set-up
+    int mapProvider = 0;        // 0 world map page, 1 China map page
+    int gpsInfo = 0;            // [GoogleMap] ShowInfo
+    int gsensorEnabled = 0;     // [GSensor] Enable as read at set-up
+    std::string backupFolder;   // [FolderPath] Path
+    bool folderChosen = false;  // the last folder question was answered with a folder
+    // By provider (world map, China map): [GoogleMap] Script and Key, ChinaScript and ChinaKey.
+    std::array<MapServiceSetting, 2> mapServices;
 };
 
 class AppSettings {
