@@ -25,6 +25,9 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QTest>
+
+#include <filesystem>
+#include <optional>
 #include <gtest/gtest.h>
 
 #include "StandInMap.h"
@@ -278,6 +281,36 @@ TEST_F(MainWindowGps, AClosedSourceClearsTheValuesEvenWithAValueWaitingAndALangu
     SetUiLanguage(1033);
     d.ReloadUiTexts();
     EXPECT_EQ(panel.SpeedCaption()->text(), "Speed : ");
+}
+
+// A card job with the map open: the map pauses before it, and each step of
+// its progress resets the map.
+TEST_F(MainWindowGps, ACardJobPausesTheMapAndItsProgressResetsIt)
+{
+    Window w(map);
+    CZRPLAYDlg& d = *w.dialog;
+    const std::string folder = testing::TempDir() + "mainwindow-gps-kml/";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    SettingsPrompts prompts;
+    prompts.notice = [](const std::string& text, const std::string& caption, platform::NoticeIcon icon) {
+        platform::ShowNotice(text, caption, icon);
+    };
+    prompts.chooseFolder = [&](const std::string&, const std::string&) -> std::optional<std::string> {
+        return folder;
+    };
+    d.Settings() = AppSettings(d.Settings().File(), prompts);
+    d.OnToolButton(kIdMapBtn);
+    ASSERT_NE(d.MapWindow(), nullptr);
+    static_cast<controls::CColorListCtrl*>(d.Control(kIdGroupList))->SetCheck(0, true);
+    map.calls.clear();
+    d.OnToolButton(kIdKml);
+    ASSERT_TRUE(d.JobBusy());
+    ASSERT_TRUE(ServeUntil([&] { return !d.JobBusy(); }));
+    EXPECT_EQ(d.JobProgress(), 100);
+    // The job's two steps: before its one file and after it.
+    EXPECT_EQ(map.calls, (std::vector<std::string>{"pause", "reset", "reset"}));
+    EXPECT_TRUE(notices.empty());
 }
 
 }  // namespace
