@@ -276,6 +276,8 @@ TEST(LayoutObject, DockToggleFloatsAndDocksAndTheLargestSizeFloatsOnlyForAWhile)
     EXPECT_TRUE(w.map->isWindow());
     EXPECT_TRUE(w.layout.IsFloatingWanted(kIdMapWindow));
     EXPECT_EQ(w.controls.at(kIdGrid)->geometry().top(), 38) << "the grid takes the map's place";
+    EXPECT_GT(w.map->geometry().left(), w.dialog.frameGeometry().right()) << "beside the window, covering nothing";
+    EXPECT_EQ(w.map->geometry().top(), w.dialog.mapToGlobal(QPoint(0, 38)).y());
     // A user-floated map stays floating through size changes.
     w.layout.OnViewSizeChange(4);
     w.layout.OnViewSizeChange(5);

@@ -22,12 +22,20 @@
 #include "strings/UiLanguage.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QTest>
+
+#include <filesystem>
+#include <optional>
 #include <gtest/gtest.h>
 
 #include "StandInMap.h"
 #include "VideoViewSupport.h"
+#include "controls/CColorListCtrl.h"
+#include "controls/base/WinRect.h"
+#include "controls/grid/CGridCtrl.h"
+#include "support/AppTestSupport.h"
 
 using namespace app;
 using app::test::MapStandIn;
@@ -44,8 +52,9 @@ zrcam::RecordingPlan Plan()
     return plan;  // with its GPS track and G-sensor samples
 }
 
-// The main window on a large offscreen screen over a card of one recording,
-// its map made by `map`.
+// The main window on a large offscreen screen over the test's card, its map
+// made by `map`; OPEN's source dialog is cancelled, the toolbox reports a
+// changed card.
 class Window {
 public:
     explicit Window(MapStandIn& map)
@@ -53,6 +62,8 @@ public:
         SetUiLanguage(1033);
         MainWindowParts parts = DefaultMainWindowParts();
         parts.mapServices = app::test::StandInMapServices(map);
+        parts.sourceDialog = [](CZRPLAYDlg&, SourceSelection&, ControllerSlots&) { return int(QDialog::Rejected); };
+        parts.toolbox = [](CZRPLAYDlg&) { return true; };
         const QRect screen(0, 0, 1920, 1080);
         controls::CVxSkinDialog::SetScreenSizeSource([screen] { return screen.size(); });
         dialog = std::make_unique<CZRPLAYDlg>(parts);
@@ -188,6 +199,118 @@ TEST_F(MainWindowGps, TheGSensorWindowOpensDockedWithTheRecordingsSamples)
     // Opened again, it draws the recording from the window's copies.
     d.OnToolButton(kIdGSensorBtn);
     expectDockedWithSamples(d.GSensor());
+}
+
+TEST_F(MainWindowGps, PlaybackClicksAndOpeningsTellTheOpenMap)
+{
+    // Two recordings in one group, then one of another group.
+    zrcam::RecordingPlan second = Plan(), third = Plan();
+    second.time = {24, 5, 17, 8, 30, 2};
+    third.time = {24, 5, 17, 9, 0, 0};
+    third.group = 2;
+    apptest::WriteSlot(*card, 2, second);
+    apptest::WriteSlot(*card, 3, third);
+    Window w(map);
+    CZRPLAYDlg& d = *w.dialog;
+    ASSERT_EQ(d.LastClipIndex(), 2);
+    d.OnToolButton(kIdMapBtn);
+    ASSERT_NE(d.MapWindow(), nullptr);
+    ASSERT_TRUE(ServeUntil([&] { return ZR_IsOpen(d.Player()); }));
+
+    using Calls = std::vector<std::string>;
+    const auto told = [&](const std::function<void()>& action) {
+        map.calls.clear();
+        action();
+        return map.calls;
+    };
+    const auto click = [&](int id) {
+        QWidget* b = d.Control(id);
+        ASSERT_TRUE(b && b->isVisible() && b->isEnabled()) << id;
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+    };
+    auto& grid = *static_cast<controls::CGridCtrl*>(d.Control(kIdGrid));
+    const auto clickLine = [&](int line) {
+        controls::WinRect r;
+        ASSERT_TRUE(grid.GetCellRect(line, 1, &r)) << line;
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    };
+    auto& list = *static_cast<controls::CColorListCtrl*>(d.Control(kIdGroupList));
+    const auto clickGroup = [&](int row) {
+        const QRect r = list.visualItemRect(list.topLevelItem(row));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, r.center());
+    };
+
+    EXPECT_EQ(told([&] { click(kIdPlay); }), Calls{"reset"}) << "play";
+    EXPECT_EQ(told([&] { click(kIdPlay); }), Calls{"pause"});
+    EXPECT_EQ(told([&] { click(kIdStop); }), (Calls{"reset", "stop"}));
+    EXPECT_EQ(told([&] { clickLine(2); }), (Calls{"reset", "Createline"})) << "a grid line";
+    EXPECT_EQ(d.CurrentClip(), 2);
+    EXPECT_EQ(told([&] { d.OnPlayNext(2); }), (Calls{"mark", "Createline"})) << "into the next group";
+    EXPECT_EQ(told([&] { clickGroup(0); }), (Calls{"reset", "Createline"})) << "a group row";
+    EXPECT_EQ(d.CurrentClip(), 1);
+    EXPECT_EQ(list.selectedItems().size(), 1);
+    EXPECT_EQ(told([&] { clickGroup(1); }), (Calls{"reset", "Createline"}));
+    EXPECT_EQ(list.selectedItems().size(), 1);
+    EXPECT_EQ(told([&] { d.OnOwnerMessage(platform::OwnerEvent{WM_GPS_CLEAR, 0, 0, {}}); }), Calls{"reset"});
+    EXPECT_EQ(told([&] { click(kIdToolbox); }), Calls{"reset"}) << "the toolbox changed the card";
+    EXPECT_EQ(told([&] { d.OnBnClickedOpen(); }), (Calls{"reset", "Createline"})) << "OPEN, cancelled";
+    EXPECT_NE(d.MapWindow(), nullptr);
+    EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(MainWindowGps, AClosedSourceClearsTheValuesEvenWithAValueWaitingAndALanguageRetitlesTheCaption)
+{
+    Window w(map);
+    CZRPLAYDlg& d = *w.dialog;
+    d.OnToolButton(kIdMapBtn);
+    GpsPanel& panel = *d.Gps();
+    const _GpsValEntry entry{7, 1, 25.0519, 121.5284, 40.0, 300.0};
+    d.OnOwnerMessage(platform::OwnerEvent{WM_GPS_DATA, 0, 0, platform::OwnerEvent::Copy(&entry)});
+    ASSERT_TRUE(panel.FixShown());
+    // One more value still in the queue as the source goes.
+    QApplication::postEvent(&d,
+                            new platform::OwnerMessageEvent({WM_GPS_DATA, 0, 0, platform::OwnerEvent::Copy(&entry)}));
+    d.OnSourceClosed();
+    for (const controls::COverlayText* value : {&panel.Longitude(), &panel.Latitude(), &panel.Speed()})
+        EXPECT_EQ(value->GetText(), " ");
+    EXPECT_FALSE(panel.FixShown());
+
+    SetUiLanguage(1031);
+    d.ReloadUiTexts();
+    EXPECT_EQ(panel.SpeedCaption()->text(), "Geschwindigkeit: ");
+    SetUiLanguage(1033);
+    d.ReloadUiTexts();
+    EXPECT_EQ(panel.SpeedCaption()->text(), "Speed : ");
+}
+
+// A card job with the map open: the map pauses before it, and each step of
+// its progress resets the map.
+TEST_F(MainWindowGps, ACardJobPausesTheMapAndItsProgressResetsIt)
+{
+    Window w(map);
+    CZRPLAYDlg& d = *w.dialog;
+    const std::string folder = testing::TempDir() + "mainwindow-gps-kml/";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    SettingsPrompts prompts;
+    prompts.notice = [](const std::string& text, const std::string& caption, platform::NoticeIcon icon) {
+        platform::ShowNotice(text, caption, icon);
+    };
+    prompts.chooseFolder = [&](const std::string&, const std::string&) -> std::optional<std::string> {
+        return folder;
+    };
+    d.Settings() = AppSettings(d.Settings().File(), prompts);
+    d.OnToolButton(kIdMapBtn);
+    ASSERT_NE(d.MapWindow(), nullptr);
+    static_cast<controls::CColorListCtrl*>(d.Control(kIdGroupList))->SetCheck(0, true);
+    map.calls.clear();
+    d.OnToolButton(kIdKml);
+    ASSERT_TRUE(d.JobBusy());
+    ASSERT_TRUE(ServeUntil([&] { return !d.JobBusy(); }));
+    EXPECT_EQ(d.JobProgress(), 100);
+    // The job's two steps: before its one file and after it.
+    EXPECT_EQ(map.calls, (std::vector<std::string>{"pause", "reset", "reset"}));
+    EXPECT_TRUE(notices.empty());
 }
 
 }  // namespace

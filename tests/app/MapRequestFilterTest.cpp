@@ -61,6 +61,22 @@ TEST(MapRequestFilter, DefaultServicesReachTheirOwnScriptHosts)
     }
 }
 
+// The settings' script address replaces the service's own, and only its origin is let through.
+TEST(MapRequestFilter, TheConfiguredScriptIsTheOneReached)
+{
+    const app::MapServiceConfig publicOne = app::MapServiceConfig::Configured(app::kMapProviderChina, "", "");
+    EXPECT_EQ(publicOne.scriptUrl, app::MapServiceConfig::Defaults(app::kMapProviderChina).scriptUrl);
+    const app::MapServiceConfig local =
+        app::MapServiceConfig::Configured(app::kMapProviderWorld, "http://127.0.0.1:8123/google-standin.js", "k");
+    EXPECT_EQ(local.scriptUrl, QUrl("http://127.0.0.1:8123/google-standin.js"));
+    EXPECT_EQ(local.key, "k");
+    EXPECT_EQ(local.MissingText(), "");
+    const app::MapRequestInterceptor filter(local);
+    EXPECT_TRUE(filter.Allows(QUrl("http://127.0.0.1:8123/other.js")));
+    EXPECT_FALSE(filter.Allows(QUrl("http://127.0.0.1:8124/google-standin.js")));
+    EXPECT_FALSE(filter.Allows(QUrl("https://maps.googleapis.com/maps/api/js")));
+}
+
 // A key is one query value: its delimiters cannot add or replace parameters.
 TEST(MapRequestFilter, KeyStaysOneValueOfTheScriptAddress)
 {

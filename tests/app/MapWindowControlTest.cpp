@@ -27,6 +27,7 @@ struct MapLog {
     std::vector<_GpsValEntry> positions;
     std::vector<int> showInfos;
     int resets = 0;
+    std::vector<std::string> calls;  // pause, stop, mark and the page functions
 };
 
 class StandInMap final : public app::MapWindow {
@@ -42,7 +43,15 @@ public:
         m_log.positions.push_back(entry);
         m_log.showInfos.push_back(showInfo);
     }
-    void ResetMap() override { ++m_log.resets; }
+    void ResetMap() override
+    {
+        ++m_log.resets;
+        m_log.calls.push_back("reset");
+    }
+    void PauseMap() override { m_log.calls.push_back("pause"); }
+    void StopMap() override { m_log.calls.push_back("stop"); }
+    void SetMapMark() override { m_log.calls.push_back("mark"); }
+    void CallPageScript(const QString& name) override { m_log.calls.push_back(name.toStdString()); }
 
 private:
     QPointer<QWidget> m_widget;
@@ -165,6 +174,25 @@ TEST_F(MapWindowControlTest, OpenMapFollowsEveryValueUntilTheNetworkGoes)
     control->OnGpsClear();
     EXPECT_EQ(log.resets, 1);
     EXPECT_EQ(Messages().size(), 1u);
+}
+
+TEST_F(MapWindowControlTest, ThePlayStatesReachAnOpenMapOnly)
+{
+    control->Start(0, app::kMapProviderWorld, 0);
+    const auto tell = [this] {
+        control->Reset();
+        control->Pause();
+        control->Stop();
+        control->SetMark();
+        control->Createline();
+        control->Redraw();
+    };
+    tell();
+    EXPECT_TRUE(log.calls.empty()) << "closed: nothing to tell";
+    control->OnMap();
+    ASSERT_TRUE(control->IsOpen());
+    tell();
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"reset", "pause", "reset", "stop", "mark", "Createline"}));
 }
 
 struct StartCase {

@@ -50,10 +50,16 @@ TEST_F(SettingsFixture, EveryKeyReadsItsDefaultFromAMissingFile)
         const char* section;
         const char* name;
         const char* value;
-    } cases[] = {
-        {app::kLanguageIdKey, "System", "LanguageID", "NULL"}, {app::kMapEnableKey, "GoogleMap", "Enable", ""},
-        {app::kMapSelectKey, "GoogleMap", "Select", ""},       {app::kMapShowInfoKey, "GoogleMap", "ShowInfo", "0"},
-        {app::kGSensorEnableKey, "GSensor", "Enable", ""},     {app::kFolderPathKey, "FolderPath", "Path", ""}};
+    } cases[] = {{app::kLanguageIdKey, "System", "LanguageID", "NULL"},
+                 {app::kMapEnableKey, "GoogleMap", "Enable", ""},
+                 {app::kMapSelectKey, "GoogleMap", "Select", ""},
+                 {app::kMapShowInfoKey, "GoogleMap", "ShowInfo", "0"},
+                 {app::kMapScriptKey, "GoogleMap", "Script", ""},
+                 {app::kChinaMapScriptKey, "GoogleMap", "ChinaScript", ""},
+                 {app::kMapKeyKey, "GoogleMap", "Key", ""},
+                 {app::kChinaMapKeyKey, "GoogleMap", "ChinaKey", ""},
+                 {app::kGSensorEnableKey, "GSensor", "Enable", ""},
+                 {app::kFolderPathKey, "FolderPath", "Path", ""}};
     ASSERT_EQ(std::size(app::kAllSettingKeys), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(app::kAllSettingKeys[i].section, cases[i].section);
@@ -111,6 +117,18 @@ TEST_F(SettingsFixture, ReadSettingsTakesTheStoredValues)
         EXPECT_EQ(file.Read(app::kGSensorEnableKey), c.gsensorEnabled ? "1" : "0");
         EXPECT_EQ(file.Read(app::kFolderPathKey), c.backupFolder);
     }
+}
+
+TEST_F(SettingsFixture, TheMapServicesAreReadByProviderAndEmptyWhenMissing)
+{
+    Put("[GoogleMap]\nScript=http://127.0.0.1:8000/google-standin.js\nKey=k1\nChinaKey=k2\n");
+    app::AppSettings settings = Settings();
+    settings.ReadSettings();
+    const auto& services = settings.Values().mapServices;
+    EXPECT_EQ(services[0].script, "http://127.0.0.1:8000/google-standin.js");
+    EXPECT_EQ(services[0].key, "k1");
+    EXPECT_EQ(services[1].script, "") << "the public service's own";
+    EXPECT_EQ(services[1].key, "k2");
 }
 
 TEST_F(SettingsFixture, AWindowKeyOfOneIsNeverRewrittenAndZeroAlwaysIs)

@@ -6,6 +6,8 @@
 #include <QWidget>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/main/CZRPLAYDlg.h"
 #include "app/main/MapWindowControl.h"
@@ -16,22 +18,29 @@ struct MapStandIn {
     bool network = true;
     int made = 0;
     int updates = 0;
+    // Every other operation, in order: "reset", "pause", "stop", "mark" and
+    // the page functions called.
+    std::vector<std::string> calls;
 };
 
 class StandInMap final : public MapWindow {
 public:
-    StandInMap(QWidget* parent, int* updates) : m_widget(new QWidget(parent)), m_updates(updates)
+    StandInMap(QWidget* parent, MapStandIn& map) : m_widget(new QWidget(parent)), m_map(map)
     {
         m_widget->setObjectName(QStringLiteral("map"));
     }
     ~StandInMap() override { delete m_widget.data(); }
     QWidget* Widget() override { return m_widget; }
-    void UpdateMapPosition(const _GpsValEntry&, int) override { ++*m_updates; }
-    void ResetMap() override {}
+    void UpdateMapPosition(const _GpsValEntry&, int) override { ++m_map.updates; }
+    void ResetMap() override { m_map.calls.push_back("reset"); }
+    void PauseMap() override { m_map.calls.push_back("pause"); }
+    void StopMap() override { m_map.calls.push_back("stop"); }
+    void SetMapMark() override { m_map.calls.push_back("mark"); }
+    void CallPageScript(const QString& name) override { m_map.calls.push_back(name.toStdString()); }
 
 private:
     QPointer<QWidget> m_widget;
-    int* m_updates;
+    MapStandIn& m_map;
 };
 
 // The main window's map made by `map`.
@@ -41,7 +50,7 @@ inline std::function<MapWindowServices(CZRPLAYDlg&)> StandInMapServices(MapStand
         MapWindowServices s;
         s.factory = [&map](QWidget* parent, int, int, const MapWindowOptions&) -> std::unique_ptr<MapWindow> {
             ++map.made;
-            return std::make_unique<StandInMap>(parent, &map.updates);
+            return std::make_unique<StandInMap>(parent, map);
         };
         s.connectivity =
             MapConnectivity([&map] { return map.network; },

@@ -229,8 +229,17 @@ void CObjLayout::DockWindow(QWidget* w, bool dock)
         w->setGeometry(QRect(m_dialog->mapFromGlobal(onScreen.topLeft()), onScreen.size()));
     } else {
         w->setParent(m_dialog, Qt::Window);
-        w->setGeometry(onScreen);
+        w->setGeometry(FloatingPlace(onScreen));
     }
+}
+
+// A window floated from the main window goes beside it, where it covers
+// nothing of it, when the screen has room there; else it stays where it was.
+QRect CObjLayout::FloatingPlace(const QRect& onScreen) const
+{
+    constexpr int kGap = 8;
+    const QRect beside(QPoint(m_dialog->frameGeometry().right() + 1 + kGap, onScreen.top()), onScreen.size());
+    return !m_screen.isEmpty() && m_screen.contains(beside) ? beside : onScreen;
 }
 
 bool CObjLayout::SetFloating(int which, bool floating)

@@ -111,6 +111,7 @@ private:
     LayoutResult Compute(const LayoutInputs& in) const;
     void DockStep(int which);
     void DockWindow(QWidget* w, bool dock);
+    QRect FloatingPlace(const QRect& onScreen) const;
     void ApplyButtons(const LayoutResult& r);
     void ApplySideWindows(const LayoutResult& r, bool full);
     void ApplyListAndGrid(const LayoutResult& r);

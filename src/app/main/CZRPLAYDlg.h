@@ -365,7 +365,15 @@ private:
     void SyncMapWindow();
     void FeedGSensorCopy();
     void ClearGpsValues();
+    void ReloadGpsTexts();
     void CloseGpsWindowsAtExit();
+    // What the openings, clicks, playback and jobs tell the map; nothing while it is closed.
+    void MapReset();
+    void MapPause();
+    void MapStop();
+    void MapSetMark();
+    void MapCreateline();
+    void MapRedraw();
     // Card jobs: export, KML, delete, unlock and repair.
     void OnDeleteButton();
     void OnUnlockButton();

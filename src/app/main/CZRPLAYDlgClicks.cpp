@@ -68,8 +68,10 @@ void CZRPLAYDlg::OnLButtonDownGrid()
         LoadClickedClip();
     SelectedGroupIntoView();
     ShowChannelButtonsFor(n - 1);
+    MapReset();
     update();
     m_controls.grid->setFocus();
+    MapCreateline();
 }
 
 void CZRPLAYDlg::OnLDButtonDownGrid()
@@ -83,6 +85,7 @@ void CZRPLAYDlg::OnLDButtonDownGrid()
     m_playback.notPlaying = 1;
     OnBnClickedPlayPause();
     SelectedGroupIntoView();
+    MapReset();
 }
 
 void CZRPLAYDlg::CheckGridFileIndx(int n)
@@ -160,6 +163,8 @@ void CZRPLAYDlg::OnNMClickGroupList()
     m_controls.groupList->setEnabled(true);
     m_controls.groupList->setFocus();
     SelectedGroupIntoView();
+    MapReset();
+    MapCreateline();
 }
 
 void CZRPLAYDlg::OnNMDblclkGroupList()
@@ -171,6 +176,7 @@ void CZRPLAYDlg::OnNMDblclkGroupList()
     m_playback.notPlaying = 1;
     OnBnClickedPlayPause();
     SelectedGroupIntoView();
+    MapReset();
 }
 
 bool CZRPLAYDlg::BarsAnswer() const { return m_clips.LastIndex() >= 0 || m_source.kind == 'F'; }

@@ -9,6 +9,7 @@
 #include "app/main/MapWindowControl.h"
 #include "app/map/MapHost.h"
 #include "platform/OwnerMessages.h"
+#include "platform/Trace.h"
 #include "platform/qt/QtOwnerSink.h"
 #include "playback/ZR.h"
 #include "storage/SideData.h"
@@ -81,10 +82,13 @@ void CZRPLAYDlg::CreateGpsWindows()
     if (!services.factory)
         services.factory = BrowserMapWindows(MapWindowHost());
     const int showInfo = m_settings.Values().gpsInfo;
+    const std::array<MapServiceSetting, 2> configured = m_settings.Values().mapServices;
     if (!services.options)
-        services.options = [showInfo](int provider) {
+        services.options = [showInfo, configured](int provider) {
+            const MapServiceSetting& setting = configured[provider == kMapProviderChina ? 1 : 0];
             MapWindowOptions options;
-            options.service = MapServiceConfig::Defaults(provider);
+            options.service = MapServiceConfig::Configured(provider, QString::fromStdString(setting.script),
+                                                           QString::fromStdString(setting.key));
             options.showInfo = showInfo;
             options.language = GetUiLanguage();
             return options;
@@ -131,7 +135,13 @@ void CZRPLAYDlg::SetMapProvider(int provider)
 }
 
 // The layout refuses another id, a window that is not open and the largest size.
-void CZRPLAYDlg::OnDockWindow(int which) { m_layout.ToggleDock(which); }
+void CZRPLAYDlg::OnDockWindow(int which)
+{
+    if (!m_layout.ToggleDock(which))
+        return;
+    const QWidget* window = m_layout.Control(which);
+    platform::Trace("CZRPLAYDlg::OnDockWindow %d: %s\n", which, window && window->isWindow() ? "floating" : "docked");
+}
 
 void CZRPLAYDlg::OnGpsData(const std::vector<uint8_t>& payload)
 {
@@ -146,10 +156,42 @@ void CZRPLAYDlg::OnGpsData(const std::vector<uint8_t>& payload)
     SyncMapWindow();
 }
 
-void CZRPLAYDlg::OnGpsClear()
+void CZRPLAYDlg::OnGpsClear() { MapReset(); }
+
+void CZRPLAYDlg::MapReset()
 {
     if (m_gps.map)
-        m_gps.map->OnGpsClear();
+        m_gps.map->Reset();
+}
+
+void CZRPLAYDlg::MapPause()
+{
+    if (m_gps.map)
+        m_gps.map->Pause();
+}
+
+void CZRPLAYDlg::MapStop()
+{
+    if (m_gps.map)
+        m_gps.map->Stop();
+}
+
+void CZRPLAYDlg::MapSetMark()
+{
+    if (m_gps.map)
+        m_gps.map->SetMark();
+}
+
+void CZRPLAYDlg::MapCreateline()
+{
+    if (m_gps.map)
+        m_gps.map->Createline();
+}
+
+void CZRPLAYDlg::MapRedraw()
+{
+    if (m_gps.map)
+        m_gps.map->Redraw();
 }
 
 void CZRPLAYDlg::OnMapClosed()
@@ -176,6 +218,12 @@ void CZRPLAYDlg::ClearGpsValues()
 {
     if (m_gps.panel)
         m_gps.panel->ClearValues();
+}
+
+void CZRPLAYDlg::ReloadGpsTexts()
+{
+    if (m_gps.panel)
+        m_gps.panel->ReloadTexts();
 }
 
 void CZRPLAYDlg::OnGSensorInfo(const std::vector<uint8_t>& header)

@@ -128,6 +128,7 @@ void CZRPLAYDlg::SaveOrKml(bool kml)
         return;
     if (!ChooseBackupFolder(m_playback.notPlaying))
         return;
+    MapPause();
     const bool repair = m_jobs.repairMode;
     if (!TickedGroups(repair, !repair).empty()) {
         if (repair)
@@ -137,6 +138,7 @@ void CZRPLAYDlg::SaveOrKml(bool kml)
         if (kml && !repair)
             m_run.kmlMode = true;
         RunBackupDialog();
+        MapRedraw();
     }
     update();
 }
@@ -158,6 +160,7 @@ void CZRPLAYDlg::OnUnlockButton()
     if (JobBusy() || m_clips.Count() == 0)
         return;
     PauseIfPlaying();
+    MapPause();
     m_run.unlockMode = true;
     if (TickedGroups(true, true).empty()) {
         RunBackupDialog();
@@ -167,6 +170,7 @@ void CZRPLAYDlg::OnUnlockButton()
         UntickAllGroups();
         m_run.unlockMode = false;
     }
+    MapRedraw();
     update();
 }
 
@@ -175,6 +179,7 @@ void CZRPLAYDlg::OnDeleteButton()
     if (JobBusy() || m_clips.Count() == 0 || m_nav.headerClick)
         return;
     PauseIfPlaying();
+    MapPause();
     const int clicked = std::clamp(m_nav.currentClip - 1, 0, m_clips.LastIndex());
     const int clickedGroup = m_clips.Clip(clicked).group;
     const std::vector<int> ticked = TickedGroups(true, true);
@@ -202,6 +207,7 @@ void CZRPLAYDlg::OnDeleteButton()
             RunBackupDialog();
         }
     }
+    MapRedraw();
     update();
 }
 
@@ -312,15 +318,21 @@ void CZRPLAYDlg::EndJob()
             c->setEnabled(true);
     m_controls.groupList->setEnabled(true);
     m_controls.grid->setEnabled(true);
+    MapRedraw();
     update();
 }
 
-void CZRPLAYDlg::OnJobStarted(intptr_t) { update(); }
+void CZRPLAYDlg::OnJobStarted(intptr_t)
+{
+    MapRedraw();
+    update();
+}
 
 void CZRPLAYDlg::OnJobProgress(intptr_t)
 {
     if (!JobBusy())
         return;
+    MapReset();
     m_run.progress += m_run.step * 100;
     // The steps are fractions of the whole: their sum may miss 100 by a rounding error.
     if (m_run.progress > 100.0 + 1e-6)

@@ -75,6 +75,7 @@ bool CZRPLAYDlg::FillGroupList()
                     static_cast<int>(m_clips.Groups().size()));
     m_controls.seekBar->Enable(true);
     m_controls.volumeBar->Enable(true);
+    MapRedraw();
     m_nav.jumpDirection = m_nav.jumpDistance = 0;
     m_nav.currentClip = 1;
     return true;
@@ -179,6 +180,7 @@ void CZRPLAYDlg::ReloadUiTexts()
             FillGroupList();
         }
     }
+    ReloadGpsTexts();
     m_layout.ResetToolTips();
     SetGridDate();
 }

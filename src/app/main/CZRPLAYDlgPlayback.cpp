@@ -28,6 +28,7 @@ void CZRPLAYDlg::OnBnClickedPlayPause()
         return;
     if (ZR_IsPlaying(player)) {
         ZR_Pause(player);
+        MapPause();
         m_playback.notPlaying = 1;
         // A pause returns to normal speed, but the display-size switch's own
         // pause keeps the speed it interrupts.
@@ -38,6 +39,7 @@ void CZRPLAYDlg::OnBnClickedPlayPause()
     } else {
         ZR_Play(player);
         m_playback.notPlaying = 0;
+        MapReset();
     }
     RefreshPlayButton();
 }
@@ -51,6 +53,7 @@ void CZRPLAYDlg::OnBnClickedStop()
     }
     if (JobBusy()) {
         StopJob();
+        MapStop();
         return;
     }
     SetSpeedIndex(kNormalSpeed);
@@ -59,6 +62,7 @@ void CZRPLAYDlg::OnBnClickedStop()
     ZR_Stop(m_playback.player);
     m_playback.notPlaying = 1;
     RefreshPlayButton();
+    MapStop();
 }
 
 void CZRPLAYDlg::OnBnClickedFast() { StepSpeed(+1); }
@@ -139,11 +143,19 @@ void CZRPLAYDlg::OnPlayNext(int index)
             m_load.skipNext = 0;
             return;
         }
-        FollowClipInList(m_clips.Has(current - 1) ? m_clips.Clip(current - 1).group : -1, m_clips.Clip(index).group);
+        const int fromGroup = m_clips.Has(current - 1) ? m_clips.Clip(current - 1).group : -1;
+        FollowClipInList(fromGroup, m_clips.Clip(index).group);
+        if (m_load.listCount > 1 && m_clips.Clip(index).group != fromGroup)
+            MapSetMark();
         ShowChannelButtonsFor(index);
         UpdateGridScroll(index, 0);
         FocusGridOn(index + 1);
     }
+    // The first recording of another group: the page draws that group's route.
+    const int now = m_nav.currentClip;
+    if (m_load.listCount > 1 && now > 1 && m_clips.Has(now - 1) && m_clips.Has(now - 2) &&
+        m_clips.Clip(now - 1).group != m_clips.Clip(now - 2).group)
+        MapCreateline();
 }
 
 void CZRPLAYDlg::FollowClipInList(int fromGroup, int toGroup)

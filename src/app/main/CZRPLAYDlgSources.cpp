@@ -92,6 +92,7 @@ void CZRPLAYDlg::StartupCardSearch()
 void CZRPLAYDlg::OpenStartupCard()
 {
     CloseCurrentSource(false);
+    MapReset();
     if (QWidget* toolbox = Control(kIdToolbox))
         toolbox->setEnabled(true);
     ZR_SetSourceType(m_playback.player, kSourceCard);
@@ -140,6 +141,7 @@ bool CZRPLAYDlg::LoadCard(bool atStartup)
 void CZRPLAYDlg::SelectSource(bool fromDrop)
 {
     CloseCurrentSource(true);
+    MapReset();
     if (!fromDrop) {
         // Whether the source dialog offers the password field.
         CSourcegetDlg probe(m_source, m_slots, CSourcegetDlg::DefaultServices(m_settings), this);
@@ -209,7 +211,11 @@ void CZRPLAYDlg::dropEvent(QDropEvent* e)
         OnDropFiles(paths);
 }
 
-void CZRPLAYDlg::OnBnClickedOpen() { SelectSource(false); }
+void CZRPLAYDlg::OnBnClickedOpen()
+{
+    SelectSource(false);
+    MapCreateline();
+}
 
 // ---- a loaded list ----------------------------------------------------------------
 
@@ -349,6 +355,8 @@ void CZRPLAYDlg::OnSourceClosed()
     // The worker stopped with the source; whatever it still said has been
     // served above, and nothing follows.
     ForgetJob();
+    // After the queue: a GPS value that waited there must not show again.
+    ClearGpsValues();
     update();
     m_load.closing = false;
 }
@@ -359,6 +367,7 @@ void CZRPLAYDlg::OnBnClickedToolbox()
         OnBnClickedPlayPause();
     if (!m_parts.toolbox || !m_parts.toolbox(*this))
         return;
+    MapReset();
     ZR_CloseSource(m_slots.slot[0]);
     update();
     if (QWidget* open = Control(kIdOpen))

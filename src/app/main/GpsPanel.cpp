@@ -8,6 +8,7 @@
 #include "app/main/GpsTexts.h"
 #include "controls/CTransStatic.h"
 #include "controls/SkinBitmaps.h"
+#include "platform/Trace.h"
 #include "strings/UiLanguage.h"
 
 namespace app {
@@ -104,9 +105,15 @@ void GpsPanel::CreateGpsPanel()
     const int x0 = r.w + r.x - 20;
     PlaceValues(x0);
     PlaceSpeedButtons(x0 + kSpeedButtonsX);
-    m_caption->SetWindowText(QString::fromStdString(LoadUiString(kSpeedCaptionText)));
+    ReloadTexts();
     m_mph = m_panelShown = m_fixShown = 0;
     SetGpsTexts(_GpsValEntry{});
+}
+
+void GpsPanel::ReloadTexts()
+{
+    if (m_caption)
+        m_caption->SetWindowText(QString::fromStdString(LoadUiString(kSpeedCaptionText)));
 }
 
 void GpsPanel::PlaceValues(int x0)
@@ -261,6 +268,20 @@ void GpsPanel::OnGpsData(const _GpsValEntry& entry)
         return;
     SetGpsTexts(PanelEntry(entry));
     SetCompassHeading(CompassIndex(entry.heading));
+    TraceShown();
+}
+
+// What the panel shows, in the trace whenever it changes: the texts are pixels
+// on the window otherwise.
+void GpsPanel::TraceShown()
+{
+    const QString shown = QStringLiteral("'%1' '%2' '%3' compass %4")
+                              .arg(m_longitude.GetText(), m_latitude.GetText(), m_speed.GetText())
+                              .arg(m_compassIndex);
+    if (shown == m_lastTraced)
+        return;
+    m_lastTraced = shown;
+    platform::Trace("GpsPanel: %s\n", shown.toUtf8().constData());
 }
 
 void GpsPanel::ClearValues()

@@ -63,6 +63,8 @@ public:
     void OnGpsData(const _GpsValEntry& entry);
     // A closed source: the three values read " " in the no-fix state.
     void ClearValues();
+    // The speed caption in the interface language, after a language change.
+    void ReloadTexts();
 
     // Buttons 1119 and 1120: the next values are shown in the other unit.
     void OnSpeedMph();
@@ -93,6 +95,7 @@ private:
     void ShowSpeedButtons(bool mph, bool kmh) const;
     void ColourValues(controls::COLORREF colour);
     std::array<controls::COverlayText*, 3> Values();
+    void TraceShown();
 
     QWidget& m_dialog;
     CObjLayout& m_layout;
@@ -111,6 +114,7 @@ private:
     int m_mph = 0;
     int m_gpsInfo = 0;
     int m_compassIndex = -1;
+    QString m_lastTraced;
 };
 
 }  // namespace app

@@ -21,13 +21,23 @@ public:
         if (m_window)
             m_window->UpdateMapPosition(entry, showInfo);
     }
-    void ResetMap() override
+    void ResetMap() override { Call(&CGoogleMapDlg::ResetMap); }
+    void PauseMap() override { Call(&CGoogleMapDlg::PauseMap); }
+    void StopMap() override { Call(&CGoogleMapDlg::StopMap); }
+    void SetMapMark() override { Call(&CGoogleMapDlg::SetMapMark); }
+    void CallPageScript(const QString& name) override
     {
         if (m_window)
-            m_window->ResetMap();
+            m_window->CallPageScript(name);
     }
 
 private:
+    void Call(void (CGoogleMapDlg::*operation)())
+    {
+        if (m_window)
+            (m_window.data()->*operation)();
+    }
+
     QPointer<CGoogleMapDlg> m_window;
 };
 
@@ -186,10 +196,42 @@ void MapWindowControl::OnGpsData(const _GpsValEntry& entry)
     m_window->UpdateMapPosition(entry, m_panel.GpsInfo());
 }
 
-void MapWindowControl::OnGpsClear()
+void MapWindowControl::Reset()
 {
     if (m_window)
         m_window->ResetMap();
+}
+
+void MapWindowControl::Pause()
+{
+    if (m_window)
+        m_window->PauseMap();
+}
+
+void MapWindowControl::Stop()
+{
+    if (!m_window)
+        return;
+    m_window->ResetMap();
+    m_window->StopMap();
+}
+
+void MapWindowControl::SetMark()
+{
+    if (m_window)
+        m_window->SetMapMark();
+}
+
+void MapWindowControl::Createline()
+{
+    if (m_window)
+        m_window->CallPageScript(QStringLiteral("Createline"));
+}
+
+void MapWindowControl::Redraw()
+{
+    if (m_window && m_window->Widget())
+        m_window->Widget()->update();
 }
 
 void MapWindowControl::CloseAtExit()

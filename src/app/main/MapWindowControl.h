@@ -28,6 +28,11 @@ public:
     virtual QWidget* Widget() = 0;
     virtual void UpdateMapPosition(const _GpsValEntry& entry, int showInfo) = 0;
     virtual void ResetMap() = 0;
+    virtual void PauseMap() = 0;
+    virtual void StopMap() = 0;
+    virtual void SetMapMark() = 0;
+    // Runs the page's script function `name` ("Createline" rebuilds the route).
+    virtual void CallPageScript(const QString& name) = 0;
 };
 
 // Makes the window of `provider` with the main window as parent.
@@ -82,7 +87,19 @@ public:
     // entry as it came, or closes with message 329 when the network is gone.
     void OnGpsData(const _GpsValEntry& entry);
     // WM_GPS_CLEAR: the open map's route starts again.
-    void OnGpsClear();
+    void OnGpsClear() { Reset(); }
+
+    // What the main window's openings, clicks, playback and jobs tell an open
+    // map; each does nothing while the map is closed. Stop resets first, so
+    // that the marker's position is gone when the page stops.
+    void Reset();
+    void Pause();
+    void Stop();
+    void SetMark();
+    // The page builds the current group's route again.
+    void Createline();
+    // A repaint of the window over what the main window has just drawn.
+    void Redraw();
 
     // What the closing writes as [GoogleMap] Enable: the map is wanted while
     // it is open, and also when it was enabled at set-up and the user has not

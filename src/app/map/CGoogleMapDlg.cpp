@@ -1,5 +1,6 @@
 #include "app/map/CGoogleMapDlg.h"
 
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -17,9 +18,12 @@
 #include "app/map/MapScheme.h"
 #include "app/map/MapWebPage.h"
 #include "platform/OwnerMessages.h"
+#include "strings/UiLanguage.h"
 
 namespace app {
 namespace {
+
+constexpr unsigned kTitleText = 32793;  // "Map"
 
 QByteArray Json(const QJsonValue& value)
 {
@@ -34,6 +38,8 @@ CGoogleMapDlg::CGoogleMapDlg(MapHost& host, QWidget* parent, int, int provider, 
 {
     // The window keeps its size: only the main window's layout places it.
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+    // Floating, it is named like the map button.
+    setWindowTitle(QString::fromStdString(LoadUiString(kTitleText)));
     // A profile of its own and off the record: nothing of the map stays on disk.
     m_profile = new QWebEngineProfile(this);
     m_scheme = new MapSchemeHandler(options.service, m_profile);
@@ -42,6 +48,7 @@ CGoogleMapDlg::CGoogleMapDlg(MapHost& host, QWidget* parent, int, int provider, 
     m_profile->setUrlRequestInterceptor(m_filter);
 
     m_view = new QWebEngineView(this);
+    m_view->installEventFilter(this);  // and, as they come, the widgets inside it
     m_page = new MapWebPage(m_profile, *m_filter, m_view);
     QWebEngineSettings* settings = m_page->settings();
     // Our pages are local content; the service's script is remote, and the
@@ -152,6 +159,19 @@ void CGoogleMapDlg::mouseDoubleClickEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton)
         OnLButtonDblClk();
     QDialog::mouseDoubleClickEvent(event);
+}
+
+bool CGoogleMapDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ChildAdded) {
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (child->isWidgetType())
+            child->installEventFilter(this);
+    } else if (event->type() == QEvent::MouseButtonDblClick &&
+               static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        OnLButtonDblClk();  // the page has its double-click too
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CGoogleMapDlg::closeEvent(QCloseEvent* event)

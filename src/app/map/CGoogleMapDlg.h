@@ -64,6 +64,9 @@ public:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // The browser view covers the whole window and takes its mouse events:
+    // a double-click anywhere in it counts as one on the window as well.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -23,6 +23,15 @@ MapServiceConfig MapServiceConfig::Defaults(int provider)
     return config;
 }
 
+MapServiceConfig MapServiceConfig::Configured(int provider, const QString& script, const QString& key)
+{
+    MapServiceConfig config = Defaults(provider);
+    if (!script.isEmpty())
+        config.scriptUrl = QUrl(script);
+    config.key = key;
+    return config;
+}
+
 QString MapServiceConfig::MissingText() const
 {
     const QString scheme = scriptUrl.scheme();

@@ -23,6 +23,9 @@ struct MapServiceConfig {
     // The public service of `provider` (kMapProviderChina, else the world map),
     // with no key.
     static MapServiceConfig Defaults(int provider);
+    // The service of `provider` from the settings: the script at `script`
+    // (empty: the public service's own address), with `key`.
+    static MapServiceConfig Configured(int provider, const QString& script, const QString& key);
 
     // Empty when the page can load the service; else the text the page shows
     // about what is missing.

@@ -44,6 +44,8 @@ uint16_t AppSettings::ReadLanguageId()
 bool AppSettings::ReadSettings(int mapEnabledByDefault, int gsensorEnabledByDefault)
 {
     m_values.gpsInfo = m_file.ReadInt(kMapShowInfoKey);
+    m_values.mapServices = {MapServiceSetting{m_file.Read(kMapScriptKey), m_file.Read(kMapKeyKey)},
+                            MapServiceSetting{m_file.Read(kChinaMapScriptKey), m_file.Read(kChinaMapKeyKey)}};
     bool written = ReadWindowKey(kMapEnableKey, mapEnabledByDefault, m_values.mapEnabled);
     const std::string select = m_file.Read(kMapSelectKey);
     if (select == "0" || select == "1")

@@ -3,6 +3,7 @@
 // the program runs, and the closing writes. The main window owns one object and
 // reads the values from it; every message box and folder question goes through
 // the prompts, so that all of it runs without a window in tests.
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -13,6 +14,12 @@
 
 namespace app {
 
+// Where one map page loads its service from, as the file says.
+struct MapServiceSetting {
+    std::string script;  // empty: the public service's own address
+    std::string key;     // empty: none set
+};
+
 // The values the main window keeps from the file.
 struct SettingsValues {
     int mapEnabled = 0;         // [GoogleMap] Enable as read at set-up
@@ -21,6 +28,8 @@ struct SettingsValues {
     int gsensorEnabled = 0;     // [GSensor] Enable as read at set-up
     std::string backupFolder;   // [FolderPath] Path
     bool folderChosen = false;  // the last folder question was answered with a folder
+    // By provider (world map, China map): [GoogleMap] Script and Key, ChinaScript and ChinaKey.
+    std::array<MapServiceSetting, 2> mapServices;
 };
 
 class AppSettings {
@@ -37,7 +46,7 @@ public:
     // Returns the language set.
     uint16_t ReadLanguageId();
 
-    // Reads the map, GPS-info, G-sensor and folder keys into Values(). A missing
+    // Reads the map, GPS-info, map service, G-sensor and folder keys into Values(). A missing
     // or other-than-"1" window key is written back (the missing one with the
     // given default); a stored folder that is gone is emptied in memory and in
     // the file. False when a write-back failed: its message has been shown and

@@ -19,13 +19,20 @@ inline constexpr SettingKey kMapEnableKey{"GoogleMap", "Enable", ""};
 inline constexpr SettingKey kMapSelectKey{"GoogleMap", "Select", ""};
 // Integer; nonzero shows the GPS texts. Only read.
 inline constexpr SettingKey kMapShowInfoKey{"GoogleMap", "ShowInfo", "0"};
+// The map services' script addresses; empty: the public service's own. Only read.
+inline constexpr SettingKey kMapScriptKey{"GoogleMap", "Script", ""};
+inline constexpr SettingKey kChinaMapScriptKey{"GoogleMap", "ChinaScript", ""};
+// The keys the map services want; there is none built in. Only read.
+inline constexpr SettingKey kMapKeyKey{"GoogleMap", "Key", ""};
+inline constexpr SettingKey kChinaMapKeyKey{"GoogleMap", "ChinaKey", ""};
 // "1": the G-sensor window opens at start. Missing: the layout's default, written back.
 inline constexpr SettingKey kGSensorEnableKey{"GSensor", "Enable", ""};
 // The backup folder of exports and snapshots; chosen ones end in '/'.
 inline constexpr SettingKey kFolderPathKey{"FolderPath", "Path", ""};
 
-inline constexpr SettingKey kAllSettingKeys[] = {kLanguageIdKey,  kMapEnableKey,     kMapSelectKey,
-                                                 kMapShowInfoKey, kGSensorEnableKey, kFolderPathKey};
+inline constexpr SettingKey kAllSettingKeys[] = {kLanguageIdKey,    kMapEnableKey,      kMapSelectKey, kMapShowInfoKey,
+                                                 kMapScriptKey,     kChinaMapScriptKey, kMapKeyKey,    kChinaMapKeyKey,
+                                                 kGSensorEnableKey, kFolderPathKey};
 
 // The layout's defaults for the two window keys when the file lacks them.
 inline constexpr int kMapEnabledByDefault = 0;

@@ -98,3 +98,53 @@ finish_program() {
     fail "threads left: $(grep 'other threads' "$work/stderr")"
 }
 
+
+# ---- the map: a stand-in map service on this machine ------------------------
+# start_map_service serves the stand-in map scripts (tests/app/map/standin)
+# over http on 127.0.0.1 and sets map_port; the server's request log is
+# $work/map-http.log. map_settings URL [KEY] writes settings that open the map
+# at start-up on the world map page with its script at URL (the key defaults to
+# a dummy the stand-in ignores). map_program_env gives the program what Qt
+# WebEngine needs here: no sandbox as root, no GPU, and the sanitizer options
+# its libraries need. Then start_program as usual.
+map_server_pid=
+start_map_service() {
+  local dir
+  dir=$(cd "$here/../map/standin" && pwd)
+  python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$dir" > "$work/map-http.out" 2> "$work/map-http.log" &
+  map_server_pid=$!
+  trap 'kill "$map_server_pid" 2>/dev/null || true; cleanup' EXIT
+  wait_for 100 grep -q ' port [0-9]' "$work/map-http.out" || fail "the stand-in map service did not start"
+  map_port=$(sed -n 's/.* port \([0-9]*\).*/\1/p' "$work/map-http.out" | head -1)
+}
+
+map_settings() {
+  mkdir -p "$work/config"
+  printf '[GoogleMap]\nEnable=1\nSelect=0\nShowInfo=0\nScript=%s\nKey=%s\n' "$1" "${2:-standin}" \
+    > "$work/config/Default_Folder.ini"
+}
+
+map_program_env() {
+  # Qt Quick, under the browser view, draws in software: with GL the window stays black here.
+  export QT_QUICK_BACKEND=software
+  [ "$(id -u)" -ne 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1
+  export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu"
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}new_delete_type_mismatch=0"
+}
+
+# finish_program for a program that opened the map: Chromium's threads under
+# Qt WebEngine stay until the process ends, so only threads of the program's
+# own (unnamed ones inherit "zrplay") or of Qt besides its D-Bus thread fail.
+finish_map_program() {
+  close_button
+  local rc=0 left own
+  timeout 60 tail --pid="$app_pid" -f /dev/null || fail "the program did not end"
+  wait "$app_pid" || rc=$?
+  app_pid=
+  [ "$rc" -eq 0 ] || fail "exit code $rc"
+  ! grep -qE 'Sanitizer|runtime error' "$work/stderr" || fail "the sanitizers reported"
+  left=$(sed -n 's/^zrplay: exit code 0, other threads: //p' "$work/stderr")
+  [ -n "$left" ] || fail "no exit line"
+  own=$(tr ',' '\n' <<< "$left" | sed 's/^ *//' | grep -vxE 'none|QDBusConnection' | grep -xE 'zrplay|Q.*' || true)
+  [ -z "$own" ] || fail "threads left: $left"
+}

@@ -327,4 +327,18 @@ TEST_F(MapWindowPage, WindowMessagesGoToTheHost)
     EXPECT_EQ(entries.back().event.wParam, uintptr_t{0});
 }
 
+// The view covers the window: a double-click in the page docks or floats it too.
+TEST_F(MapWindowPage, ADoubleClickOnThePageCountsAsOneOnTheWindow)
+{
+    auto window = Open(app::kMapProviderWorld);
+    ASSERT_TRUE(WaitForMap(*window));
+    QWidget* page = window->View().focusProxy();
+    ASSERT_NE(page, nullptr);
+    QTest::mouseDClick(page, Qt::LeftButton, {}, page->rect().center());
+    const auto entries = host.owner.Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].event.message, WM_MAP_DBLCLK);
+    EXPECT_EQ(entries[0].event.wParam, uintptr_t{165});
+}
+
 }  // namespace

@@ -2,7 +2,13 @@
 // each call logged in window.standInLog, drawn as a plain picture so that a
 // screenshot shows the route, the part travelled and the marker.
 (function () {
+  // Each call also goes to the console, which the map window traces.
   var log = window.standInLog = [];
+  var push = log.push;
+  log.push = function (entry) {
+    console.log('standin ' + JSON.stringify(entry));
+    return push.call(log, entry);
+  };
   var maps = null;
 
   function LatLng(lat, lng) { this._lat = lat; this._lng = lng; }
