@@ -101,6 +101,19 @@ void CZRPLAYDlg::CheckGridFileIndx(int n)
     list->setFocus();
 }
 
+// A refill of the grid (the layout's, when a side window opens or closes)
+// puts the focus back on the first line and the first group: the current
+// recording gets its marks again.
+void CZRPLAYDlg::UpdateFileFocus()
+{
+    const int c = m_nav.currentClip;
+    if (c < 1 || !m_clips.Has(c - 1) || !m_controls.groupList)
+        return;
+    FollowClipInList(m_controls.groupList->GetNextItem(-1, controls::LVNI_SELECTED), m_clips.Clip(c - 1).group);
+    UpdateGridScroll(c - 1, 0);
+    FocusGridOn(c);
+}
+
 // The clicked recording (the current clip) is opened and stopped on its first
 // frame; a disk file plays from its start instead.
 void CZRPLAYDlg::LoadClickedClip()

@@ -100,6 +100,9 @@ void CZRPLAYDlg::OnRotate()
 {
     m_playback.rotate = !m_playback.rotate;
     ZR_SetRotate180(m_playback.rotate ? 1 : 0);
+    // The views only show what the player drew last: a paused picture is
+    // drawn again to turn it.
+    ZR_RepaintVideo();
     update();
 }
 
