@@ -7,6 +7,7 @@
 #include "controls/CColorListCtrl.h"
 #include "controls/grid/CGridCtrl.h"
 #include "controls/grid/GridItem.h"
+#include "platform/Trace.h"
 #include "playback/ZR.h"
 
 namespace app {
@@ -132,6 +133,7 @@ void CZRPLAYDlg::LoadClickedClip()
     }
     m_controls.grid->setEnabled(true);
     m_controls.groupList->setEnabled(true);
+    platform::Trace("CZRPLAYDlg - recording %d loaded\n", m_nav.currentClip);
     if (m_source.kind != 'F')
         ServeQueueDroppingPlayNext();  // the old clip's changes are stale now
 }
@@ -209,6 +211,7 @@ void CZRPLAYDlg::OnSliderReleased(int id)
     MediaPlayCtrl* player = m_playback.player;
     if (id == kIdVolumeBar) {
         ZR_SetVolume(m_controls.volumeBar->GetPos());
+        platform::Trace("CZRPLAYDlg - volume %d\n", m_controls.volumeBar->GetPos());
         return;
     }
     if (id != kIdSeekBar)
@@ -216,6 +219,7 @@ void CZRPLAYDlg::OnSliderReleased(int id)
     m_playback.dragging = 0;
     if (ZR_IsOpen(player)) {
         ZR_Seek(player, m_controls.seekBar->GetPos());
+        platform::Trace("CZRPLAYDlg - seek to frame %d\n", m_controls.seekBar->GetPos());
         if (m_playback.pausedBefore == 0) {
             ZR_Play(player);
             m_playback.notPlaying = 0;
