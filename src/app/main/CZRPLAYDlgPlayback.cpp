@@ -40,6 +40,7 @@ void CZRPLAYDlg::OnBnClickedPlayPause()
         ZR_Play(player);
         m_playback.notPlaying = 0;
     }
+    platform::Trace("CZRPLAYDlg - %s\n", m_playback.notPlaying ? "paused" : "playing");
     RefreshPlayButton();
 }
 
