@@ -134,11 +134,20 @@ shot play-next
 # ---- SNAPSHOT through the save dialog: a JPEG with its GPS tags ---------------
 press "${snapshot[@]}"
 dialog=$(find_window '^Save As$' 100) || fail "no save dialog"
+# Keys typed before the dialog has the focus are lost.
+wait_for 100 bash -c "[ \"\$(xdotool getwindowfocus)\" = $dialog ]" || fail "the save dialog has no focus"
 sleep 0.5
 import -window root "$shots/play-snapshot-dialog.png"
 xdotool type --delay 10 "$work/snapshot"
-xdotool key Return
-wait_for 100 test -s "$work/snapshot.jpg" || fail "no snapshot written"
+# While the name's completion list is up, Return only closes the list: press
+# it again as long as the dialog stays.
+for attempt in 1 2 3; do
+  sleep 0.5
+  xdotool key Return
+  wait_for 30 test -s "$work/snapshot.jpg" && break
+  find_window '^Save As$' 1 > /dev/null || break
+done
+wait_for 100 test -s "$work/snapshot.jpg" || { import -window root "$shots/play-snapshot-failed.png"; fail "no snapshot written"; }
 sleep 0.5
 [ "$(head -c 2 "$work/snapshot.jpg" | od -An -tx1 | tr -d ' ')" = ffd8 ] || fail "the snapshot is no JPEG"
 exif=$(exiv2 -pa "$work/snapshot.jpg" 2>&1) || true
