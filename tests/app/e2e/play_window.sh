@@ -18,11 +18,12 @@ source "$here/lib.sh"
 
 card=$work/card.img
 "$zrcam" card --size 4G \
-  --record 1,group=1,seconds=30,fps=5,time=2026-06-12T08:30:00 \
-  --record 2,group=1,seconds=3,fps=5,time=2026-06-12T08:30:30 \
+  --record 1,group=1,seconds=60,fps=5,time=2026-06-12T08:30:00 \
+  --record 2,group=1,seconds=3,fps=5,time=2026-06-12T08:31:00 \
   --record 3,two,size=1280x480,group=2,seconds=3,fps=5,time=2026-06-12T17:05:00 \
   "$card" > /dev/null
 export ZRPLAY_DRIVES_FOR_TEST=$card
+first_frames=300 # the first recording's
 
 # Where the controls sit in the window at its start-up size (936 x 505).
 play=(410 485) slow=(320 485) fast=(455 485) snapshot=(83 485) rotate=(764 485)
@@ -38,6 +39,8 @@ since() { tail -n +"$((mark_line + 1))" "$work/stderr" | grep -qE "$1"; }
 wait_since() { wait_for "${2:-100}" since "$1" || fail "no trace line '$1'"; }
 
 press() { mark; click_at "$1" "$2" "${3:-1}"; }
+# The frame of the last seek since the mark.
+sought_frame() { tail -n +"$((mark_line + 1))" "$work/stderr" | grep -oE 'seek to frame [0-9]+' | tail -1 | grep -oE '[0-9]+$'; }
 
 # The red, green and blue of a screenshot's pixel (0-255).
 rgb() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]" info:; }
@@ -79,20 +82,22 @@ shot play-normal
 [ "$(differing "$shots/play-normal-a.png" "$shots/play-normal.png" 320x240+168+38)" -gt 0 ] || fail "the picture did not move"
 [ "$(green_part "$shots/play-normal.png" 640x240+8+38)" = 0 ] || fail "a speed label at normal speed"
 
-# ---- FAST and SLOW: every press one step, through all nine -------------------
-for speed in 5 6 7 8 8; do
+# ---- SLOW and FAST: every press one step, through all nine -------------------
+mark_play=$(wc -l < "$work/stderr")
+for speed in 3 2 1 0 0; do
+  press "${slow[@]}"
+  wait_since "speed index $speed\$"
+done
+for speed in 1 2 3 4 5 6 7 8 8; do
   press "${fast[@]}"
   wait_since "speed index $speed\$"
 done
 sleep 1
 shot play-fastest
-awk "BEGIN { exit !($(green_part "$shots/play-fastest.png" 640x240+8+38) > 0) }" || fail "no speed label at the fastest speed"
-for speed in 7 6 5 4 3 2 1 0 0; do
-  press "${slow[@]}"
-  wait_since "speed index $speed\$"
-done
 press "${play[@]}"
 wait_since 'speed index 4$' # a pause returns to normal speed
+awk "BEGIN { exit !($(green_part "$shots/play-fastest.png" 640x240+8+38) > 0) }" || fail "no speed label at the fastest speed"
+! tail -n +"$((mark_play + 1))" "$work/stderr" | grep -q OnPlayNext || fail "the first recording ran out meanwhile"
 
 # ---- the seek bar: a drag seeks ---------------------------------------------
 geometry
@@ -104,8 +109,9 @@ for x in 200 300 400 500; do
 done
 xdotool mouseup 1
 wait_since 'seek to frame [0-9]+'
-frame=$(tail -n +"$((mark_line + 1))" "$work/stderr" | grep -oE 'seek to frame [0-9]+' | tail -1 | grep -oE '[0-9]+$')
-[ "$frame" -ge 100 ] && [ "$frame" -le 125 ] || fail "the drag to 4/5 of the bar sought frame $frame"
+frame=$(sought_frame)
+[ "$frame" -ge $((first_frames * 70 / 100)) ] && [ "$frame" -le $((first_frames * 85 / 100)) ] ||
+  fail "the drag to 4/5 of the bar sought frame $frame"
 sleep 0.5
 shot play-sought
 
@@ -121,7 +127,9 @@ shot play-volume
 geometry
 mark
 xdotool mousemove "$((X + 400))" "$((Y + seek_y))" mousedown 1 mousemove "$((X + 647))" "$((Y + seek_y))" mouseup 1
-wait_since 'seek to frame 1[34][0-9]'
+wait_since 'seek to frame [0-9]+'
+frame=$(sought_frame)
+[ "$frame" -ge $((first_frames - 10)) ] || fail "the drag to the end sought frame $frame"
 press "${play[@]}"
 wait_since 'OnPlayNext - recording 2' 150
 press "${play[@]}"
