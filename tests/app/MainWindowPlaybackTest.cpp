@@ -10,10 +10,12 @@
 #include "playback/ZRCtrl.h"
 
 #include "app/main/CZRPLAYDlg.h"
+#include "app/main/GpsPanel.h"
 #include "app/views/VideoCommands.h"
 #include "app/views/VideoMenuModel.h"
 #include "controls/CBitmapSlider.h"
 #include "controls/CColorListCtrl.h"
+#include "controls/CTransStatic.h"
 #include "controls/CVxSkinButton.h"
 #include "controls/base/WinRect.h"
 #include "controls/grid/CGridCtrl.h"
@@ -435,6 +437,22 @@ TEST_F(MainWindowPlayback, TheMapOpeningOrClosingKeepsTheCurrentRecordingMarked)
         EXPECT_EQ(w.MarkedGroup(), 1) << open;
         EXPECT_EQ(d.CurrentClip(), 3) << open;
     }
+}
+
+TEST_F(MainWindowPlayback, ALanguageChangeRelabelsTheListAndTheGpsCaptionAndKeepsTheRecordings)
+{
+    Window w;
+    CZRPLAYDlg& d = *w.dialog;
+    ASSERT_EQ(d.LastClipIndex(), 2);
+    SetUiLanguage(1036);
+    ASSERT_NE(LoadUiString(339), "Speed : ");
+    d.ReloadUiTexts();
+    auto* list = static_cast<controls::CColorListCtrl*>(d.Control(kIdGroupList));
+    EXPECT_EQ(list->headerItem()->text(0).toStdString(), LoadUiString(102));
+    EXPECT_EQ(d.Gps()->SpeedCaption()->text().toStdString(), LoadUiString(339));
+    EXPECT_EQ(list->GetItemCount(), 2) << "the card's groups listed again";
+    EXPECT_EQ(d.LastClipIndex(), 2);
+    SetUiLanguage(1033);
 }
 
 }  // namespace
