@@ -69,6 +69,11 @@ shot play-startup
 # ---- the timeline: a click loads its recording -------------------------------
 press "$grid_x" "$(grid_line_y 2)"
 wait_since 'recording 2 loaded'
+sleep 0.5
+shot play-clicked
+# The clicked line is marked, the others stay white.
+[ "$(rgb "$shots/play-clicked.png" 870 "$(grid_line_y 2)")" != "255 255 255" ] || fail "the clicked line is not marked"
+[ "$(rgb "$shots/play-clicked.png" 870 "$(grid_line_y 1)")" = "255 255 255" ] || fail "the first line is still marked"
 press "$grid_x" "$(grid_line_y 1)"
 wait_since 'recording 1 loaded'
 
