@@ -1,21 +1,28 @@
 // The main window's playback controls over the real engine on a camera card:
-// PLAY and PAUSE, STOP, the speed steps, and the player's messages.
+// PLAY and PAUSE, STOP, the speed steps, the volume bar, turn and repeat, the
+// marks that follow the current recording, and the player's messages.
 // The card's headers come before Qt's, whose "slots" keyword would hit a
 // member of that name.
 #include "RecordingSlot.h"
 #include "RecordingWriter.h"
 #include "support/PrivateStateHome.h"
 #include "support/TestCard.h"
+#include "playback/ZRCtrl.h"
 
 #include "app/main/CZRPLAYDlg.h"
+#include "app/main/GpsPanel.h"
 #include "app/views/VideoCommands.h"
+#include "app/views/VideoMenuModel.h"
 #include "controls/CBitmapSlider.h"
+#include "controls/CColorListCtrl.h"
+#include "controls/CTransStatic.h"
 #include "controls/CVxSkinButton.h"
 #include "controls/base/WinRect.h"
 #include "controls/grid/CGridCtrl.h"
 #include "platform/OwnerMessages.h"
 #include "platform/UserNotice.h"
 #include "platform/qt/QtOsdCanvas.h"
+#include "platform/qt/QtVideoWindow.h"
 #include "playback/ZR.h"
 #include "strings/UiLanguage.h"
 
@@ -27,6 +34,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include "StandInMap.h"
 #include "support/AppTestSupport.h"
 
 using namespace app;
@@ -59,12 +67,12 @@ zrcam::CardImageOptions ThreeRecordings()
 // start-up search finds, and shown.
 class Window {
 public:
-    Window()
+    explicit Window(MainWindowParts parts = DefaultMainWindowParts())
     {
         SetUiLanguage(1033);
         const QRect screen(0, 0, 1920, 1080);
         controls::CVxSkinDialog::SetScreenSizeSource([screen] { return screen.size(); });
-        dialog = std::make_unique<CZRPLAYDlg>(DefaultMainWindowParts());
+        dialog = std::make_unique<CZRPLAYDlg>(std::move(parts));
         dialog->Layout().SetScreen(screen);
         dialog->OnInitDialog();
         dialog->show();
@@ -86,7 +94,27 @@ public:
     {
         return *static_cast<controls::CBitmapSlider*>(dialog->Control(kIdSeekBar));
     }
+    controls::CBitmapSlider& Volume() const
+    {
+        return *static_cast<controls::CBitmapSlider*>(dialog->Control(kIdVolumeBar));
+    }
     controls::CGridCtrl& Grid() const { return *static_cast<controls::CGridCtrl*>(dialog->Control(kIdGrid)); }
+    // A press and release of the mouse on a bar's place for `pos` (a pixel
+    // past the thumb centre, since pixels are truncated to positions), and
+    // the bar's messages served.
+    static void PressAt(controls::CBitmapSlider& bar, int pos)
+    {
+        const QPoint at(bar.PosToPixel(pos) + 1, bar.height() / 2);
+        QTest::mousePress(&bar, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(&bar, Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+    }
+    // The group list's marked row.
+    int MarkedGroup() const
+    {
+        return static_cast<controls::CColorListCtrl*>(dialog->Control(kIdGroupList))
+            ->GetNextItem(-1, controls::LVNI_SELECTED);
+    }
     // A real click on a line of the timeline grid.
     void ClickLine(int line, bool twice = false) const
     {
@@ -302,13 +330,129 @@ TEST_F(MainWindowPlayback, TheChannelButtonsFollowATwoCameraRecordingAndChooseIt
     for (const auto& [id, mode] : choices) {
         w.Click(id);
         EXPECT_EQ(d.VideoMenuStateNow().channelMode, mode) << id;
+        EXPECT_EQ(ZR_ProcessController()->ChannelMode(), mode) << id;
     }
     d.OnVideoCommand(kCmdRatio);
     EXPECT_FALSE(d.VideoMenuStateNow().keepAspect);
     d.OnVideoCommand(kCmdRatio);
     EXPECT_TRUE(d.VideoMenuStateNow().keepAspect);
+    w.Click(kIdChannel2);
     w.ClickLine(1);
     EXPECT_FALSE(d.Control(kIdChannel1)->isEnabled()) << "back to one camera";
+    EXPECT_EQ(ZR_ProcessController()->ChannelMode(), 0);
+    EXPECT_EQ(d.VideoMenuStateNow().channelMode, 0) << "the window agrees with the player";
+    const VideoPopup menu = VideoPopupFor(false, d.VideoMenuStateNow());
+    EXPECT_TRUE(menu.Find(kCmdChannelBoth)->checked);
+    EXPECT_FALSE(menu.Find(kCmdChannel2)->checked);
+}
+
+TEST_F(MainWindowPlayback, TheVolumeBarSetsThePlayersLevel)
+{
+    Window w;
+    ASSERT_EQ(w.dialog->LastClipIndex(), 2);
+    // Level 0 is silent, 1..9 step by 2 dB up to -2 dB, 10 is full level.
+    const std::pair<int, int32_t> levels[] = {{0, -10000}, {1, -1800}, {5, -1000}, {9, -200}, {10, 0}};
+    for (const auto& [level, centiDb] : levels) {
+        Window::PressAt(w.Volume(), level);
+        EXPECT_EQ(w.Volume().GetPos(), level);
+        EXPECT_EQ(ZR_ProcessController()->Volume(0), centiDb) << level;
+        EXPECT_EQ(ZR_ProcessController()->Volume(1), centiDb) << level;
+    }
+}
+
+// How much brighter the bottom of the shown picture is than its top.
+int BottomOverTop(const QImage& picture)
+{
+    const int x = picture.width() / 2;
+    return qGray(picture.pixel(x, picture.height() * 7 / 8)) - qGray(picture.pixel(x, picture.height() / 8));
+}
+
+TEST_F(MainWindowPlayback, TurnShowsThePictureUpsideDownAndBack)
+{
+    Window w;
+    CZRPLAYDlg& d = *w.dialog;
+    ASSERT_EQ(d.LastClipIndex(), 2);
+    auto* view = static_cast<platform::qt::QtVideoWindow*>(d.Control(kIdView1));
+    // The camera's test picture grows lighter downwards.
+    ASSERT_TRUE(ServeUntil([&] { return BottomOverTop(view->Picture()) > 20; }));
+    w.Click(kIdRotate);
+    EXPECT_EQ(ZR_ProcessController()->Rotate180(), 1);
+    EXPECT_TRUE(ServeUntil([&] { return BottomOverTop(view->Picture()) < -20; })) << "turned on a paused clip";
+    w.Click(kIdRotate);
+    EXPECT_EQ(ZR_ProcessController()->Rotate180(), 0);
+    EXPECT_TRUE(ServeUntil([&] { return BottomOverTop(view->Picture()) > 20; }));
+}
+
+TEST_F(MainWindowPlayback, RepeatLoopsTheRecordingKeepsThePlayStateAndEndsWithStopOrAClick)
+{
+    Window w;
+    CZRPLAYDlg& d = *w.dialog;
+    ASSERT_EQ(d.LastClipIndex(), 2);
+    QWidget& repeat = *d.Control(kIdRepeat);
+    for (const bool playing : {false, true}) {
+        if (playing)
+            w.Click(kIdPlay);
+        for (const int mode : {1, 0}) {
+            w.Click(kIdRepeat);
+            EXPECT_EQ(d.Layout().RepeatMode(), mode);
+            EXPECT_EQ(repeat.toolTip(), mode ? QStringLiteral("Off repeat") : QStringLiteral("On repeat"));
+            EXPECT_EQ(d.NotPlaying(), playing ? 0 : 1) << playing;
+            EXPECT_EQ(ZR_IsPlaying(d.Player()), playing) << playing;
+        }
+    }
+
+    // The first recording (20 frames) plays again instead of the second.
+    w.Click(kIdRepeat);
+    ASSERT_TRUE(ServeUntil([&] { return w.Seek().GetPos() >= 15; }));
+    ASSERT_TRUE(ServeUntil([&] { return w.Seek().GetPos() < 10; })) << "back to the start";
+    EXPECT_EQ(d.CurrentClip(), 1);
+    EXPECT_TRUE(ZR_IsPlaying(d.Player()));
+
+    w.Click(kIdStop);
+    EXPECT_EQ(d.Layout().RepeatMode(), 0);
+    EXPECT_EQ(repeat.toolTip(), QStringLiteral("On repeat"));
+    w.Click(kIdRepeat);
+    w.ClickLine(2);
+    EXPECT_EQ(d.Layout().RepeatMode(), 0) << "a click in the timeline ends it";
+    EXPECT_EQ(d.CurrentClip(), 2);
+}
+
+TEST_F(MainWindowPlayback, TheMapOpeningOrClosingKeepsTheCurrentRecordingMarked)
+{
+    app::test::MapStandIn map;
+    MainWindowParts parts = DefaultMainWindowParts();
+    parts.mapServices = app::test::StandInMapServices(map);
+    Window w(parts);
+    CZRPLAYDlg& d = *w.dialog;
+    ASSERT_EQ(d.LastClipIndex(), 2);
+    w.ClickLine(3);
+    ASSERT_EQ(d.CurrentClip(), 3);
+    for (const bool open : {true, false}) {
+        const int lines = w.Grid().GetRowCount();
+        w.Click(kIdMapBtn);
+        ASSERT_EQ(d.MapWindow() != nullptr, open);
+        EXPECT_NE(w.Grid().GetRowCount(), lines) << "the grid was filled again for its new height";
+        EXPECT_EQ(w.Grid().GetFocusCell().row, 3) << open;
+        EXPECT_EQ(d.SelectedGroup(), 1) << open;
+        EXPECT_EQ(w.MarkedGroup(), 1) << open;
+        EXPECT_EQ(d.CurrentClip(), 3) << open;
+    }
+}
+
+TEST_F(MainWindowPlayback, ALanguageChangeRelabelsTheListAndTheGpsCaptionAndKeepsTheRecordings)
+{
+    Window w;
+    CZRPLAYDlg& d = *w.dialog;
+    ASSERT_EQ(d.LastClipIndex(), 2);
+    SetUiLanguage(1036);
+    ASSERT_NE(LoadUiString(339), "Speed : ");
+    d.ReloadUiTexts();
+    auto* list = static_cast<controls::CColorListCtrl*>(d.Control(kIdGroupList));
+    EXPECT_EQ(list->headerItem()->text(0).toStdString(), LoadUiString(102));
+    EXPECT_EQ(d.Gps()->SpeedCaption()->text().toStdString(), LoadUiString(339));
+    EXPECT_EQ(list->GetItemCount(), 2) << "the card's groups listed again";
+    EXPECT_EQ(d.LastClipIndex(), 2);
+    SetUiLanguage(1033);
 }
 
 }  // namespace

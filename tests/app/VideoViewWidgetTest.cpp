@@ -121,6 +121,7 @@ protected:
         m_view = new CColorCStatic(&m_main);
         m_view->setGeometry(kViewRect);
         m_view->SetOwner(&m_owner);
+        m_main.installEventFilter(&m_parentMenus);
         m_main.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_main));
     }
@@ -131,18 +132,35 @@ protected:
         SetUiLanguage(m_savedLanguage);
     }
 
-    // A right-click on the view with `steps` run on the pop-ups it opens.
+    // A right-click on the view with `steps` run on the pop-ups it opens. It
+    // goes through the view's window, as the platform's clicks do, which
+    // follows the press with a context-menu request.
     size_t RightClick(std::vector<PopupScript::Step> steps)
     {
         PopupScript script(std::move(steps));
-        QTest::mouseClick(m_view, Qt::RightButton, {}, QPoint(60, 50));
+        QWidget* top = m_view->window();
+        QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, m_view->mapTo(top, QPoint(60, 50)));
         return script.StepsRun();
     }
 
     void DoubleClick() { QTest::mouseDClick(m_view, Qt::LeftButton, {}, QPoint(60, 50)); }
 
+    // Counts the context-menu requests that reach the window under the view
+    // (the main window shows a menu of its own for them).
+    class ContextMenuCounter : public QObject {
+    public:
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::ContextMenu)
+                ++count;
+            return false;
+        }
+    };
+
     static constexpr QRect kViewRect{20, 40, 320, 240};
     QWidget m_main;
+    ContextMenuCounter m_parentMenus;
     CColorCStatic* m_view = nullptr;
     RecordingViewOwner m_owner;
     uint16_t m_savedLanguage = 0;
@@ -172,6 +190,7 @@ TEST_F(VideoViewWidget, RightClickInTheWindowShowsItsPopupWithTheState)
     EXPECT_FALSE(seen.items[kCmdChannelBoth].checked);
     EXPECT_EQ(seen.items[kCmdChannelBoth].text, "Channel 1+2");
     EXPECT_TRUE(m_owner.commands.empty()) << "a closed menu chooses nothing";
+    EXPECT_EQ(m_parentMenus.count, 0) << "the window's own menu does not follow the view's";
 }
 
 TEST_F(VideoViewWidget, ChosenItemsReachTheOwner)

@@ -420,6 +420,9 @@ private:
     bool BarsAnswer() const;
     void OnSeekDrag(int id);
     void OnSliderReleased(int id);
+    // Playing from the window: the current recording marked again in the
+    // list and the grid after the layout changed them.
+    void UpdateFileFocus();
 
     MainWindowParts m_parts;
     AppSettings m_settings;

@@ -7,6 +7,7 @@
 #include "controls/CColorListCtrl.h"
 #include "controls/grid/CGridCtrl.h"
 #include "controls/grid/GridItem.h"
+#include "platform/Trace.h"
 #include "playback/ZR.h"
 
 namespace app {
@@ -104,6 +105,19 @@ void CZRPLAYDlg::CheckGridFileIndx(int n)
     list->setFocus();
 }
 
+// A refill of the grid (the layout's, when a side window opens or closes)
+// puts the focus back on the first line and the first group: the current
+// recording gets its marks again.
+void CZRPLAYDlg::UpdateFileFocus()
+{
+    const int c = m_nav.currentClip;
+    if (c < 1 || !m_clips.Has(c - 1) || !m_controls.groupList)
+        return;
+    FollowClipInList(m_controls.groupList->GetNextItem(-1, controls::LVNI_SELECTED), m_clips.Clip(c - 1).group);
+    UpdateGridScroll(c - 1, 0);
+    FocusGridOn(c);
+}
+
 // The clicked recording (the current clip) is opened and stopped on its first
 // frame; a disk file plays from its start instead.
 void CZRPLAYDlg::LoadClickedClip()
@@ -122,6 +136,7 @@ void CZRPLAYDlg::LoadClickedClip()
     }
     m_controls.grid->setEnabled(true);
     m_controls.groupList->setEnabled(true);
+    platform::Trace("CZRPLAYDlg - recording %d loaded\n", m_nav.currentClip);
     if (m_source.kind != 'F')
         ServeQueueDroppingPlayNext();  // the old clip's changes are stale now
 }
@@ -202,6 +217,7 @@ void CZRPLAYDlg::OnSliderReleased(int id)
     MediaPlayCtrl* player = m_playback.player;
     if (id == kIdVolumeBar) {
         ZR_SetVolume(m_controls.volumeBar->GetPos());
+        platform::Trace("CZRPLAYDlg - volume %d\n", m_controls.volumeBar->GetPos());
         return;
     }
     if (id != kIdSeekBar)
@@ -209,6 +225,7 @@ void CZRPLAYDlg::OnSliderReleased(int id)
     m_playback.dragging = 0;
     if (ZR_IsOpen(player)) {
         ZR_Seek(player, m_controls.seekBar->GetPos());
+        platform::Trace("CZRPLAYDlg - seek to frame %d\n", m_controls.seekBar->GetPos());
         if (m_playback.pausedBefore == 0) {
             ZR_Play(player);
             m_playback.notPlaying = 0;

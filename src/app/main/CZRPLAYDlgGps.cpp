@@ -93,7 +93,7 @@ void CZRPLAYDlg::CreateGpsWindows()
             options.language = GetUiLanguage();
             return options;
         };
-    services.updateFileFocus = [] {};  // the grid's focus comes with the lists
+    services.updateFileFocus = [this] { UpdateFileFocus(); };  // the layout may have refilled the grid
     m_gps.map = std::make_unique<MapWindowControl>(*this, m_layout, *m_gps.panel, std::move(services));
     const SettingsValues& v = m_settings.Values();
     m_gps.map->Start(v.mapEnabled, v.mapProvider, v.gpsInfo);

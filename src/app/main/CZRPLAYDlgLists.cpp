@@ -4,8 +4,10 @@
 
 #include "app/dialogs/UiMessage.h"
 #include "app/main/ClipTexts.h"
+#include "app/main/GpsPanel.h"
 #include "controls/CBitmapSlider.h"
 #include "controls/CColorListCtrl.h"
+#include "controls/CTransStatic.h"
 #include "controls/grid/CGridCtrl.h"
 #include "platform/Trace.h"
 #include "playback/ZR.h"

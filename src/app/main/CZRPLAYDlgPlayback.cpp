@@ -9,6 +9,7 @@
 #include "controls/CColorListCtrl.h"
 #include "controls/CVxSkinButton.h"
 #include "controls/grid/CGridCtrl.h"
+#include "platform/Trace.h"
 #include "playback/ZR.h"
 #include "strings/UiLanguage.h"
 
@@ -41,6 +42,7 @@ void CZRPLAYDlg::OnBnClickedPlayPause()
         m_playback.notPlaying = 0;
         MapReset();
     }
+    platform::Trace("CZRPLAYDlg - %s\n", m_playback.notPlaying ? "paused" : "playing");
     RefreshPlayButton();
 }
 
@@ -80,6 +82,7 @@ void CZRPLAYDlg::StepSpeed(int step)
 void CZRPLAYDlg::SetSpeedIndex(int index)
 {
     m_playback.speedIndex = index;
+    platform::Trace("CZRPLAYDlg - speed index %d\n", index);
     if (QWidget* snapshot = Control(kIdSnapshot))
         snapshot->setEnabled(index == kNormalSpeed);
     ZR_SetSpeed(m_playback.player, index);
@@ -88,6 +91,7 @@ void CZRPLAYDlg::SetSpeedIndex(int index)
 void CZRPLAYDlg::SetChannel(int mode, int buttonId)
 {
     m_playback.channelMode = mode;
+    platform::Trace("CZRPLAYDlg - channel mode %d\n", mode);
     ZR_SetChannelMode(mode);
     HighlightChannel(buttonId);
     update();
@@ -101,6 +105,10 @@ void CZRPLAYDlg::OnRotate()
 {
     m_playback.rotate = !m_playback.rotate;
     ZR_SetRotate180(m_playback.rotate ? 1 : 0);
+    platform::Trace("CZRPLAYDlg - turned %d\n", m_playback.rotate ? 1 : 0);
+    // The views only show what the player drew last: a paused picture is
+    // drawn again to turn it.
+    ZR_RepaintVideo();
     update();
 }
 
@@ -150,6 +158,7 @@ void CZRPLAYDlg::OnPlayNext(int index)
         ShowChannelButtonsFor(index);
         UpdateGridScroll(index, 0);
         FocusGridOn(index + 1);
+        platform::Trace("CZRPLAYDlg::OnPlayNext - recording %d\n", m_nav.currentClip);
     }
     // The first recording of another group: the page draws that group's route.
     const int now = m_nav.currentClip;

@@ -3,6 +3,7 @@
 // write to is told before the request, since the player reports nothing back.
 #include "app/main/CZRPLAYDlg.h"
 
+#include "platform/Trace.h"
 #include "platform/UserNotice.h"
 #include "playback/ZR.h"
 #include "strings/UiLanguage.h"
@@ -61,6 +62,7 @@ void CZRPLAYDlg::OnBnClickedSnapshot()
         OnBnClickedPlayPause();
     setEnabled(false);
     const std::string path = ChooseSnapshotPath();
+    platform::Trace("CZRPLAYDlg::OnBnClickedSnapshot - \"%s\"\n", path.c_str());
     if (!path.empty() && AllowOverwrite(SnapshotFileName(path))) {
         const bool taken = FolderWritable(SnapshotFileName(path)) && ZR_RequestSnapshot(0, 0, 255, path.c_str()) == 1;
         if (!taken)

@@ -254,10 +254,9 @@ void CZRPLAYDlg::ShowChannelButtonsFor(int clip)
         SetUiState(9, 1);
         return;
     }
+    // One camera: both channels, in the window's state as in the player's.
     SetUiState(8, 1);
-    ZR_SetChannelMode(0);
-    HighlightChannel(kIdChannelBoth);
-    update();
+    OnChannelBoth();
 }
 
 void CZRPLAYDlg::HighlightChannel(int id)

@@ -1,6 +1,7 @@
 #include "app/views/CColorCStatic.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMetaObject>
@@ -8,8 +9,11 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <string>
+
 #include "app/views/VideoMenuModel.h"
 #include "app/views/VideoViewOwner.h"
+#include "platform/Trace.h"
 #include "playback/ZR.h"
 
 namespace app {
@@ -67,12 +71,16 @@ void CColorCStatic::RedrawAtNewSize()
         Qt::QueuedConnection);
 }
 
-void CColorCStatic::mousePressEvent(QMouseEvent* event)
+// The platform turns a right-button press into this request. Answered here,
+// it goes no further: the main window below shows a menu of its own for it.
+void CColorCStatic::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (event->button() == Qt::RightButton && m_owner)
-        ShowContextMenu(event->globalPosition().toPoint());
-    else
-        QtVideoWindow::mousePressEvent(event);
+    if (!m_owner) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    ShowContextMenu(event->globalPos());
 }
 
 void CColorCStatic::mouseDoubleClickEvent(QMouseEvent* event)
@@ -130,6 +138,7 @@ void CColorCStatic::EnterFullScreen()
     setFocus(Qt::OtherFocusReason);
     m_fullScreen = s_fullScreen = true;
     m_owner->SetFullScreenFlag(true);
+    platform::Trace("CColorCStatic - full screen at %d,%d %dx%d\n", geometry().x(), geometry().y(), width(), height());
 }
 
 void CColorCStatic::LeaveFullScreen()
@@ -142,6 +151,8 @@ void CColorCStatic::LeaveFullScreen()
         m_home->activateWindow();
     m_fullScreen = s_fullScreen = false;
     m_owner->SetFullScreenFlag(false);
+    platform::Trace("CColorCStatic - back in the window at %d,%d %dx%d\n", geometry().x(), geometry().y(), width(),
+                    height());
 }
 
 namespace {
@@ -156,6 +167,25 @@ QAction* AddItem(QMenu& menu, const VideoMenuItem& item, bool checkable)
         action->setChecked(item.checked);
     }
     return action;
+}
+
+// One item for the trace: its id and text, "-" when greyed, "x" when checked.
+std::string Described(const VideoMenuItem& item)
+{
+    return " " + std::to_string(item.id) + " \"" + item.text + "\"" + (item.enabled ? "" : " -") +
+           (item.checked ? " x" : "");
+}
+
+// What a right-click shows, for the trace.
+void TraceMenu(const VideoPopup& popup)
+{
+    std::string line;
+    for (const VideoMenuItem& item : popup.items)
+        line += Described(item);
+    line += " |";
+    for (const VideoMenuItem& item : popup.channelItems)
+        line += Described(item);
+    platform::Trace("CColorCStatic - menu%s\n", line.c_str());
 }
 
 // The pop-up's items with the CHANNEL pop-up at its place among them.
@@ -177,7 +207,9 @@ void Fill(QMenu& menu, const VideoPopup& popup)
 void CColorCStatic::ShowContextMenu(const QPoint& globalPos)
 {
     QMenu menu(this);
-    Fill(menu, VideoPopupFor(s_fullScreen, m_owner->VideoMenuStateNow()));
+    const VideoPopup popup = VideoPopupFor(s_fullScreen, m_owner->VideoMenuStateNow());
+    TraceMenu(popup);
+    Fill(menu, popup);
     const QAction* chosen = menu.exec(globalPos);
     if (chosen && m_owner)
         m_owner->OnVideoCommand(chosen->data().toInt());
