@@ -245,6 +245,10 @@ TEST_F(MainWindowGps, PlaybackClicksAndOpeningsTellTheOpenMap)
     EXPECT_EQ(told([&] { click(kIdStop); }), (Calls{"reset", "stop"}));
     EXPECT_EQ(told([&] { clickLine(2); }), (Calls{"reset", "Createline"})) << "a grid line";
     EXPECT_EQ(d.CurrentClip(), 2);
+    click(kIdMapBtn);
+    ASSERT_EQ(d.MapWindow(), nullptr);
+    EXPECT_EQ(told([&] { click(kIdMapBtn); }), Calls{"mark"}) << "reopened on the last recording of a trip";
+    ASSERT_NE(d.MapWindow(), nullptr);
     EXPECT_EQ(told([&] { d.OnPlayNext(2); }), (Calls{"mark", "Createline"})) << "into the next group";
     EXPECT_EQ(told([&] { clickGroup(0); }), (Calls{"reset", "Createline"})) << "a group row";
     EXPECT_EQ(d.CurrentClip(), 1);
@@ -296,9 +300,7 @@ TEST_F(MainWindowGps, ACardJobPausesTheMapAndItsProgressResetsIt)
     prompts.notice = [](const std::string& text, const std::string& caption, platform::NoticeIcon icon) {
         platform::ShowNotice(text, caption, icon);
     };
-    prompts.chooseFolder = [&](const std::string&, const std::string&) -> std::optional<std::string> {
-        return folder;
-    };
+    prompts.chooseFolder = [&](const std::string&, const std::string&) -> std::optional<std::string> { return folder; };
     d.Settings() = AppSettings(d.Settings().File(), prompts);
     d.OnToolButton(kIdMapBtn);
     ASSERT_NE(d.MapWindow(), nullptr);

@@ -114,6 +114,9 @@ void CZRPLAYDlg::UpdateFileFocus()
     if (c < 1 || !m_clips.Has(c - 1) || !m_controls.groupList)
         return;
     FollowClipInList(m_controls.groupList->GetNextItem(-1, controls::LVNI_SELECTED), m_clips.Clip(c - 1).group);
+    // The next recording starts another trip: the map marks where this one ends.
+    if (m_clips.Has(c) && m_clips.Clip(c).group != m_clips.Clip(c - 1).group)
+        MapSetMark();
     UpdateGridScroll(c - 1, 0);
     FocusGridOn(c);
 }
