@@ -6,6 +6,7 @@
 #include "platform/DriveTable.h"
 #include "storage/CDiskSystem.h"
 #include "storage/QDiskSystem.h"
+#include "storage/ZRAVICodec.h"
 #include "storage/ZRCardAVICodec.h"
 #include "support/AviBuilder.h"
 #include "support/Ffprobe.h"
@@ -102,6 +103,24 @@ TEST(ZrcamCommand, AviFileIsTheSlotsRecording)
         ++(p.stream == 0 ? video : audio);
     EXPECT_EQ(video, 60);
     EXPECT_EQ(audio, 2 * 32);
+    // The player's disk reader finds the side data behind the RIFF form.
+    ZRAVICodec codec;
+    ASSERT_EQ(codec.AVIDec::Open(file.c_str(), 0), 0);
+    uint32_t size = 0;
+    ZRAviHeader* info = codec.ReadRecordInfo(&size);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->resolution, 5);
+    EXPECT_EQ(info->totalFrames, 60u);
+    codec.FreeData(info);
+    GpsRecord* gps = codec.ReadGpsData(&size);
+    EXPECT_NE(gps, nullptr);
+    EXPECT_GT(size, 0u);
+    codec.FreeData(gps);
+    GSensorHeader header{};
+    GSensorSample* samples = codec.ReadGSensorData(&size, &header);
+    EXPECT_NE(samples, nullptr);
+    EXPECT_EQ(header.size, size);
+    codec.FreeData(samples);
     Zrcam("avi '" + file + "'", &code);
     EXPECT_EQ(code, 0) << "every key has a default";
     for (const char* args : {"avi seconds=x ", "avi a b c "}) {

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "CardImageWriter.h"
 #include "RecordOption.h"
 #include "RecordingWriter.h"
+#include "storage/SideData.h"
 #include "storage/ZrfsCardLayout.h"
 
 namespace {
@@ -31,8 +33,8 @@ void Usage(FILE* out)
         "  --lock POS:FLAGS  the lock flags of file-table position POS (0x02 or 0x08: locked)\n"
         "  --full-table      list all 256 table entries\n"
         "  --password TEXT   the card's password (ASCII), as the camera stores it\n"
-        "avi: writes one recording (the keys of --record, without SLOT) as an AVI file: the\n"
-        "  slot's header, chunks and index, without the side blocks that end the slot.\n",
+        "avi: writes one recording (the keys of --record, without SLOT) as an AVI file on a\n"
+        "  disk holds it: the slot's header, chunks and index, then its side data as chunks.\n",
         out);
     std::fputs(zrcam::RecordOptionHelp(), out);
     std::fputs(
@@ -134,8 +136,42 @@ int WriteRecordings(const Command& c)
     return 0;
 }
 
+template <typename T>
+void AppendChunk(std::vector<uint8_t>& out, uint32_t id, const T* data, size_t count)
+{
+    const uint32_t head[2] = {id, uint32_t(count * sizeof(T))};
+    const auto* h = reinterpret_cast<const uint8_t*>(head);
+    const auto* d = reinterpret_cast<const uint8_t*>(data);
+    out.insert(out.end(), h, h + sizeof head);
+    out.insert(out.end(), d, d + count * sizeof(T));
+}
+
+// The side data as a file on a disk carries them: plain chunks behind the RIFF
+// form, unpadded.
+std::vector<uint8_t> SideChunks(const zrcam::RecordingPlan& plan, const zrcam::SlotLayout& layout)
+{
+    std::vector<uint8_t> out;
+    if (!layout.gps.empty())
+        AppendChunk(out, avi::kGps1, layout.gps.data(), layout.gps.size());
+    if (!layout.gsensor.empty()) {
+        const GSensorHeader header{uint32_t(layout.gsensor.size() * sizeof(GSensorSample)), plan.gains[0],
+                                   plan.gains[1], plan.gains[2]};
+        AppendChunk(out, avi::kGsrh, &header, 1);
+        AppendChunk(out, avi::kGsr1, layout.gsensor.data(), layout.gsensor.size());
+    }
+    ZRAviHeader info{};
+    std::memcpy(info.tag, "0400", 4);
+    info.resolution = ResolutionCode(uint32_t(plan.width), uint32_t(plan.height));
+    info.fps = uint8_t(plan.fps);
+    info.time = plan.time;
+    info.group = plan.group;
+    info.totalFrames = layout.videoEntries;
+    AppendChunk(out, avi::kZrh1, &info, 1);
+    return out;
+}
+
 // `zrcam avi [KEYS] FILE`: the recording's pieces before the slot's side blocks
-// are a whole AVI file (its RIFF form ends with the index).
+// are a whole AVI file (its RIFF form ends with the index); the side data follow.
 int WriteAviFile(int argc, char** argv)
 {
     if (argc < 3 || argc > 4)
@@ -152,6 +188,10 @@ int WriteAviFile(int argc, char** argv)
         return 1;
     }
     std::erase_if(layout.pieces, [](const zrcam::SlotPiece& p) { return p.offset >= uint64_t(zrfs::kIqBlock); });
+    uint64_t end = 0;
+    for (const zrcam::SlotPiece& p : layout.pieces)
+        end = std::max<uint64_t>(end, p.offset + p.bytes.size());
+    layout.pieces.push_back({end, SideChunks(r->plan, layout)});
     const std::string path = argv[argc - 1];
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0 || ::close(fd) != 0) {
