@@ -205,6 +205,7 @@ void CZRPLAYDlg::dropEvent(QDropEvent* e)
         if (url.isLocalFile())
             paths.push_back(url.toLocalFile().toStdString());
     e->acceptProposedAction();
+    platform::Trace("CZRPLAYDlg::dropEvent - %d paths\n", int(paths.size()));
     if (!paths.empty())
         OnDropFiles(paths);
 }

@@ -117,10 +117,15 @@ answer_box() {
 # The main window's bottom row, from its bottom edge.
 click_bottom() { geometry; click_at "$1" "$((HEIGHT - 20))"; }
 # A real XDND drop of PATHs on the main window at (x, y): xdotool presses in the
-# drag source (ZR_DRAG_SOURCE), moves onto the window and releases.
+# drag source (ZR_DRAG_SOURCE), moves onto the window and releases. The window
+# fetches the paths from the source after the release, so the source stays
+# until the window has traced its drop.
+drops() { grep -c 'CZRPLAYDlg::dropEvent - [1-9]' "$work/stderr" || true; }
+dropped_since() { [ "$(drops)" -gt "$1" ]; }
 drop_paths() {
-  local x=$1 y=$2 source_pid ds
+  local x=$1 y=$2 source_pid ds before
   shift 2
+  before=$(drops)
   ASAN_OPTIONS=detect_leaks=0 "$ZR_DRAG_SOURCE" "$@" > "$work/drag.log" 2>&1 &
   source_pid=$!
   ds=$(find_window '^zr-drag-source$' 100) || fail "no drag source"
@@ -134,10 +139,11 @@ drop_paths() {
     sleep 0.2
   done
   xdotool mouseup 1
-  wait_for 50 grep -q 'zr-drag-source: drop' "$work/drag.log"
+  local taken=0
+  wait_for 100 dropped_since "$before" && taken=1
   kill "$source_pid" 2>/dev/null || true
   wait "$source_pid" 2>/dev/null || true
-  grep -q 'zr-drag-source: drop accepted' "$work/drag.log"
+  [ "$taken" = 1 ] && grep -q 'zr-drag-source: drop accepted' "$work/drag.log"
 }
 # Whether the pixel at (x, y) of a screenshot is other than black.
 lit() { [ "$(convert "$1" -format "%[fx:p{$2,$3}.r+p{$2,$3}.g+p{$2,$3}.b>0.05]" info:)" = 1 ]; }
