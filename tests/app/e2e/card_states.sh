@@ -17,11 +17,12 @@ loop=
 release_loop() { [ -n "$loop" ] && losetup -d "$loop" 2>/dev/null || true; }
 trap 'release_loop; cleanup' EXIT
 
+# The first recording is long enough that playing and pausing it stays in it.
 make_card() {
   local image=$1
   shift
   "$zrcam" card --size 4G "$@" \
-    --record 1,two,size=1280x480,group=1,seconds=2,time=2026-06-12T08:30:00 \
+    --record 1,two,size=1280x480,group=1,seconds=8,time=2026-06-12T08:30:00 \
     --record 2,group=2,seconds=2,time=2026-06-12T17:05:00 \
     "$image" > /dev/null
 }
