@@ -1,6 +1,7 @@
 #include "app/CZRPLAYApp.h"
 
 #include "app/main/CZRPLAYDlg.h"
+#include "app/map/MapSandbox.h"
 #include "app/map/MapScheme.h"
 #include "controls/CVxSkinDialog.h"
 #include "controls/base/FontSubstitutes.h"
@@ -51,8 +52,9 @@ CZRPLAYApp::~CZRPLAYApp() = default;
 
 int CZRPLAYApp::Run(int& argc, char** argv)
 {
-    // The map page's scheme must be known before the application exists.
+    // The map page's scheme and browser must be set before the application exists.
     MapScheme::Register();
+    PrepareMapBrowser(::geteuid());
     m_qtApp = std::make_unique<QApplication>(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zrplay"));
     // The main window ends the program, not the last window closed.

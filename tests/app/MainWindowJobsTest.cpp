@@ -577,4 +577,25 @@ TEST_F(MainWindowJobs, StopDuringAJobEndsItAndLeavesTheWindowUsable)
     EXPECT_TRUE(notices.empty());
 }
 
+// The card goes while the export runs: the job's end finds no source, and what
+// the job took away comes back as the window without a source has it.
+TEST_F(MainWindowJobs, ACardGoneDuringAnExportLeavesTheNoSourceControls)
+{
+    Card card;
+    Window w;
+    CZRPLAYDlg& d = *w.dialog;
+    ASSERT_EQ(d.LastClipIndex(), 3);
+    w.folder = FreshFolder("gone-during");
+    w.Tick({0});
+    w.Click(kIdSave);
+    ASSERT_TRUE(d.JobBusy());
+    EXPECT_FALSE(d.Control(kIdToolbox)->isEnabled());
+    d.OnSourceClosed();  // as the card watchdog's message
+    EXPECT_TRUE(ServeUntil([&] { return !d.JobBusy(); }));
+    EXPECT_EQ(d.LastClipIndex(), -1);
+    for (int id : {kIdOpen, kIdToolbox, kIdGroupList, kIdGrid})
+        EXPECT_TRUE(d.Control(id)->isEnabled()) << id;
+    EXPECT_FALSE(d.Control(kIdSave)->isEnabled());
+}
+
 }  // namespace

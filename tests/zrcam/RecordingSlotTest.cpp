@@ -2,6 +2,7 @@
 // reader and, for the sound, by FFmpeg.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "ImaAdpcmEncoder.h"
@@ -9,6 +10,7 @@
 #include "media/FFCodec.h"
 #include "storage/AVIDec.h"
 #include "storage/DiskFileIO.h"
+#include "storage/LittleEndian.h"
 #include "support/AviBuilder.h"
 #include "support/Ffprobe.h"
 
@@ -226,7 +228,7 @@ TEST(RecordOption, KeysSetTheRecording)
 {
     std::string error;
     const auto o = zrcam::ParseRecordOption(
-        "3,size=1280x480,two,seconds=5,rate=8080,group=9,lock=0x0A,time=2024-07-01T23:59:30,gains=1:2:3,nogps,damaged",
+        "3,size=1280x480,two,seconds=5,rate=8080,group=9,lock=0x0A,time=2024-07-01T23:59:30,gains=1:2:3,nogps,damaged,still",
         error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->slot, 3u);
@@ -241,6 +243,27 @@ TEST(RecordOption, KeysSetTheRecording)
     EXPECT_EQ(o->plan.gains[2], 3);
     EXPECT_FALSE(o->plan.gps);
     EXPECT_TRUE(o->plan.damaged);
+    EXPECT_TRUE(o->plan.still);
+}
+
+// A parked car: every picture is the first one, and the index says so.
+TEST(RecordingSlot, StillRecordingRepeatsItsFirstPicture)
+{
+    zrcam::RecordingPlan plan;
+    plan.seconds = 1;
+    plan.still = true;
+    const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(plan);
+    ASSERT_TRUE(layout.error.empty()) << layout.error;
+    std::vector<uint32_t> sizes;
+    for (const zrcam::SlotPiece& piece : layout.pieces) {
+        if (piece.bytes.size() < 8 || std::memcmp(piece.bytes.data(), "idx1", 4) != 0)
+            continue;
+        for (size_t at = 8; at + 16 <= piece.bytes.size(); at += 16)
+            if (std::memcmp(&piece.bytes[at], "00dc", 4) == 0)
+                sizes.push_back(le::Read<uint32_t>(piece.bytes.data(), at + 12));
+    }
+    ASSERT_EQ(sizes.size(), 30u);
+    EXPECT_EQ(std::count(sizes.begin(), sizes.end(), sizes[0]), 30);
 }
 
 TEST(RecordOption, MalformedOptionsAreRefusedWithAReason)

@@ -4,7 +4,9 @@
 #include <cstdlib>
 
 #include "platform/DriveTable.h"
+#include "storage/CDiskSystem.h"
 #include "storage/QDiskSystem.h"
+#include "storage/ZRAVICodec.h"
 #include "storage/ZRCardAVICodec.h"
 #include "support/AviBuilder.h"
 #include "support/Ffprobe.h"
@@ -54,6 +56,79 @@ TEST(ZrcamCommand, CardWithRecordingsOpensWithTheirInfoAndLocks)
     platform::RefreshDrives();
 }
 
+namespace {
+
+std::string Zrcam(const std::string& args, int* code)
+{
+    return zrtest::RunCommand(std::string("ASAN_OPTIONS=detect_leaks=0 ") + ZRCAM_EXECUTABLE + " " + args + " 2>&1",
+                              code);
+}
+
+}  // namespace
+
+TEST(ZrcamCommand, PasswordIsCheckedAsTheCameraStoresIt)
+{
+    const std::string image = zrtest::TempPath("locked.img");
+    int code = -1;
+    const std::string out = Zrcam("card --size 3G --password s3cret --record 1,seconds=1 '" + image + "'", &code);
+    ASSERT_EQ(code, 0) << out;
+    ::setenv("ZRPLAY_DRIVES", image.c_str(), 1);
+    platform::RefreshDrives();
+    const auto drive = platform::CurrentDrives().ByNumber(int(platform::CurrentDrives().Drives().size()) - 1);
+    ASSERT_TRUE(drive);
+    const std::string root = std::string(1, drive->letter) + ":\\";
+    {
+        CDiskSystem disk;
+        EXPECT_EQ(disk.CheckPassword(root.c_str(), u"wrong"), CDiskSystem::kWrongPassword);
+        EXPECT_EQ(disk.CheckPassword(root.c_str(), u""), CDiskSystem::kWrongPassword);
+        EXPECT_EQ(disk.CheckPassword(root.c_str(), u"s3cret"), 0);
+    }
+    ::unsetenv("ZRPLAY_DRIVES");
+    platform::RefreshDrives();
+}
+
+// The file is checked by ffprobe: one MJPEG picture a frame, and a second's sound
+// after each second (ffprobe splits it into its 32 ADPCM blocks).
+TEST(ZrcamCommand, AviFileIsTheSlotsRecording)
+{
+    const std::string file = zrtest::TempPath("one.avi");
+    int code = -1;
+    const std::string out = Zrcam("avi seconds=2,two,size=1280x480 '" + file + "'", &code);
+    ASSERT_EQ(code, 0) << out;
+    EXPECT_EQ(zrtest::ProbeStream(file, 0, "codec_name"), "mjpeg");
+    EXPECT_EQ(zrtest::ProbeStream(file, 0, "width"), "1280");
+    EXPECT_EQ(zrtest::ProbeStream(file, 1, "codec_name"), "adpcm_ima_wav");
+    int video = 0, audio = 0;
+    for (const zrtest::ProbedPacket& p : zrtest::ProbePackets(file))
+        ++(p.stream == 0 ? video : audio);
+    EXPECT_EQ(video, 60);
+    EXPECT_EQ(audio, 2 * 32);
+    // The player's disk reader finds the side data behind the RIFF form.
+    ZRAVICodec codec;
+    ASSERT_EQ(codec.AVIDec::Open(file.c_str(), 0), 0);
+    uint32_t size = 0;
+    ZRAviHeader* info = codec.ReadRecordInfo(&size);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->resolution, 5);
+    EXPECT_EQ(info->totalFrames, 60u);
+    codec.FreeData(info);
+    GpsRecord* gps = codec.ReadGpsData(&size);
+    EXPECT_NE(gps, nullptr);
+    EXPECT_GT(size, 0u);
+    codec.FreeData(gps);
+    GSensorHeader header{};
+    GSensorSample* samples = codec.ReadGSensorData(&size, &header);
+    EXPECT_NE(samples, nullptr);
+    EXPECT_EQ(header.size, size);
+    codec.FreeData(samples);
+    Zrcam("avi '" + file + "'", &code);
+    EXPECT_EQ(code, 0) << "every key has a default";
+    for (const char* args : {"avi seconds=x ", "avi a b c "}) {
+        Zrcam(std::string(args) + "'" + file + "'", &code);
+        EXPECT_NE(code, 0) << args;
+    }
+}
+
 TEST(ZrcamCommand, HelpAndRefusals)
 {
     int code = -1;
@@ -61,8 +136,9 @@ TEST(ZrcamCommand, HelpAndRefusals)
     EXPECT_EQ(code, 0);
     EXPECT_NE(help.find("--record SLOT"), std::string::npos);
     const std::string image = zrtest::TempPath("bad.img");
-    for (const char* args : {"card --record 0 ", "card --record 1,colour=red ", "card --size 40G ",
-                             "card --size 3G --record 99999 ", "card --size 3G --record 200 "}) {
+    for (const char* args :
+         {"card --record 0 ", "card --record 1,colour=red ", "card --size 40G ", "card --size 3G --record 99999 ",
+          "card --size 3G --record 200 ", "card --password \xc3\xa9 "}) {
         zrtest::RunCommand(
             std::string("ASAN_OPTIONS=detect_leaks=0 ") + ZRCAM_EXECUTABLE + " " + args + "'" + image + "' 2>&1",
             &code);

@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "storage/Cmd5Capi.h"
 #include "storage/ZrfsCardLayout.h"
 
 namespace zrcam {
@@ -100,7 +102,13 @@ void PutSystemCluster(ImageFile& image, const ZrfsVolume& volume, const CardImag
             locks.pairs[position].flags = flags;
     image.Put(volume.dataStart + zrfs::kLockMapOffset, locks);
     image.Put(volume.dataStart + zrfs::kInfoSectorOffset, zrfs::BuildInfoSector(volume));
-    image.Put(volume.dataStart + zrfs::kSettingsSectorOffset, zrfs::SettingsSector{});
+    zrfs::SettingsSector settings{};
+    if (!options.password.empty()) {
+        Cmd5Capi md5;
+        const std::string& digest = md5.Digest(options.password);
+        std::memcpy(settings.password, digest.data(), std::min(sizeof settings.password, digest.size()));
+    }
+    image.Put(volume.dataStart + zrfs::kSettingsSectorOffset, settings);
 }
 
 }  // namespace

@@ -16,6 +16,8 @@ struct CardImageOptions {
     // Lists all 256 table entries (the ones past the last slot share its slots), as
     // no formatted card does, for measuring a full table.
     bool fullTable = false;
+    // The card's password, stored as the camera stores it; empty: none.
+    std::u16string password;
 };
 
 // Writes the image at `path` (a new or regular file, never a device); 0, -EINVAL

@@ -305,14 +305,14 @@ void CZRPLAYDlg::ForgetJob()
     m_jobs.busy = 0;
 }
 
-// The window back as a loaded source shows it, with no job; with the source
-// gone meanwhile (a card pulled out) only the job is forgotten.
+// The window back as a loaded source shows it, with no job. With the source
+// gone meanwhile (a card pulled out) the no-source state stays, but what the
+// job disabled comes back, so that OPEN, the toolbox and the lists answer again.
 void CZRPLAYDlg::EndJob()
 {
     ForgetJob();
-    if (m_load.status.empty())
-        return;
-    SetUiState(3, 0);
+    if (!m_load.status.empty())
+        SetUiState(3, 0);
     for (int id : {kIdOpen, kIdToolbox})
         if (QWidget* c = Control(id))
             c->setEnabled(true);
@@ -350,7 +350,7 @@ void CZRPLAYDlg::OnJobDone(intptr_t)
     platform::Trace("CZRPLAYDlg::OnJobDone - %s\n", JobName(m_run.kind));
     // A card pulled out meanwhile has closed the source: nothing is left to show.
     if (m_load.status.empty()) {
-        ForgetJob();
+        EndJob();
         return;
     }
     const bool kml = m_run.kmlMode;

@@ -207,6 +207,7 @@ void CZRPLAYDlg::dropEvent(QDropEvent* e)
         if (url.isLocalFile())
             paths.push_back(url.toLocalFile().toStdString());
     e->acceptProposedAction();
+    platform::Trace("CZRPLAYDlg::dropEvent - %d paths\n", int(paths.size()));
     if (!paths.empty())
         OnDropFiles(paths);
 }
@@ -352,8 +353,9 @@ void CZRPLAYDlg::OnSourceClosed()
     }
     ServeQueueDroppingPlayNext();
     // The worker stopped with the source; whatever it still said has been
-    // served above, and nothing follows.
-    ForgetJob();
+    // served above, and nothing follows: a job it never ended ends here.
+    if (JobBusy())
+        EndJob();
     // After the queue: a GPS value that waited there must not show again.
     ClearGpsValues();
     update();

@@ -39,6 +39,8 @@ struct Request {
 void ShowMessageBox(QWidget* parent, const std::string& text, const std::string& caption, NoticeIcon icon)
 {
     const QString title = caption.empty() ? QGuiApplication::applicationDisplayName() : QString::fromStdString(caption);
+    // What the user was told, for reading a run back.
+    Trace("notice: %s: %s\n", title.toStdString().c_str(), text.c_str());
     // On the heap: a parent that goes while the box is up deletes the box with it.
     const QPointer<QMessageBox> box =
         new QMessageBox(QtIcon(icon), title, QString::fromStdString(text), QMessageBox::Ok, parent);

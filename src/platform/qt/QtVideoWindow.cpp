@@ -4,6 +4,10 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <chrono>
+
+#include "platform/Trace.h"
+
 namespace platform::qt {
 
 QtVideoWindow::QtVideoWindow(QWidget* parent) : QWidget(parent)
@@ -62,6 +66,7 @@ bool QtVideoWindow::Present(const Surface& surface, const Rect& src, const Rect&
         } else {
             p.drawImage(to, view, from);
         }
+        m_presented = true;
     }
     RequestPaint();
     return true;
@@ -87,6 +92,13 @@ void QtVideoWindow::paintEvent(QPaintEvent*)
     QPainter p(this);
     std::lock_guard lock(m_mutex);
     p.drawImage(0, 0, m_picture);
+    if (m_presented && !m_paintedPicture) {
+        m_paintedPicture = true;
+        // The start-up benchmark reads this line against the process's start.
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        Trace("QtVideoWindow: first picture painted at %lld us\n",
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
+    }
 }
 
 void QtVideoWindow::resizeEvent(QResizeEvent*) { RememberGeometry(); }

@@ -41,6 +41,8 @@ private:
     Rect m_client;
     Size m_screen;
     bool m_shownFullScreen = false;
+    bool m_presented = false;       // a picture was drawn into the retained one
+    bool m_paintedPicture = false;  // and has been painted on screen since
 };
 
 }  // namespace platform::qt

@@ -21,9 +21,6 @@ card=$work/card.img
   "$card" > /dev/null
 export ZRPLAY_DRIVES_FOR_TEST=$card
 
-# Whether the pixel at (x, y) of a screenshot is other than black.
-lit() { [ "$(convert "$1" -format "%[fx:p{$2,$3}.r+p{$2,$3}.g+p{$2,$3}.b>0.05]" info:)" = 1 ]; }
-
 start_x 1280x1024
 start_program
 wait_for 100 grep -q 'FillGroupList - 3 recordings in 2 groups' "$work/stderr" || fail "the card was not listed"

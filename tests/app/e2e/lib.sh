@@ -148,3 +148,54 @@ finish_map_program() {
   own=$(tr ',' '\n' <<< "$left" | sed 's/^ *//' | grep -vxE 'none|QDBusConnection' | grep -xE 'zrplay|Q.*' || true)
   [ -z "$own" ] || fail "threads left: $left"
 }
+
+# ---- card states, pulled cards and drops ---------------------------------------
+# A dialog or message box by its title: its geometry in BX, BY, BW, BH.
+find_box() {
+  local id
+  id=$(find_window "$1" "${2:-100}") || return 1
+  eval "$(xdotool getwindowgeometry --shell "$id" | sed 's/^/B/')"
+  BW=$BWIDTH BH=$BHEIGHT
+}
+box_shot() { find_box "$1" && import -window root -crop "${BW}x${BH}+${BX}+${BY}" +repage "$shots/$2.png"; }
+# Clicks into the box (keys go to the window under the pointer) and presses KEY.
+answer_box() {
+  find_box "$1" || return 1
+  xdotool mousemove "$((BX + BW / 2))" "$((BY + BH / 4))" click 1 key "${2:-Return}"
+  wait_for 100 bash -c "! xdotool search --onlyvisible --name '$1' >/dev/null"
+}
+# The main window's bottom row, from its bottom edge.
+click_bottom() { geometry; click_at "$1" "$((HEIGHT - 20))"; }
+# A real XDND drop of PATHs on the main window at (x, y): xdotool presses in the
+# drag source (ZR_DRAG_SOURCE), moves onto the window and releases. The window
+# fetches the paths from the source after the release, so the source stays
+# until the window has traced its drop.
+drops() { grep -c 'CZRPLAYDlg::dropEvent - [1-9]' "$work/stderr" || true; }
+dropped_since() { [ "$(drops)" -gt "$1" ]; }
+drop_paths() {
+  local x=$1 y=$2 source_pid ds before
+  shift 2
+  before=$(drops)
+  ASAN_OPTIONS=detect_leaks=0 "$ZR_DRAG_SOURCE" "$@" > "$work/drag.log" 2>&1 &
+  source_pid=$!
+  ds=$(find_window '^zr-drag-source$' 100) || fail "no drag source"
+  xdotool windowmove "$ds" 940 700
+  sleep 0.5
+  geometry
+  xdotool mousemove 1000 740 mousedown 1
+  sleep 0.3
+  for step in 1 2 3; do
+    xdotool mousemove "$((X + x + step))" "$((Y + y + step))"
+    sleep 0.2
+  done
+  xdotool mouseup 1
+  local taken=0
+  wait_for 100 dropped_since "$before" && taken=1
+  kill "$source_pid" 2>/dev/null || true
+  wait "$source_pid" 2>/dev/null || true
+  [ "$taken" = 1 ] && grep -q 'zr-drag-source: drop accepted' "$work/drag.log"
+}
+# Whether the pixel at (x, y) of a screenshot is other than black.
+lit() { [ "$(convert "$1" -format "%[fx:p{$2,$3}.r+p{$2,$3}.g+p{$2,$3}.b>0.05]" info:)" = 1 ]; }
+# How many pixels two screenshots (or crops of them) differ in.
+pixels_differ() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }

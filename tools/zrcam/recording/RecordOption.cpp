@@ -73,6 +73,8 @@ bool ApplyFlag(const std::string& key, RecordingPlan& s)
 {
     if (key == "two")
         s.twoCameras = true;
+    else if (key == "still")
+        s.still = true;
     else if (key == "nogps")
         s.gps = false;
     else if (key == "nogsensor")
@@ -168,6 +170,7 @@ const char* RecordOptionHelp()
            "      gains=X:Y:Z     G-sensor gains\n"
            "      lat=DEG,lon=DEG,heading=DEG,speed=KMH  start and motion of the GPS track\n"
            "      quality=Q       MJPEG quantiser 1 (best) .. 31\n"
+           "      still           every frame the first one's picture (a parked car; quick to make)\n"
            "      nogps, nogsensor, noiq  leave that side data out\n"
            "      damaged         the header counts no frames (the camera cut off)\n";
 }

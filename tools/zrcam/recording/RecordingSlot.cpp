@@ -213,11 +213,16 @@ SlotLayout BuildRecordingSlot(const RecordingPlan& plan)
     const auto seconds = Seconds(plan);
     const std::vector<uint8_t> tone = EncodeImaAdpcm(SecondOfSound(plan, 0));
     int frame = 0;
+    std::vector<uint8_t> stillPicture;
     for (size_t second = 0; second < seconds.size(); ++second) {
         const int framesThisSecond = seconds[second];
         for (int i = 0; i < framesThisSecond; ++i, ++frame) {
             const uint32_t offset = uint32_t(zrfs::kFirstChunk + chunks.size() - zrfs::kMovieType);
-            const std::vector<uint8_t> jpeg = IsFlash(plan, frame) ? pictures.White(frame) : pictures.Frame(frame);
+            if (plan.still && stillPicture.empty())
+                stillPicture = pictures.Frame(0);
+            const std::vector<uint8_t> jpeg = IsFlash(plan, frame) ? pictures.White(frame)
+                                              : plan.still         ? stillPicture
+                                                                   : pictures.Frame(frame);
             AddChunk(chunks, chunks.size(), avi::kVideoDc, jpeg);
             index.push_back({avi::kVideoDc, kEntryFlags, offset, uint32_t(jpeg.size())});
             for (int r : plan.repeatedFrames)

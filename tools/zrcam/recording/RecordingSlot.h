@@ -36,6 +36,8 @@ struct RecordingPlan {
     bool gsensor = true;
     bool iq = true;
     int quality = 6;
+    // Every frame shows frame 0's picture, encoded once.
+    bool still = false;
     // Frames shown all white, each with a click in the sound at its time; with
     // any, the sound is silence beside the clicks (to measure sound against
     // picture). Empty: a steady tone.
