@@ -20,7 +20,7 @@ std::string MakePrivateFolder(const char* pattern)
     return mkdtemp(path.data()) ? path : std::string();
 }
 
-void PinEnvironment(std::string& runtime, std::string& config)
+void PinEnvironment(std::string& runtime, std::string& config, std::string& scratch)
 {
     setenv("TZ", "Europe/Berlin", 1);
     setenv("LC_ALL", "C.UTF-8", 1);
@@ -35,19 +35,24 @@ void PinEnvironment(std::string& runtime, std::string& config)
     config = MakePrivateFolder("/tmp/zrplay-app-config-XXXXXX");
     if (!config.empty())
         setenv("ZRPLAY_CONFIG_DIR", config.c_str(), 1);
+    // testing::TempDir() of each process its own: the tests' output folders
+    // have fixed names, and other runs of the suite may share this machine.
+    scratch = MakePrivateFolder("/tmp/zrplay-app-tmp-XXXXXX");
+    if (!scratch.empty())
+        setenv("TEST_TMPDIR", (scratch + "/").c_str(), 1);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    std::string runtime, config;
-    PinEnvironment(runtime, config);
+    std::string runtime, config, scratch;
+    PinEnvironment(runtime, config, scratch);
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     const int result = RUN_ALL_TESTS();
     std::error_code ignored;
-    for (const std::string& folder : {runtime, config})
+    for (const std::string& folder : {runtime, config, scratch})
         if (!folder.empty())
             std::filesystem::remove_all(folder, ignored);
     return result;
