@@ -25,32 +25,11 @@ TEST(GpsPanelTexts, CompassPictureOfEveryHeadingBoundary)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const HeadingCase cases[] = {
-        {0, 0},
-        {1e-9, 1},
-        {30, 1},
-        {44.999, 1},
-        {45, 2},
-        {89.999, 2},
-        {90, 3},
-        {100, 3},
-        {135, 4},
-        {179.9, 4},
-        {180, 5},
-        {200, 5},
-        {225, 6},
-        {269.9, 6},
-        {270, 7},
-        {300, 7},
-        {314.999, 7},
-        {315, 0},
-        {359.9, 0},
-        {360, 0},
-        {720, 0},
-        {-0.001, 0},
-        {-90, 0},
-        {nan, 0},
-        {std::numeric_limits<double>::infinity(), 0},
-        {-std::numeric_limits<double>::infinity(), 0},
+        {0, 0},   {22.499, 0}, {22.5, 1},    {45, 1},    {67.499, 1}, {67.5, 2},
+        {90, 2},  {100, 2},    {112.5, 3},   {135, 3},   {157.5, 4},  {180, 4},
+        {200, 4}, {202.5, 5},  {225, 5},     {247.5, 6}, {270, 6},    {292.5, 7},
+        {300, 7}, {315, 7},    {337.499, 7}, {337.5, 0}, {359.9, 0},  {360, 0},
+        {450, 2}, {-90, 6},    {-0.001, 0},  {-22.6, 7}, {nan, 0},    {std::numeric_limits<double>::infinity(), 0},
     };
     for (const HeadingCase& c : cases)
         EXPECT_EQ(CompassIndex(c.heading), c.index) << "heading " << c.heading;

@@ -46,8 +46,8 @@ struct Trip {
 // and one recording without a track.
 constexpr Trip kTrips[] = {
     {25.0519, 121.5284, 30, 40, true},    // north-east
-    {-33.8688, -70.6693, 100, 72, true},  // south-east
-    {52.5163, 13.3777, 200, 46.5, true},  // south-west
+    {-33.8688, -70.6693, 100, 72, true},  // east
+    {52.5163, 13.3777, 200, 46.5, true},  // south
     {40.7128, -74.0060, 300, 90, true},   // north-west
     {0, 0, 0, 0, false},
 };
@@ -291,7 +291,7 @@ TEST_F(GpsPanelWindow, CompassTurnsWithTheHeading)
 {
     PanelWindow w;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.dialog));
-    const int wants[] = {1, 3, 5, 7};  // NE, SE, SW, NW
+    const int wants[] = {1, 2, 4, 7};  // NE, E, S, NW
     for (int trip = 0; trip < 4; ++trip) {
         w.Feed(Played(trip));
         EXPECT_EQ(w.panel->CompassShown(), wants[trip]) << trip;
@@ -332,7 +332,7 @@ TEST_F(GpsPanelWindow, RecordingWithoutATrackShowsNoFixAndTheCompassStillFollows
     p.OnGpsData(zero);
     EXPECT_EQ(p.Speed().GetText(), "    -    ");
     EXPECT_FALSE(p.FixShown());
-    EXPECT_EQ(p.CompassShown(), 5);
+    EXPECT_EQ(p.CompassShown(), 4);
 }
 
 TEST_F(GpsPanelWindow, LongitudeZeroAloneIsAHyphenInTheFixState)

@@ -126,7 +126,7 @@ TEST_F(MainWindowGps, WithoutANetworkTheMapSaysSoAndThePanelShowsThePlayingRecor
     EXPECT_EQ(panel.Longitude().GetText().toStdString(), "13.3777 E      ");
     EXPECT_EQ(panel.Latitude().GetText().toStdString().substr(0, 6), "52.516");
     EXPECT_EQ(panel.Speed().GetText().toStdString(), "50.0                   ");
-    EXPECT_EQ(panel.CompassShown(), 2) << "45 degrees is east";
+    EXPECT_EQ(panel.CompassShown(), 1) << "45 degrees is north-east";
     videoview_test::SaveShot(d.grab().toImage(), "MainWindowGpsPanel.png");
 
     // The mph button, then the next value in mph.

@@ -1,17 +1,18 @@
 #include "app/main/GpsTexts.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace app {
 
 int CompassIndex(double heading)
 {
-    const double x = heading / 22.5;
-    // Written so that not-a-number, failing every comparison, is north too.
-    if (!(x > 0 && x < 2 * (kCompassPictures - 1)))
+    // No heading (not-a-number) shows north.
+    if (!std::isfinite(heading))
         return kCompassNorth;
-    return static_cast<int>(x / 2) + 1;
+    const double turned = std::fmod(std::fmod(heading, 360.0) + 360.0 + 22.5, 360.0);
+    return static_cast<int>(turned / 45.0) % kCompassPictures;
 }
 
 namespace {

@@ -19,9 +19,9 @@ inline constexpr int kCompassNorth = 0;
 inline constexpr int kCompassSouth = 4;
 inline constexpr int kCompassPictures = 8;
 
-// The picture of a heading in degrees: 45-degree sectors that begin at north,
-// so 0 < heading < 45 is north-east and 315 and above is north. 0, a negative
-// heading and not-a-number are north.
+// The picture of a heading in degrees: 45-degree sectors centred on the eight
+// directions, so 337.5 up to 22.5 is north and 67.5 up to 112.5 east; any
+// heading is taken modulo 360, and not-a-number or infinity is north.
 int CompassIndex(double heading);
 
 // "121.5284 E      " above 0, "-74.0060 W      " below (the sign stays), "-" for 0.

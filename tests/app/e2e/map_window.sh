@@ -16,8 +16,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$shots"
 source "$here/lib.sh"
 
-# Two groups of one recording each: heading south-east at 40 km/h, then
-# south-west at 60 km/h.
+# Two groups of one recording each: heading east at 40 km/h, then
+# south at 60 km/h.
 card=$work/card.img
 "$zrcam" card --size 4G \
   --record 1,group=1,seconds=8,fps=10,time=2026-06-12T08:30:00,lat=25.0519,lon=121.5284,heading=100,speed=40 \
@@ -50,13 +50,13 @@ grep -q 'GET /google-standin.js?key=standin&callback=zrMapReady' "$work/map-http
   fail "the service's script was not asked for with its key"
 ! map_window_shown || fail "the map opened as a window of its own"
 wait_for 100 docked_map_shows map-startup || fail "the docked map does not show the stand-in"
-wait_for 100 traced "GpsPanel: '121.5284 E      ' '25.0519 N        ' '40.0                   ' compass 3" ||
-  fail "the panel does not show the first position in km/h with the compass south-east"
+wait_for 100 traced "GpsPanel: '121.5284 E      ' '25.0519 N        ' '40.0                   ' compass 2" ||
+  fail "the panel does not show the first position in km/h with the compass east"
 
 click_at 410 484 # PLAY
 wait_for 100 traced 'GpsPanel: '"'121.5285" || fail "the panel does not follow the playing recording"
 click_at 530 26 # mph
-wait_for 100 traced "'24.9                   ' compass 3" || fail "no speed in mph after the unit button"
+wait_for 100 traced "'24.9                   ' compass 2" || fail "no speed in mph after the unit button"
 pans=$(standin_calls panTo)
 wait_for 100 bash -c "[ \$(grep -c 'standin {\"call\":\"panTo\"' '$work/stderr') -gt $pans ]" ||
   fail "the map does not follow the playing recording"
@@ -64,10 +64,10 @@ sleep 0.5
 shot map-docked-playing
 click_at 365 484 # STOP
 
-# The second group: its first position, the compass south-west, its route drawn.
+# The second group: its first position, the compass south, its route drawn.
 click_at 60 396
-wait_for 100 traced "GpsPanel: '121.5300 E      ' '25.0600 N        ' '37.3                   ' compass 5" ||
-  fail "the second recording's position, mph speed or south-west compass is not shown"
+wait_for 100 traced "GpsPanel: '121.5300 E      ' '25.0600 N        ' '37.3                   ' compass 4" ||
+  fail "the second recording's position, mph speed or south compass is not shown"
 wait_for 100 traced 'standin {"call":"Polyline","color":"#FF0000","opacity":0.5,"weight":4,"path":[[25.06,121.53]' ||
   fail "the second group's route was not drawn"
 sleep 0.5
