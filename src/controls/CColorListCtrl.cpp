@@ -63,12 +63,28 @@ void CColorListCtrl::SetExtendedStyle(uint32_t style)
     m_filling = false;
 }
 
+// The strip is a masked image list: its background colour, which the blank
+// first cell shows at its corner, lets the row show through. Without the mask
+// the blank image is a solid box on a selected or disabled row.
+static QImage MaskedCell(const QImage& strip, int x, int cell)
+{
+    const QRgb background = strip.pixel(0, 0);
+    QImage image = strip.copy(x, 0, cell, cell).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int i = 0; i < image.width(); ++i)
+            if (line[i] == background)
+                line[i] = qRgba(0, 0, 0, 0);
+    }
+    return image;
+}
+
 void CColorListCtrl::SetImageList(const QImage& strip)
 {
     m_images.clear();
     const int cell = strip.height();
     for (int x = 0; cell > 0 && x + cell <= strip.width(); x += cell)
-        m_images.push_back(QIcon(QPixmap::fromImage(strip.copy(x, 0, cell, cell))));
+        m_images.push_back(QIcon(QPixmap::fromImage(MaskedCell(strip, x, cell))));
     setIconSize(QSize(cell, cell));
     for (int row = 0; row < GetItemCount(); ++row)
         SetItemImage(row, GetItemImage(row));

@@ -35,7 +35,8 @@ public:
 
     void SetExtendedStyle(uint32_t style);
     uint32_t GetExtendedStyle() const { return m_exStyle; }
-    // Cuts a strip of square cells (the strip's height wide) into the row images.
+    // Cuts a strip of square cells (the strip's height wide) into the row images;
+    // the colour of the strip's top-left pixel is their transparent background.
     void SetImageList(const QImage& strip);
     int GetImageCount() const { return static_cast<int>(m_images.size()); }
     void SetTextColor(COLORREF colour);
