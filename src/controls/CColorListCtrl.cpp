@@ -1,6 +1,10 @@
 #include "controls/CColorListCtrl.h"
 
+#include "controls/ColumnFit.h"
+
 #include <QPixmap>
+
+#include <algorithm>
 
 namespace controls {
 
@@ -108,6 +112,31 @@ int CColorListCtrl::InsertColumn(int col, const QString& heading, int width)
     setHeaderLabels(labels);
     setColumnWidth(at, width);
     return at;
+}
+
+void CColorListCtrl::SetColumnWidths(const std::vector<int>& wanted)
+{
+    m_wantedWidths = wanted;
+    FitColumnsToContents();
+}
+
+void CColorListCtrl::FitColumnsToContents()
+{
+    const int columns = std::min(columnCount(), static_cast<int>(m_wantedWidths.size()));
+    std::vector<int> wanted(m_wantedWidths.begin(), m_wantedWidths.begin() + columns);
+    std::vector<int> needed;
+    for (int col = 0; col < columns; ++col)
+        needed.push_back(ColumnNeed(col));
+    const std::vector<int> widths = FitColumnWidths(wanted, needed);
+    for (int col = 0; col < columns; ++col)
+        setColumnWidth(col, widths[col]);
+}
+
+// The heading's text sits 5 pixels in from the item's left; as much again on its right.
+int CColorListCtrl::ColumnNeed(int col) const
+{
+    const int heading = 10 + m_header->fontMetrics().horizontalAdvance(headerItem()->text(col));
+    return std::max(heading, GetItemCount() > 0 ? sizeHintForColumn(col) : 0);
 }
 
 int CColorListCtrl::InsertItem(int row, const QString& text, int image)

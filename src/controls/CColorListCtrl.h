@@ -13,6 +13,8 @@
 #include <QTreeWidget>
 #include <QVector>
 
+#include <vector>
+
 namespace controls {
 
 constexpr uint32_t LVS_EX_SUBITEMIMAGES = 0x002;
@@ -43,6 +45,11 @@ public:
 
     // Appends the column at index col (or at the end); returns its index.
     int InsertColumn(int col, const QString& heading, int width);
+    // The owner's column widths, widened where a column's texts (its heading's
+    // and its rows') need more, with the pixels taken from columns that have
+    // room; FitColumnsToContents fits the same widths again after rows changed.
+    void SetColumnWidths(const std::vector<int>& wanted);
+    void FitColumnsToContents();
     // Inserts a row before `row` (appends past the end); returns its index, -1 on failure.
     int InsertItem(int row, const QString& text, int image = 0);
     bool SetItemText(int row, int col, const QString& text);
@@ -79,6 +86,7 @@ private:
     QTreeWidgetItem* Row(int row) const;
     int RowOf(const QTreeWidgetItem* item) const;
     void ConnectNotifications();
+    int ColumnNeed(int col) const;
 
     int m_id = 0;
     CColorHeaderCtrl* m_header;
@@ -87,7 +95,8 @@ private:
     COLORREF m_crStored[6] = {0x000080, 0x0AD2F5, 0xFFFFFF, 0x00008B, 0xFFFFFF, 0x0000FF};
     QVector<QIcon> m_images;
     QVector<int> m_rowImages;
-    bool m_filling = false;  // no item notifications while a row is being built
+    std::vector<int> m_wantedWidths;  // empty: the owner never set them
+    bool m_filling = false;           // no item notifications while a row is being built
     OwnerLink m_owner;
 };
 
