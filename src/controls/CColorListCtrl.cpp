@@ -1,6 +1,10 @@
 #include "controls/CColorListCtrl.h"
 
+#include "controls/ColumnFit.h"
+
 #include <QPixmap>
+
+#include <algorithm>
 
 namespace controls {
 
@@ -63,12 +67,28 @@ void CColorListCtrl::SetExtendedStyle(uint32_t style)
     m_filling = false;
 }
 
+// The strip is a masked image list: its background colour, which the blank
+// first cell shows at its corner, lets the row show through. Without the mask
+// the blank image is a solid box on a selected or disabled row.
+static QImage MaskedCell(const QImage& strip, int x, int cell)
+{
+    const QRgb background = strip.pixel(0, 0);
+    QImage image = strip.copy(x, 0, cell, cell).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int i = 0; i < image.width(); ++i)
+            if (line[i] == background)
+                line[i] = qRgba(0, 0, 0, 0);
+    }
+    return image;
+}
+
 void CColorListCtrl::SetImageList(const QImage& strip)
 {
     m_images.clear();
     const int cell = strip.height();
     for (int x = 0; cell > 0 && x + cell <= strip.width(); x += cell)
-        m_images.push_back(QIcon(QPixmap::fromImage(strip.copy(x, 0, cell, cell))));
+        m_images.push_back(QIcon(QPixmap::fromImage(MaskedCell(strip, x, cell))));
     setIconSize(QSize(cell, cell));
     for (int row = 0; row < GetItemCount(); ++row)
         SetItemImage(row, GetItemImage(row));
@@ -92,6 +112,31 @@ int CColorListCtrl::InsertColumn(int col, const QString& heading, int width)
     setHeaderLabels(labels);
     setColumnWidth(at, width);
     return at;
+}
+
+void CColorListCtrl::SetColumnWidths(const std::vector<int>& wanted)
+{
+    m_wantedWidths = wanted;
+    FitColumnsToContents();
+}
+
+void CColorListCtrl::FitColumnsToContents()
+{
+    const int columns = std::min(columnCount(), static_cast<int>(m_wantedWidths.size()));
+    std::vector<int> wanted(m_wantedWidths.begin(), m_wantedWidths.begin() + columns);
+    std::vector<int> needed;
+    for (int col = 0; col < columns; ++col)
+        needed.push_back(ColumnNeed(col));
+    const std::vector<int> widths = FitColumnWidths(wanted, needed);
+    for (int col = 0; col < columns; ++col)
+        setColumnWidth(col, widths[col]);
+}
+
+// The heading's text sits 5 pixels in from the item's left; as much again on its right.
+int CColorListCtrl::ColumnNeed(int col) const
+{
+    const int heading = 10 + m_header->fontMetrics().horizontalAdvance(headerItem()->text(col));
+    return std::max(heading, GetItemCount() > 0 ? sizeHintForColumn(col) : 0);
 }
 
 int CColorListCtrl::InsertItem(int row, const QString& text, int image)

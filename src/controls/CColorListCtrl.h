@@ -13,6 +13,8 @@
 #include <QTreeWidget>
 #include <QVector>
 
+#include <vector>
+
 namespace controls {
 
 constexpr uint32_t LVS_EX_SUBITEMIMAGES = 0x002;
@@ -35,13 +37,19 @@ public:
 
     void SetExtendedStyle(uint32_t style);
     uint32_t GetExtendedStyle() const { return m_exStyle; }
-    // Cuts a strip of square cells (the strip's height wide) into the row images.
+    // Cuts a strip of square cells (the strip's height wide) into the row images;
+    // the colour of the strip's top-left pixel is their transparent background.
     void SetImageList(const QImage& strip);
     int GetImageCount() const { return static_cast<int>(m_images.size()); }
     void SetTextColor(COLORREF colour);
 
     // Appends the column at index col (or at the end); returns its index.
     int InsertColumn(int col, const QString& heading, int width);
+    // The owner's column widths, widened where a column's texts (its heading's
+    // and its rows') need more, with the pixels taken from columns that have
+    // room; FitColumnsToContents fits the same widths again after rows changed.
+    void SetColumnWidths(const std::vector<int>& wanted);
+    void FitColumnsToContents();
     // Inserts a row before `row` (appends past the end); returns its index, -1 on failure.
     int InsertItem(int row, const QString& text, int image = 0);
     bool SetItemText(int row, int col, const QString& text);
@@ -78,6 +86,7 @@ private:
     QTreeWidgetItem* Row(int row) const;
     int RowOf(const QTreeWidgetItem* item) const;
     void ConnectNotifications();
+    int ColumnNeed(int col) const;
 
     int m_id = 0;
     CColorHeaderCtrl* m_header;
@@ -86,7 +95,8 @@ private:
     COLORREF m_crStored[6] = {0x000080, 0x0AD2F5, 0xFFFFFF, 0x00008B, 0xFFFFFF, 0x0000FF};
     QVector<QIcon> m_images;
     QVector<int> m_rowImages;
-    bool m_filling = false;  // no item notifications while a row is being built
+    std::vector<int> m_wantedWidths;  // empty: the owner never set them
+    bool m_filling = false;           // no item notifications while a row is being built
     OwnerLink m_owner;
 };
 

@@ -7,6 +7,7 @@
 // member of that name.
 #include "RecordingSlot.h"
 #include "RecordingWriter.h"
+#include "VideoViewSupport.h"
 #include "support/Ffprobe.h"
 #include "support/ImageDiff.h"
 #include "support/PrivateStateHome.h"
@@ -31,6 +32,8 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTimer>
 #include <QXmlStreamReader>
@@ -40,6 +43,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <sstream>
 #include "support/AppTestSupport.h"
 
@@ -232,11 +236,14 @@ protected:
     {
         zrtest::PrivateStateHome();
         platform::QtOsdCanvas::Install();
-        platform::SetNoticeHandler(
-            [this](const std::string& text, const std::string&, platform::NoticeIcon) { notices.push_back(text); });
+        platform::SetNoticeHandler([this](const std::string& text, const std::string& caption, platform::NoticeIcon) {
+            notices.push_back(text);
+            captions.push_back(caption);
+        });
     }
     void TearDown() override { platform::SetNoticeHandler({}); }
     std::vector<std::string> notices;
+    std::vector<std::string> captions;  // empty: the program's own title
 };
 
 TEST_F(MainWindowJobs, SaveExportsTheTickedGroupsAsAviFilesAndRefusesASecondJobMeanwhile)
@@ -356,6 +363,7 @@ TEST_F(MainWindowJobs, RepairTakesOnlyTheTickedDamagedGroupAndTheReloadShowsItWh
     EXPECT_EQ(w.WaitForJob(), 100);
     w.ExpectUsable();
     EXPECT_EQ(notices, std::vector<std::string>{LoadUiString(336)});
+    EXPECT_EQ(captions, std::vector<std::string>{""}) << "a success is no warning";
     ASSERT_EQ(d.LastClipIndex(), 3);
     EXPECT_EQ(w.List().GetItemText(2, 0).toStdString(), "003");
     EXPECT_EQ(w.List().GetItemText(1, 0).toStdString(), "002 -Locked") << "the intact group was left alone";
@@ -599,3 +607,56 @@ TEST_F(MainWindowJobs, ACardGoneDuringAnExportLeavesTheNoSourceControls)
 }
 
 }  // namespace
+
+// ---- the group list's columns -------------------------------------------------
+
+namespace {
+
+// Whether row `row`'s text in column `col` shows whole: the room the style
+// leaves for it beside the check box and the image, less the text margins.
+bool TextWhole(controls::CColorListCtrl& list, int row, int col)
+{
+    QStyleOptionViewItem opt;
+    opt.initFrom(&list);
+    opt.font = list.font();
+    opt.rect = list.visualRect(list.model()->index(row, col));
+    opt.features = QStyleOptionViewItem::HasDisplay;
+    if (col == 0)
+        opt.features |= QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration;
+    opt.decorationSize = list.iconSize();
+    opt.text = list.GetItemText(row, col);
+    const QRect text = list.style()->subElementRect(QStyle::SE_ItemViewItemText, &opt, &list);
+    const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+    return text.width() - 2 * margin >= QFontMetrics(opt.font).horizontalAdvance(opt.text);
+}
+
+}  // namespace
+
+TEST_F(MainWindowJobs, GroupListTextsShowWholeAtBothDisplaySizes)
+{
+    Card card(true);
+    Window w;
+    controls::CColorListCtrl& list = w.List();
+    ASSERT_EQ(list.GetItemText(2, 0).toStdString(), "003 -Damaged");
+    auto widths = [&] {
+        std::vector<int> v;
+        for (int c = 0; c < list.columnCount(); ++c)
+            v.push_back(list.columnWidth(c));
+        return v;
+    };
+    for (const int size : {5, 4, 5}) {
+        if (w.dialog->Layout().ViewSizeIndex() != size)
+            w.dialog->OnDisplaySize();
+        ASSERT_EQ(w.dialog->Layout().ViewSizeIndex(), size);
+        for (int r = 0; r < list.GetItemCount(); ++r)
+            for (int c = 0; c < list.columnCount(); ++c)
+                EXPECT_TRUE(TextWhole(list, r, c)) << "size " << size << ": " << list.GetItemText(r, c).toStdString();
+        const std::vector<int> now = widths();
+        if (size == 4)
+            EXPECT_EQ(now, (std::vector<int>{153, 143, 223, 163, 163})) << "room enough: the layout's widths";
+        else
+            EXPECT_EQ(std::accumulate(now.begin(), now.end(), 0), 111 + 101 + 181 + 121 + 121)
+                << "the first column's room comes from the others";
+    }
+    videoview_test::SaveShot(list.grab().toImage(), QStringLiteral("MainWindowGroupListColumns.png"));
+}

@@ -6,6 +6,8 @@
 #include "support/WidgetTestSupport.h"
 
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -228,4 +230,44 @@ TEST_F(ColorListTest, StoredColoursKeepTheirValues)
     EXPECT_EQ(list->StoredColor(4), 0xFFFFFFu);
     list->SetTextColor(RGB(128, 0, 0));
     EXPECT_EQ(list->palette().color(QPalette::Text), QColor(128, 0, 0));
+}
+
+// The blank image of a plain row lets the row's own colour show, also on the
+// selected row and when the list is disabled (as it is while a job runs).
+TEST_F(ColorListTest, BlankRowImageShowsTheRowColour)
+{
+    list->SetImageList(LoadSkinBitmap(165));
+    Fill(3);  // images 0 (blank), 1 (padlock), 2 (damaged)
+    list->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ASSERT_TRUE(test::ShowAndWait(*list));
+    auto iconRect = [&](int row) {
+        QStyleOptionViewItem opt;
+        opt.initFrom(list.get());
+        opt.rect = list->visualRect(list->model()->index(row, 0));
+        opt.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration |
+                       QStyleOptionViewItem::HasDisplay;
+        opt.decorationSize = list->iconSize();
+        opt.icon = list->topLevelItem(row)->icon(0);
+        opt.text = list->topLevelItem(row)->text(0);
+        return list->style()->subElementRect(QStyle::SE_ItemViewItemDecoration, &opt, list.get());
+    };
+    for (const bool enabled : {true, false}) {
+        list->setEnabled(enabled);
+        const QImage shot = list->viewport()->grab().toImage();
+        test::SaveShot(shot, enabled ? QStringLiteral("list-enabled.png") : QStringLiteral("list-disabled.png"));
+        for (const int row : {0, 2}) {
+            const QRect icon = iconRect(row);
+            ASSERT_FALSE(icon.isEmpty());
+            // A spot of the same line right of the row's texts shows the row's colour.
+            const int spotX = list->columnWidth(0) + list->columnWidth(1) - 3;
+            int differing = 0;
+            for (int y = icon.top(); y <= icon.bottom(); ++y)
+                for (int x = icon.left(); x <= icon.right(); ++x)
+                    differing += PixelRef(shot, x, y) != PixelRef(shot, spotX, y);
+            if (row == 0)
+                EXPECT_EQ(differing, 0) << (enabled ? "enabled" : "disabled") << ": the blank image is a box";
+            else
+                EXPECT_GT(differing, 20) << "the damaged image is drawn";
+        }
+    }
 }

@@ -68,8 +68,7 @@ void CObjLayout::ApplyListAndGrid(const LayoutResult& r)
     // Columns first: a list that shrinks under its old columns keeps a
     // needless horizontal scroll bar.
     if (auto* list = dynamic_cast<controls::CColorListCtrl*>(Control(kIdGroupList)))
-        for (int i = 0; i < kListColumns && i < list->columnCount(); ++i)
-            list->setColumnWidth(i, r.listColumns[i]);
+        list->SetColumnWidths({r.listColumns.begin(), r.listColumns.end()});
     Move(kIdGroupList, r.list);
     ShowControl(kIdGrid, r.gridShown);
     if (!r.gridShown)

@@ -11,6 +11,7 @@
 #include "controls/CTextProgressCtrl.h"
 #include "controls/grid/CGridCtrl.h"
 #include "platform/Trace.h"
+#include "platform/UserNotice.h"
 #include "playback/ZR.h"
 #include "strings/UiLanguage.h"
 
@@ -406,7 +407,11 @@ bool CZRPLAYDlg::ReloadAfterJob(bool wasDelete)
 // have changed the card already, so its lists are read again.
 void CZRPLAYDlg::StopJob() { OnJobDone(0); }
 
-void CZRPLAYDlg::OnRepairDone(intptr_t) { ShowUiMessage(kTextRepairDone, platform::NoticeIcon::kInformation); }
+// A notice of success, not a warning: it carries the program's own title.
+void CZRPLAYDlg::OnRepairDone(intptr_t)
+{
+    platform::ShowNotice(LoadUiString(kTextRepairDone), std::string(), platform::NoticeIcon::kInformation);
+}
 
 void CZRPLAYDlg::OnSourceError(intptr_t code)
 {

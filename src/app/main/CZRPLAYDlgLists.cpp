@@ -73,6 +73,7 @@ bool CZRPLAYDlg::FillGroupList()
         ShowUiMessage(kTextListCut, platform::NoticeIcon::kInformation);
     for (int g = 0; g < static_cast<int>(m_clips.Groups().size()); ++g)
         AddGroupRow(g);
+    m_controls.groupList->FitColumnsToContents();
     platform::Trace("CZRPLAYDlg::FillGroupList - %d recordings in %d groups\n", m_clips.Count(),
                     static_cast<int>(m_clips.Groups().size()));
     m_controls.seekBar->Enable(true);

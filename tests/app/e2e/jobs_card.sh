@@ -40,7 +40,7 @@ card_copy start
 # ---- repair: the damaged group ticked, the repair button --------------------
 tick_row 3
 press repair
-close_notice jobs-card-repair-done
+close_notice jobs-card-repair-done 300 zrplay  # a success: the program's title, no warning
 wait_trace 'OnJobDone - repair' 1 || fail "the repair did not end"
 wait_trace 'FillGroupList - 5 recordings in 4 groups' 2 || fail "the lists were not read again after the repair"
 grep -qF 'OnJobProgress - 100%' "$work/stderr" || fail "the repair's progress did not reach the end"

@@ -50,16 +50,16 @@ answer_ok() {
   wait_for 100 bash -c "! xdotool search --onlyvisible --name '^zrplay\$' >/dev/null" || fail "the question stayed"
 }
 
-# A notice (caption "Warning") shot and closed by Return.
+# A notice (caption "Warning", or the caption $3) shot and closed by Return.
 close_notice() {
-  local box
-  box=$(find_window '^Warning$' "${2:-300}") || fail "no notice for $1"
+  local box caption=${3:-Warning}
+  box=$(find_window "^$caption\$" "${2:-300}") || fail "no notice for $1"
   sleep 0.5
   eval "$(xdotool getwindowgeometry --shell "$box")"
   import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$shots/$1.png"
   xdotool windowactivate --sync "$box" 2>/dev/null || true
   xdotool key Return
-  wait_for 100 bash -c "! xdotool search --onlyvisible --name '^Warning\$' >/dev/null" || fail "the notice stayed"
+  wait_for 100 bash -c "! xdotool search --onlyvisible --name '^$caption\$' >/dev/null" || fail "the notice stayed"
 }
 
 # The share of pixels in a W x H box at (x, y) of a screenshot for which the
