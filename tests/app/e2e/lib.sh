@@ -37,12 +37,22 @@ find_window() {
   return 1
 }
 
+# A private X server of $1 (WxH). It counts as started once a client gets
+# through; one that does not answer (seen on machines running many servers at
+# once) is replaced by another.
 start_x() {
-  : > "$work/display"
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
-  xvfb_pid=$!
-  wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
-  export DISPLAY=":$(head -1 "$work/display")"
+  x_screen=$1
+  for attempt in 1 2 3; do
+    : > "$work/display"
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+    xvfb_pid=$!
+    wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
+    export DISPLAY=":$(head -1 "$work/display")"
+    wait_for 100 xdpyinfo > /dev/null 2>&1 && return 0
+    echo "e2e: X server $DISPLAY does not answer; another one" >&2
+    stop_x
+  done
+  fail "no X server answers"
 }
 
 stop_x() {
@@ -54,14 +64,25 @@ stop_x() {
 start_program() {
   mkdir -p "$work/config" "$work/state" "$work/run"
   chmod 700 "$work/run"
+  for attempt in 1 2; do
+    launch_program
+    win=$(find_window '^V7Urazoz$' 600) && break
+    # The X server went away under the program: once more on a new one.
+    grep -q 'could not connect to display' "$work/stderr" && [ "$attempt" = 1 ] || fail "no window"
+    wait "$app_pid" 2>/dev/null || true
+    stop_x
+    start_x "$x_screen"
+  done
+  sleep 1 # the first paint
+}
+
+launch_program() {
   ZRPLAY_DRIVES="${ZRPLAY_DRIVES_FOR_TEST:-}" ZRPLAY_CONFIG_DIR="$work/config" XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/run" \
     ZRPLAY_DEBUG_OUTPUT=1 DBUS_SESSION_BUS_ADDRESS=disabled: \
     LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0" \
     "$zrplay" > "$work/stdout" 2> "$work/stderr" &
   app_pid=$!
-  win=$(find_window '^V7Urazoz$' 600) || fail "no window"
-  sleep 1 # the first paint
 }
 
 geometry() { eval "$(xdotool getwindowgeometry --shell "$win")"; }
