@@ -190,4 +190,33 @@ TEST_F(MainWindowGps, TheGSensorWindowOpensDockedWithTheRecordingsSamples)
     expectDockedWithSamples(d.GSensor());
 }
 
+TEST_F(MainWindowGps, TheGSensorWindowTakesEveryNewDisplaySize)
+{
+    Window w(map);
+    CZRPLAYDlg& d = *w.dialog;
+    ASSERT_NE(d.GSensor(), nullptr);
+    const int samples = int(zrcam::GSensorFor(Plan()).size());
+    ASSERT_TRUE(ServeUntil([&] { return d.GSensor()->Series().ShownCount() == samples; }));
+    EXPECT_EQ(d.GSensor()->LayoutMode(), 2) << "opened by the set-up, before any size was given";
+
+    // Each switch hands the new index over and the docked window follows the view's width.
+    for (const int index : {4, 5, 4}) {
+        d.OnDisplaySize();
+        ASSERT_EQ(d.Layout().ViewSizeIndex(), index);
+        CGSensor& g = *d.GSensor();
+        EXPECT_EQ(g.LayoutMode(), index);
+        EXPECT_FALSE(g.isWindow()) << "still docked";
+        EXPECT_EQ(g.width(), d.Control(kIdView1)->width() - 3);
+        EXPECT_DOUBLE_EQ(g.Series().XScale(), double(g.width()) / samples) << "the curves spread over the new width";
+    }
+    videoview_test::SaveShot(d.grab().toImage(), "MainWindowGSensorIndex4.png");
+
+    // Opened at a size, it starts with that size's mode.
+    d.OnToolButton(kIdGSensorBtn);
+    ASSERT_EQ(d.GSensor(), nullptr);
+    d.OnToolButton(kIdGSensorBtn);
+    ASSERT_NE(d.GSensor(), nullptr);
+    EXPECT_EQ(d.GSensor()->LayoutMode(), 4);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The display-size switch and the keys the main window answers itself.
 #include "app/main/CZRPLAYDlg.h"
 
+#include "app/gsensor/CGSensor.h"
 #include "playback/ZR.h"
 
 #include <QKeyEvent>
@@ -37,8 +38,8 @@ void CZRPLAYDlg::AfterViewSizeChange()
 {
     // The grid's focus and the G-sensor window's own layout follow the new
     // size once the list and the G-sensor window have their content.
-    if (QWidget* g = m_side.gsensor)
-        g->update();
+    if (CGSensor* g = GSensor())
+        g->SetLayoutMode(m_layout.ViewSizeIndex());
 }
 
 bool CZRPLAYDlg::LeaveFullScreenOnEscape(const QKeyEvent* e)
