@@ -4,6 +4,7 @@
 
 #include "app/dialogs/UiMessage.h"
 #include "app/main/ClipTexts.h"
+#include "app/main/GpsPanel.h"
 #include "controls/CBitmapSlider.h"
 #include "controls/CColorListCtrl.h"
 #include "controls/grid/CGridCtrl.h"
@@ -179,6 +180,8 @@ void CZRPLAYDlg::ReloadUiTexts()
             FillGroupList();
         }
     }
+    if (m_gps.panel)
+        m_gps.panel->SetCaptionText();
     m_layout.ResetToolTips();
     SetGridDate();
 }

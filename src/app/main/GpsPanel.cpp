@@ -104,9 +104,15 @@ void GpsPanel::CreateGpsPanel()
     const int x0 = r.w + r.x - 20;
     PlaceValues(x0);
     PlaceSpeedButtons(x0 + kSpeedButtonsX);
-    m_caption->SetWindowText(QString::fromStdString(LoadUiString(kSpeedCaptionText)));
+    SetCaptionText();
     m_mph = m_panelShown = m_fixShown = 0;
     SetGpsTexts(_GpsValEntry{});
+}
+
+void GpsPanel::SetCaptionText()
+{
+    if (m_caption)
+        m_caption->SetWindowText(QString::fromStdString(LoadUiString(kSpeedCaptionText)));
 }
 
 void GpsPanel::PlaceValues(int x0)

@@ -45,6 +45,8 @@ public:
     // (moving the record's GPS rectangle and speed-unit buttons), then the compass.
     void CreateGpsPanel();
     void CreateCompass();
+    // The speed caption in the current interface language (also after a change).
+    void SetCaptionText();
 
     // kShow or kHide. A change shows or hides the caption, values and compass
     // and sets the GPS-info flag to `show`; the pictures and unit buttons follow.
