@@ -21,6 +21,7 @@
 #include "app/dialogs/templates/DialogTemplates.h"
 #include "app/settings/AppSettings.h"
 #include "controls/CTextProgressCtrl.h"
+#include "platform/Trace.h"
 #include "strings/LangTable.h"
 #include "strings/UiLanguage.h"
 #include "strings/UserLanguage.h"
@@ -181,6 +182,8 @@ void CFormatDlg::FillDriveList()
         if (!preselected.empty() && root == preselected)
             selected = m_driveCombo->count();
         m_driveCombo->addItem(QString::fromStdU16String(root));
+        platform::Trace("CFormatDlg::FillDriveList - %s\n",
+                        m_driveCombo->itemText(m_driveCombo->count() - 1).toUtf8().constData());
     }
     m_driveCombo->setCurrentIndex(selected);
 }
@@ -227,8 +230,9 @@ void CFormatDlg::SetTexts()
 
 void CFormatDlg::SetTimeZoneLine()
 {
-    m_timeZone->setText(
-        QString::fromStdString(TimeZoneLine(LoadUiString(toolbox_text::kTimeZoneIs), m_host.CardTimeZone())));
+    const std::string line = TimeZoneLine(LoadUiString(toolbox_text::kTimeZoneIs), m_host.CardTimeZone());
+    platform::Trace("CFormatDlg::SetTimeZoneLine - '%s'\n", line.c_str());
+    m_timeZone->setText(QString::fromStdString(line));
 }
 
 void CFormatDlg::PlaceControls()

@@ -64,8 +64,7 @@ void CGSensor::SetGSensorCursor(double x, int index)
         return;
     if (const auto values = m_series.SetCursor(index))
         DrawValueText(*values);
-    platform::Trace("CGSensor::SetGSensorCursor - x %d frame %d entry %d\n", m_cursorX, index,
-                    m_series.CursorIndex());
+    platform::Trace("CGSensor::SetGSensorCursor - x %d frame %d entry %d\n", m_cursorX, index, m_series.CursorIndex());
     update();
 }
 

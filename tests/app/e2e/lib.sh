@@ -98,3 +98,15 @@ finish_program() {
     fail "threads left: $(grep 'other threads' "$work/stderr")"
 }
 
+# ---- the toolbox: a program that ends by itself -----------------------------
+# Waits for the program to end without a click, with the checks of finish_program.
+program_ended() {
+  local rc=0
+  timeout 60 tail --pid="$app_pid" -f /dev/null || fail "the program did not end"
+  wait "$app_pid" || rc=$?
+  app_pid=
+  [ "$rc" -eq 0 ] || fail "exit code $rc"
+  ! grep -qE 'Sanitizer|runtime error' "$work/stderr" || fail "the sanitizers reported"
+  grep -qE '^zrplay: exit code 0, other threads: (none|QDBusConnection)$' "$work/stderr" ||
+    fail "threads left: $(grep 'other threads' "$work/stderr")"
+}
