@@ -12,6 +12,7 @@
 #include <QPushButton>
 
 #include "app/dialogs/ModalRun.h"
+#include "app/dialogs/TextFit.h"
 #include "app/dialogs/ToolboxHost.h"
 #include "app/dialogs/ToolboxMessages.h"
 #include "app/dialogs/UiLanguageHub.h"
@@ -226,6 +227,7 @@ void CFormatDlg::SetTexts()
     m_mapCombo->setItemText(0, Ui(kGoogleMapText));
     m_mapCombo->setItemText(1, Ui(kChinaMapText));
     SetTimeZoneLine();
+    FitControlTexts(*this);
 }
 
 void CFormatDlg::SetTimeZoneLine()
@@ -246,6 +248,7 @@ void CFormatDlg::PlaceControls()
     FindControl(*this, kLanguageGroup)->show();
     m_languageCombo->show();
     resize(kClientWidth, kClientHeight);
+    FitControlTexts(*this);
 }
 
 std::string CFormatDlg::DriveText() const { return m_driveCombo->currentText().toStdString(); }

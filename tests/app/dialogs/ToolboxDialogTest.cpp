@@ -17,6 +17,7 @@
 
 #include "app/dialogs/CardPassword.h"
 #include "app/dialogs/UiLanguageHub.h"
+#include "strings/LangTable.h"
 #include "controls/CTextProgressCtrl.h"
 #include "support/BlankCard.h"
 #include "support/TestCard.h"
@@ -475,4 +476,53 @@ TEST_F(Toolbox, SettingsFileThatCannotBeWrittenStopsTheCardActions)
               std::vector<std::string>(3, "Setting failed. Please make sure your SD Card is UNLocked !!"));
     EXPECT_TRUE(questions.empty());
     EXPECT_TRUE(CheckCardPassword(m_ctrl, Root(card.Letter()), u""));
+}
+
+namespace {
+
+// The text a control shows, and the width it has for it (a group's title sits
+// on its frame between small margins; a button and a combo keep room for their
+// frame and arrow). -1: the control shows no text of its own.
+int TextRoom(const QWidget& w, QString& text)
+{
+    if (const auto* group = qobject_cast<const QGroupBox*>(&w)) {
+        text = group->title();
+        return w.width() - 2 * 11;
+    }
+    if (const auto* button = qobject_cast<const QPushButton*>(&w)) {
+        text = button->text();
+        return w.width() - 8;
+    }
+    if (const auto* combo = qobject_cast<const QComboBox*>(&w)) {
+        text = combo->currentText();
+        return w.width() - 24;
+    }
+    if (const auto* label = qobject_cast<const QLabel*>(&w)) {
+        text = label->text();
+        return w.width();
+    }
+    return -1;
+}
+
+}  // namespace
+
+TEST_F(Toolbox, EveryTextFitsItsControlInEveryLanguage)
+{
+    for (const LANG_ENTRY& row : g_LangTable) {
+        if (!row.listed)
+            continue;
+        SetUiLanguage(row.langId);
+        CFormatDlg& dialog = OpenToolbox();
+        for (QWidget* control : ControlChildren(dialog)) {
+            QString text;
+            const int room = TextRoom(*control, text);
+            if (!control->isVisible() || room < 0 || text.isEmpty())
+                continue;
+            EXPECT_LE(control->fontMetrics().horizontalAdvance(text), room)
+                << row.name << ": " << text.toStdString() << " in control " << ControlId(control).value_or(0);
+        }
+        const QString shots = QStringLiteral(ZRPLAY_SHOT_DIR);
+        QDir().mkpath(shots);
+        dialog.grab().save(shots + QStringLiteral("/toolbox-%1.png").arg(row.langId));
+    }
 }
