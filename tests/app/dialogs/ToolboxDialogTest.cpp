@@ -504,25 +504,41 @@ int TextRoom(const QWidget& w, QString& text)
     return -1;
 }
 
+void ExpectTextsFit(const QWidget& dialog, const char* language)
+{
+    for (QWidget* control : ControlChildren(dialog)) {
+        QString text;
+        const int room = TextRoom(*control, text);
+        if (!control->isVisible() || room < 0 || text.isEmpty())
+            continue;
+        EXPECT_LE(control->fontMetrics().horizontalAdvance(text), room)
+            << language << ": " << text.toStdString() << " in control " << ControlId(control).value_or(0);
+    }
+}
+
 }  // namespace
 
+// Opened in each language, and relabelled by a choice in the open toolbox.
 TEST_F(Toolbox, EveryTextFitsItsControlInEveryLanguage)
 {
     for (const LANG_ENTRY& row : g_LangTable) {
         if (!row.listed)
             continue;
         SetUiLanguage(row.langId);
-        CFormatDlg& dialog = OpenToolbox();
-        for (QWidget* control : ControlChildren(dialog)) {
-            QString text;
-            const int room = TextRoom(*control, text);
-            if (!control->isVisible() || room < 0 || text.isEmpty())
-                continue;
-            EXPECT_LE(control->fontMetrics().horizontalAdvance(text), room)
-                << row.name << ": " << text.toStdString() << " in control " << ControlId(control).value_or(0);
-        }
+        CFormatDlg& opened = OpenToolbox();
+        ExpectTextsFit(opened, row.name);
         const QString shots = QStringLiteral(ZRPLAY_SHOT_DIR);
         QDir().mkpath(shots);
-        dialog.grab().save(shots + QStringLiteral("/toolbox-%1.png").arg(row.langId));
+        opened.grab().save(shots + QStringLiteral("/toolbox-%1.png").arg(row.langId));
+    }
+    for (const LANG_ENTRY& row : g_LangTable) {
+        if (!row.listed)
+            continue;
+        SetUiLanguage(kLangEnglish);
+        CFormatDlg& dialog = OpenToolbox();
+        Pick(kLanguageCombo, QString::fromUtf8(row.name));
+        Click(kLanguageApply);
+        ASSERT_EQ(GetUiLanguage(), row.langId);
+        ExpectTextsFit(dialog, row.name);
     }
 }

@@ -22,7 +22,8 @@ card=$work/card.img
   --record 2,seconds=2,group=2,time=2026-06-12T17:05:00 \
   "$card" > /dev/null
 # A fixed disk named among the drives is refused by the drive table.
-fixed=$(lsblk -dnpo NAME,RM,TYPE 2>/dev/null | awk '$2 == 0 && $3 == "disk" && $1 !~ /loop|zram/ { print $1; exit }')
+fixed=$(lsblk -dnpo NAME,RM,TYPE 2>/dev/null | awk '$2 == 0 && $3 == "disk" && $1 !~ /loop|zram/ { print $1; exit }' || true)
+[ -b "$fixed" ] || fixed=
 export ZRPLAY_DRIVES_FOR_TEST=${fixed:+$fixed:}$card
 password=abc1
 
