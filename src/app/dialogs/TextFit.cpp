@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QVariant>
 
 #include "app/dialogs/scaler/ControlId.h"
 
@@ -14,6 +15,7 @@ namespace {
 constexpr int kGroupTitleMargins = 2 * 11;
 constexpr int kButtonFrame = 8;
 constexpr int kComboArrow = 24;
+constexpr const char* kBuiltFont = "zrplayBuiltFont";
 // The smallest sizes in which a text is still read.
 constexpr double kSmallestPoints = 6.0;
 constexpr int kSmallestPixels = 8;
@@ -33,8 +35,19 @@ bool Shrink(QFont& font)
     return true;
 }
 
-void FitText(QWidget& control, const QFont& base)
+// The font the control was built with, kept on it the first time it is fitted.
+QFont BuiltFont(QWidget& control)
 {
+    const QVariant kept = control.property(kBuiltFont);
+    if (kept.isValid())
+        return kept.value<QFont>();
+    control.setProperty(kBuiltFont, control.font());
+    return control.font();
+}
+
+void FitText(QWidget& control)
+{
+    const QFont base = BuiltFont(control);
     control.setFont(base);
     QString text;
     const int room = TextRoom(control, text);
@@ -72,9 +85,8 @@ int TextRoom(const QWidget& control, QString& text)
 
 void FitControlTexts(QWidget& dialog)
 {
-    const QFont base = dialog.font();
     for (QWidget* control : ControlChildren(dialog))
-        FitText(*control, base);
+        FitText(*control);
 }
 
 }  // namespace app

@@ -1,6 +1,6 @@
 #pragma once
 // Texts that must fit the fixed boxes of a dialog's controls: a translation
-// longer than its box is drawn in a smaller size of the dialog's font instead
+// longer than its box is drawn in a smaller size of its font instead
 // of being cut.
 class QWidget;
 class QString;
@@ -12,8 +12,8 @@ namespace app {
 // its frame and arrow, a label's whole width. -1 for a control of another kind.
 int TextRoom(const QWidget& control, QString& text);
 
-// Gives every control of `dialog` that shows a text the dialog's font, or the
-// largest smaller size of it (down to a floor) in which the text fits.
+// Gives every control of `dialog` that shows a text the font it was built
+// with, or the largest smaller size of it (down to a floor) in which the text fits.
 void FitControlTexts(QWidget& dialog);
 
 }  // namespace app

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 
 #include "app/dialogs/CardPassword.h"
 #include "app/dialogs/UiLanguageHub.h"
@@ -541,4 +542,25 @@ TEST_F(Toolbox, EveryTextFitsItsControlInEveryLanguage)
         ASSERT_EQ(GetUiLanguage(), row.langId);
         ExpectTextsFit(dialog, row.name);
     }
+
+    // English needs no smaller size; after another language it has its sizes back.
+    SetUiLanguage(kLangEnglish);
+    CFormatDlg& dialog = OpenToolbox();
+    const auto sizes = [&] {
+        std::map<int32_t, double> out;
+        for (QWidget* control : ControlChildren(dialog)) {
+            const QFont f = control->font();
+            out[ControlId(control).value_or(0)] = f.pointSizeF() > 0 ? f.pointSizeF() : f.pixelSize();
+        }
+        return out;
+    };
+    const std::map<int32_t, double> english = sizes();
+    for (const auto& [id, size] : english)
+        EXPECT_EQ(size, english.begin()->second) << "control " << id << " made smaller";
+    Pick(kLanguageCombo, Q("русский"));
+    Click(kLanguageApply);
+    EXPECT_NE(sizes(), english);
+    Pick(kLanguageCombo, Q("English"));
+    Click(kLanguageApply);
+    EXPECT_EQ(sizes(), english);
 }
