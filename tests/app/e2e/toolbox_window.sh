@@ -109,6 +109,31 @@ find_settings_sector() {
   settings_at=$((128 * 1048576 + index * 512))
 }
 
+# Picks the language whose name begins with $1 in the language list and
+# applies it; the toolbox is then titled $2. The keys go out only once the
+# list's popup (one more window on the screen) is up; a loaded machine may
+# open it late: try again then.
+windows() { xdotool search --onlyvisible --classname . 2> /dev/null | wc -l; }
+more_windows_than() { [ "$(windows)" -gt "$1" ]; }
+no_more_windows_than() { [ "$(windows)" -le "$1" ]; }
+choose_language() {
+  local id base
+  base=$(windows)
+  for attempt in 1 2 3; do
+    tb_click 415 190
+    wait_for 30 more_windows_than "$base" || continue
+    xdotool type --delay 80 "$1"
+    xdotool key Return
+    wait_for 50 no_more_windows_than "$base" || return 1
+    tb_click 420 221
+    if id=$(find_window "^$2\$" 50); then
+      toolbox=$id
+      return 0
+    fi
+  done
+  return 1
+}
+
 main_header_shot() {
   shot "$1"
   # the group list's heading row and the timeline's heading cells
@@ -165,11 +190,14 @@ open_toolbox
 grep -q "^CFormatDlg::SetTimeZoneLine - 'The current time zone is GMT +9'" "$work/stderr" ||
   fail "the time-zone line: $(grep '^CFormatDlg::SetTimeZoneLine' "$work/stderr" | tail -1)"
 tb_shot toolbox
-tb_click 65 43 # the drive list open
-sleep 0.5
+# The drive list open, as the user sees it.
+base=$(windows)
+tb_click 65 43
+wait_for 50 more_windows_than "$base" || fail "the drive list did not open"
+sleep 0.3
 shot toolbox-drive-list
 xdotool key Escape
-sleep 0.3
+wait_for 50 no_more_windows_than "$base" || fail "the drive list stayed open"
 
 # The speed test: the dialog waits with its progress bar, then the result box.
 tb_click 255 208
@@ -205,14 +233,7 @@ answer_message "Password setting finished !!" "$before" toolbox-password-set
   fail "the card does not hold the new password's digest"
 
 # The language: German relabels the main window, English brings it back.
-tb_click 415 190
-sleep 0.5
-xdotool type --delay 50 Deu
-xdotool key Return
-sleep 0.3
-tb_click 420 221
-wait_for 50 bash -c "xdotool search --onlyvisible --name '^Werkzeuge\$' >/dev/null" || fail "the toolbox was not relabelled"
-toolbox=$(find_window '^Werkzeuge$' 10)
+choose_language Deu Werkzeuge || fail "the toolbox was not relabelled"
 tb_shot toolbox-german
 close_toolbox Werkzeuge
 sleep 0.5
@@ -222,14 +243,7 @@ main_header_shot toolbox-main-german
 ! same_image "$work/toolbox-main-english-grid.png" "$work/toolbox-main-german-grid.png" ||
   fail "the timeline's headings are still English"
 open_toolbox Werkzeuge
-tb_click 415 190
-sleep 0.5
-xdotool type --delay 50 Eng
-xdotool key Return
-sleep 0.3
-tb_click 420 221
-wait_for 50 bash -c "xdotool search --onlyvisible --name '^ToolBox\$' >/dev/null" || fail "the toolbox stayed German"
-toolbox=$(find_window '^ToolBox$' 10)
+choose_language Eng ToolBox || fail "the toolbox stayed German"
 close_toolbox ToolBox
 sleep 0.5
 main_header_shot toolbox-main-english-again
