@@ -55,7 +55,11 @@ void CGSensor::SetGSensorData(const uint8_t* block, size_t bytes)
     update();
 }
 
-void CGSensor::PrepareGraph() { m_series.PrepareGraph(width()); }
+void CGSensor::PrepareGraph()
+{
+    m_series.PrepareGraph(width());
+    platform::Trace("CGSensor::PrepareGraph - %d samples\n", m_series.ShownCount());
+}
 
 void CGSensor::SetGSensorCursor(double x, int index)
 {

@@ -112,10 +112,32 @@ cursor_columns() {
   strip_pixels "$1" | awk -v yellow="$yellow" '$2 == 45 && $3 == yellow { printf "%s ", $1 }'
 }
 
-# Pauses (PLAY toggles), waits for the last position to be drawn and takes shot $1.
+positions() { grep -c '^CGSensor::SetGSensorCursor' "$work/stderr" || true; }
+# True when no position came for half a second.
+still() {
+  local n
+  n=$(positions)
+  sleep 0.5
+  [ "$(positions)" -eq "$n" ]
+}
+moving() { ! still; }
+play_button() { geometry; click_at 410 "$((HEIGHT - 21))"; }
+# PLAY, until the positions come (a loaded machine may lose a click), then
+# until frame $1 is reached.
+play_until() {
+  for attempt in 1 2 3; do
+    play_button
+    wait_for 30 moving && break
+  done
+  wait_for 300 cursor_reached "$1" || fail "the cursor did not follow the playback to frame $1"
+}
+# Pauses (PLAY toggles) until no position comes, and takes shot $1.
 pause_and_shot() {
-  click_at 410 "$((HEIGHT - 21))"
-  sleep 1
+  for attempt in 1 2 3; do
+    play_button
+    wait_for 30 still && break
+  done
+  still || fail "the playback did not pause"
   last_cursor || fail "no cursor position traced"
   shot "$1"
 }
@@ -142,27 +164,28 @@ check_curves "$shots/gsensor-docked-loaded.png" $short_fps $((short_fps * short_
   fail "the loaded recording's curves are not where its samples are"
 [ -z "$(cursor_columns "$shots/gsensor-docked-loaded.png")" ] || fail "a cursor before playing"
 
-click_at 410 "$((HEIGHT - 21))" # PLAY
-wait_for 300 cursor_reached 30 || fail "the cursor did not follow the playback"
+play_until 30
 pause_and_shot gsensor-docked-playing
 expect_cursor_at_trace gsensor-docked-playing
 first_x=$cursor_x
 check_curves "$shots/gsensor-docked-playing.png" $short_fps $((short_fps * short_seconds)) "$cursor_x" ||
   fail "the curves changed while playing"
 
-click_at 410 "$((HEIGHT - 21))" # on again
-wait_for 300 cursor_reached 70 || fail "the playback did not go on"
+play_until 70
 pause_and_shot gsensor-docked-later
 expect_cursor_at_trace gsensor-docked-later
 [ "$cursor_x" -gt "$first_x" ] || fail "the cursor did not move on ($first_x, then $cursor_x)"
 
 # ---- the long recording, drawn around the play position --------------------
 # Its group is the list's second row.
-click_at 100 398
-wait_for 100 bash -c "grep -E '^CGSensor::SetGSensorCursor.* frame 0 ' '$work/stderr' >/dev/null" || true
-sleep 1
-click_at 410 "$((HEIGHT - 21))" # PLAY
-wait_for 300 cursor_reached 150 || fail "the long recording did not play"
+loaded_long() { grep -q "^CGSensor::PrepareGraph - $((long_fps * long_seconds)) samples" "$work/stderr"; }
+for attempt in 1 2 3; do
+  click_at 100 398
+  wait_for 50 loaded_long && break
+done
+loaded_long || fail "a click on the second group did not load its recording"
+sleep 0.5
+play_until 150
 pause_and_shot gsensor-docked-dense
 expect_cursor_at_trace gsensor-docked-dense
 check_curves "$shots/gsensor-docked-dense.png" $long_fps $((long_fps * long_seconds)) "$cursor_x" dense \
