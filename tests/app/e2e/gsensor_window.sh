@@ -149,7 +149,7 @@ expect_cursor_at_trace() {
   [ "$columns" = "$cursor_x " ] || fail "$1: the cursor is at columns '$columns', the last position at $cursor_x"
 }
 
-start_x 1280x1024
+start_x_reached 1280x1024
 start_program
 wait_for 100 grep -q 'FillGroupList - 2 recordings in 2 groups' "$work/stderr" || fail "the card was not listed"
 wait_for 100 gsensor_geometry || fail "no G-sensor window"

@@ -110,3 +110,16 @@ program_ended() {
   grep -qE '^zrplay: exit code 0, other threads: (none|QDBusConnection)$' "$work/stderr" ||
     fail "threads left: $(grep 'other threads' "$work/stderr")"
 }
+
+# Starts the X server as start_x does and makes sure a client reaches it: on a
+# loaded machine the number it reports has been seen to take no connection.
+x_reached() { xdotool getdisplaygeometry > /dev/null 2>&1; }
+start_x_reached() {
+  for attempt in 1 2 3; do
+    start_x "$1"
+    wait_for 50 x_reached && return 0
+    echo "the X server at $DISPLAY takes no connection: $(tail -3 "$work/xvfb.log")" >&2
+    stop_x
+  done
+  fail "no X server could be reached"
+}

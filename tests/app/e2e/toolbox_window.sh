@@ -179,7 +179,7 @@ upload_firmware() {
 
 # ---- the first run, in Tokyo --------------------------------------------------
 export TZ=Asia/Tokyo
-start_x 1280x1024
+start_x_reached 1280x1024
 start_program
 wait_for 100 grep -q 'FillGroupList - 2 recordings in 2 groups' "$work/stderr" || fail "the card was not listed"
 wait_for 50 find_settings_sector 9 || fail "the program did not write +9 hours to the card"
@@ -263,7 +263,7 @@ stop_x
 
 # ---- the second run, in New York: the password, the format ---------------------
 export TZ=America/New_York
-start_x 1280x1024
+start_x_reached 1280x1024
 start_program
 sleep 2
 ! grep -q 'FillGroupList' "$work/stderr" || fail "a card with a password opened without it"
@@ -323,7 +323,7 @@ name=$(basename "$zrplay")
 mcopy -i "$fat" "::$name" "$work/copy" || fail "the program is not in the FAT area: $(cat "$work/mdir.txt")"
 cmp -s "$work/copy" "$zrplay" || fail "the program's copy differs"
 
-start_x 1280x1024
+start_x_reached 1280x1024
 start_program
 wait_for 100 grep -q 'QDiskSystem::Init() - Open drive D' "$work/stderr" || fail "the formatted card did not open"
 wait_for 100 grep -q 'CZRPLAYDlg::OnSourceClosed' "$work/stderr" || fail "the formatted card did not end as empty"
