@@ -147,6 +147,8 @@ void CFormatDlg::ConnectControls()
     on(kMapApply, [this] { OnMapApply(); });
     on(kLanguageApply, [this] { OnLanguageApply(); });
     on(kAbout, [this] { OnAbout(); });
+    // A language picked but not yet applied shows its name in full too.
+    connect(m_languageCombo, &QComboBox::currentIndexChanged, this, [this] { FitControlTexts(*this); });
 }
 
 int CFormatDlg::DoModal()

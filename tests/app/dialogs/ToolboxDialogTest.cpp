@@ -17,6 +17,7 @@
 #include <map>
 
 #include "app/dialogs/CardPassword.h"
+#include "app/dialogs/TextFit.h"
 #include "app/dialogs/UiLanguageHub.h"
 #include "strings/LangTable.h"
 #include "controls/CTextProgressCtrl.h"
@@ -481,30 +482,7 @@ TEST_F(Toolbox, SettingsFileThatCannotBeWrittenStopsTheCardActions)
 
 namespace {
 
-// The text a control shows, and the width it has for it (a group's title sits
-// on its frame between small margins; a button and a combo keep room for their
-// frame and arrow). -1: the control shows no text of its own.
-int TextRoom(const QWidget& w, QString& text)
-{
-    if (const auto* group = qobject_cast<const QGroupBox*>(&w)) {
-        text = group->title();
-        return w.width() - 2 * 11;
-    }
-    if (const auto* button = qobject_cast<const QPushButton*>(&w)) {
-        text = button->text();
-        return w.width() - 8;
-    }
-    if (const auto* combo = qobject_cast<const QComboBox*>(&w)) {
-        text = combo->currentText();
-        return w.width() - 24;
-    }
-    if (const auto* label = qobject_cast<const QLabel*>(&w)) {
-        text = label->text();
-        return w.width();
-    }
-    return -1;
-}
-
+// Every visible text within the room its control has for it.
 void ExpectTextsFit(const QWidget& dialog, const char* language)
 {
     for (QWidget* control : ControlChildren(dialog)) {
@@ -538,6 +516,7 @@ TEST_F(Toolbox, EveryTextFitsItsControlInEveryLanguage)
         SetUiLanguage(kLangEnglish);
         CFormatDlg& dialog = OpenToolbox();
         Pick(kLanguageCombo, QString::fromUtf8(row.name));
+        ExpectTextsFit(dialog, row.name);  // picked, not yet applied
         Click(kLanguageApply);
         ASSERT_EQ(GetUiLanguage(), row.langId);
         ExpectTextsFit(dialog, row.name);
