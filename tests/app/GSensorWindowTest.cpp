@@ -70,26 +70,35 @@ void Save(const QImage& image, const char* name)
 }
 
 // A card with two recordings: 9 s (270 samples, drawn whole at 848 pixels) and
-// 12 s (360 samples, drawn around the play position), read through the engine.
+// 12 s (360 samples, drawn around the play position), read through the engine;
+// and two more of 9 s whose G-sensor blocks are damaged.
 class GSensorWindow : public testing::Test {
 protected:
+    static constexpr uint32_t kRecordings = 4;
+
     static void SetUpTestSuite()
     {
         controls::InstallFontSubstitutes();
         zrtest::PrivateStateHome();
         s_card = std::make_unique<testsupport::TestCard>();
         ASSERT_TRUE(s_card->Ready()) << s_card->Why();
-        const int seconds[] = {9, 12};
-        for (uint32_t slot = 1; slot <= 2; ++slot) {
+        const int seconds[] = {9, 12, 9, 9};
+        for (uint32_t slot = 1; slot <= kRecordings; ++slot) {
             zrcam::RecordingPlan plan;
             plan.width = 320;
             plan.height = 240;
             plan.seconds = seconds[slot - 1];
-            plan.time = {24, 5, 17, 8, 30, uint8_t(slot * 20)};
+            plan.time = {24, 5, 17, 8, uint8_t(30 + slot), 0};
             const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(plan);
             ASSERT_TRUE(layout.error.empty()) << layout.error;
             ASSERT_EQ(zrcam::WriteRecording(s_card->ImagePath(), zrfs::SlotStart(s_card->Volume(), slot), layout), 0);
         }
+        // Damaged G-sensor blocks: the size field of slot 3 claims the whole
+        // block (the 270 samples and zeros after them), that of slot 4 more
+        // than the block can hold.
+        const uint32_t claims[] = {uint32_t(zrfs::kSideBlockSize - 8), uint32_t(zrfs::kSideBlockSize)};
+        for (uint32_t slot = 3; slot <= 4; ++slot)
+            s_card->Patch(zrfs::SlotStart(s_card->Volume(), slot) + zrfs::kGSensorBlock + 4, &claims[slot - 3], 4);
         s_engine = std::make_unique<Engine>();
         s_engine->Open(*s_card);
     }
@@ -123,8 +132,8 @@ protected:
             ZR_SetSourceType(player, 2);
             const std::string drive = std::string(1, card.Letter()) + ":";
             ASSERT_EQ(ZR_OpenCard(drive.c_str(), u""), 0);
-            ASSERT_EQ(ZR_LoadFileList(player, nullptr), 2);
-            for (int item = 0; item < 2; ++item)
+            ASSERT_EQ(ZR_LoadFileList(player, nullptr), int(kRecordings));
+            for (int item = 0; item < int(kRecordings); ++item)
                 feeds[item] = Load(item);
         }
         // Opens a recording and takes the G-sensor messages of its opening.
@@ -147,7 +156,7 @@ protected:
         FakeVideoWindow window1, window2;
         ZRCtrl* ctrl = nullptr;
         MediaPlayCtrl* player = nullptr;
-        GSensorFeed feeds[2];
+        GSensorFeed feeds[kRecordings];
     };
 
     const GSensorFeed& Feed(int item) { return s_engine->feeds[item]; }
@@ -324,6 +333,59 @@ TEST_F(GSensorWindow, HeaderClaimingMoreThanTheBlockHoldsDrawsOnlyWhatIsThere)
     auto w = Window(cut);
     EXPECT_EQ(w->Series().ShownCount(), 100);
     ExpectWholeCurves(Shot(*w), cut, 34);
+}
+
+// A card block whose size field claims its whole 32 KiB: the engine hands over
+// what the block holds, the 270 samples and the zeros after them, and the
+// graph draws exactly that. The zeros end the series at frame 0, so no play
+// position lies inside it: the cursor stays on the first entry and the curves
+// run from the cursor on.
+TEST_F(GSensorWindow, CardBlockClaimingItsWholeSpaceDrawsWhatTheBlockHolds)
+{
+    const GSensorFeed& claims = Feed(2);
+    ASSERT_EQ(claims.block.size(), size_t(zrfs::kSideBlockSize - 8));
+    EXPECT_EQ(claims.header.size, claims.block.size());
+    auto w = Window(claims, 1280);
+    const int count = int(claims.block.size() / sizeof(GSensorSample));
+    EXPECT_EQ(w->Series().ShownCount(), count);
+    ASSERT_LT(w->Series().XScale(), 3.0);
+
+    const int cursorX = 21;
+    for (const int frame : {100, 269, 5000}) {
+        w->SetGSensorCursor(cursorX, frame);
+        EXPECT_EQ(w->Series().CursorIndex(), 0) << "frame " << frame;
+        const QImage image = Shot(*w);
+        for (int k = 0; k < 270; k += 10) {
+            const int x = cursorX + 3 * k;
+            const GSensorSample s = claims.Sample(k);
+            EXPECT_TRUE(Contains(Px(image, x, YOf(s.x, 34)), kRed)) << "X of sample " << k;
+            EXPECT_TRUE(Contains(Px(image, x, YOf(s.y, 34)), kGreen)) << "Y of sample " << k;
+            EXPECT_TRUE(Contains(Px(image, x, YOf(s.z, 34)), kBlue)) << "Z of sample " << k;
+        }
+        // The zeros after the samples: all three curves on the baseline.
+        for (int k = 271; cursorX + 3 * k + 6 < 1280; k += 7)
+            EXPECT_EQ(Px(image, cursorX + 3 * k, 34), RGB(255, 255, 255)) << "sample " << k;
+        ExpectQuietBelowCurves(image, claims, 34, cursorX);
+        if (frame == 100)
+            Save(image, "gsensor_claims_whole_block.png");
+    }
+}
+
+// A size field claiming more than the block can hold: the engine sends a header
+// without samples, and the graph shows the ruler alone.
+TEST_F(GSensorWindow, CardBlockClaimingMoreThanItsSpaceShowsNoCurves)
+{
+    const GSensorFeed& claims = Feed(3);
+    EXPECT_EQ(claims.header.size, 0u);
+    EXPECT_TRUE(claims.block.empty());
+    auto w = Window(Feed(0));
+    w->SetGSensorCursor(300, 100);
+    w->SetGSensorInfo(claims.header);
+    w->SetGSensorData(claims.block.data(), claims.block.size());
+    w->PrepareGraph();
+    EXPECT_EQ(w->Series().ShownCount(), 0);
+    EXPECT_EQ(Shot(*w).copy(0, 15, kDockedWidth, kDockedHeight - 15),
+              Shot(*Window({})).copy(0, 15, kDockedWidth, kDockedHeight - 15));
 }
 
 TEST_F(GSensorWindow, HeaderWithoutSamplesLeavesTheRulerAlone)

@@ -315,4 +315,67 @@ TEST_F(MainWindowGps, ACardJobPausesTheMapAndItsProgressResetsIt)
     EXPECT_TRUE(notices.empty());
 }
 
+TEST_F(MainWindowGps, TheGSensorWindowTakesEveryNewDisplaySize)
+{
+    Window w(map);
+    CZRPLAYDlg& d = *w.dialog;
+    ASSERT_NE(d.GSensor(), nullptr);
+    const int samples = int(zrcam::GSensorFor(Plan()).size());
+    ASSERT_TRUE(ServeUntil([&] { return d.GSensor()->Series().ShownCount() == samples; }));
+    EXPECT_EQ(d.GSensor()->LayoutMode(), 2) << "opened by the set-up, before any size was given";
+
+    // Each switch hands the new index over and the docked window follows the view's width.
+    for (const int index : {4, 5, 4}) {
+        d.OnDisplaySize();
+        ASSERT_EQ(d.Layout().ViewSizeIndex(), index);
+        CGSensor& g = *d.GSensor();
+        EXPECT_EQ(g.LayoutMode(), index);
+        EXPECT_FALSE(g.isWindow()) << "still docked";
+        EXPECT_EQ(g.width(), d.Control(kIdView1)->width() - 3);
+        EXPECT_DOUBLE_EQ(g.Series().XScale(), double(g.width()) / samples) << "the curves spread over the new width";
+    }
+    videoview_test::SaveShot(d.grab().toImage(), "MainWindowGSensorIndex4.png");
+
+    // Opened at a size, it starts with that size's mode.
+    d.OnToolButton(kIdGSensorBtn);
+    ASSERT_EQ(d.GSensor(), nullptr);
+    d.OnToolButton(kIdGSensorBtn);
+    ASSERT_NE(d.GSensor(), nullptr);
+    EXPECT_EQ(d.GSensor()->LayoutMode(), 4);
+}
+
+// The cursor of a playing recording, in the docked window and in the same
+// window floating after the dock toggle (button 1123).
+TEST_F(MainWindowGps, TheGSensorCursorFollowsPlaybackDockedAndFloating)
+{
+    Window w(map);
+    CZRPLAYDlg& d = *w.dialog;
+    ASSERT_NE(d.GSensor(), nullptr);
+    ASSERT_TRUE(ServeUntil([&] { return ZR_IsOpen(d.Player()); }));
+    const auto cursorMoves = [&](const char* where) {
+        CGSensor& g = *d.GSensor();
+        const int before = g.CursorX();
+        ZR_Play(d.Player());
+        EXPECT_TRUE(ServeUntil([&] { return g.CursorX() > std::max(before, 20) + 20; })) << where;
+        ZR_Pause(d.Player());
+        QApplication::processEvents();
+        const QImage image = g.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(controls::FromQRgb(image.pixel(g.CursorX(), 45)), CGSensor::kCursorColour) << where;
+        videoview_test::SaveShot(image, QStringLiteral("GSensorCursor-%1.png").arg(QString::fromUtf8(where)));
+    };
+    EXPECT_FALSE(d.GSensor()->isWindow());
+    cursorMoves("docked");
+
+    d.OnToolButton(kIdDockGSensor);
+    CGSensor& g = *d.GSensor();
+    ASSERT_TRUE(g.isWindow()) << "floating";
+    EXPECT_TRUE(g.isVisible());
+    EXPECT_EQ(g.width(), d.Control(kIdView1)->width() - 3);
+    ZR_Stop(d.Player());
+    cursorMoves("floating");
+
+    d.OnToolButton(kIdDockGSensor);
+    EXPECT_FALSE(d.GSensor()->isWindow()) << "docked again";
+}
+
 }  // namespace

@@ -439,6 +439,34 @@ TEST_F(MainWindowPlayback, TheMapOpeningOrClosingKeepsTheCurrentRecordingMarked)
     }
 }
 
+// Each change of the layout fills the grid again; the current recording of
+// the second trip stays the marked one.
+TEST_F(MainWindowPlayback, ADisplaySizeTheGSensorWindowOrADockToggleKeepsTheCurrentRecordingMarked)
+{
+    app::test::MapStandIn map;
+    MainWindowParts parts = DefaultMainWindowParts();
+    parts.mapServices = app::test::StandInMapServices(map);
+    Window w(parts);
+    CZRPLAYDlg& d = *w.dialog;
+    ASSERT_EQ(d.LastClipIndex(), 2);
+    w.Click(kIdMapBtn);
+    ASSERT_NE(d.MapWindow(), nullptr);
+    w.ClickLine(3);
+    ASSERT_EQ(d.CurrentClip(), 3);
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"display size", [&] { d.OnDisplaySize(); }},           {"G-sensor window", [&] { d.OnGSensor(); }},
+        {"map floated", [&] { d.OnDockWindow(kIdMapWindow); }}, {"map docked", [&] { d.OnDockWindow(kIdMapWindow); }},
+        {"display size back", [&] { d.OnDisplaySize(); }},
+    };
+    for (const auto& [name, change] : changes) {
+        change();
+        EXPECT_EQ(w.Grid().GetFocusCell().row, 3) << name;
+        EXPECT_EQ(d.SelectedGroup(), 1) << name;
+        EXPECT_EQ(w.MarkedGroup(), 1) << name;
+        EXPECT_EQ(d.CurrentClip(), 3) << name;
+    }
+}
+
 TEST_F(MainWindowPlayback, ALanguageChangeRelabelsTheListAndTheGpsCaptionAndKeepsTheRecordings)
 {
     Window w;

@@ -12,6 +12,7 @@
 #include <QPushButton>
 
 #include "app/dialogs/ModalRun.h"
+#include "app/dialogs/TextFit.h"
 #include "app/dialogs/ToolboxHost.h"
 #include "app/dialogs/ToolboxMessages.h"
 #include "app/dialogs/UiLanguageHub.h"
@@ -21,6 +22,7 @@
 #include "app/dialogs/templates/DialogTemplates.h"
 #include "app/settings/AppSettings.h"
 #include "controls/CTextProgressCtrl.h"
+#include "platform/Trace.h"
 #include "strings/LangTable.h"
 #include "strings/UiLanguage.h"
 #include "strings/UserLanguage.h"
@@ -145,6 +147,8 @@ void CFormatDlg::ConnectControls()
     on(kMapApply, [this] { OnMapApply(); });
     on(kLanguageApply, [this] { OnLanguageApply(); });
     on(kAbout, [this] { OnAbout(); });
+    // A language picked but not yet applied shows its name in full too.
+    connect(m_languageCombo, &QComboBox::currentIndexChanged, this, [this] { FitControlTexts(*this); });
 }
 
 int CFormatDlg::DoModal()
@@ -181,6 +185,8 @@ void CFormatDlg::FillDriveList()
         if (!preselected.empty() && root == preselected)
             selected = m_driveCombo->count();
         m_driveCombo->addItem(QString::fromStdU16String(root));
+        platform::Trace("CFormatDlg::FillDriveList - %s\n",
+                        m_driveCombo->itemText(m_driveCombo->count() - 1).toUtf8().constData());
     }
     m_driveCombo->setCurrentIndex(selected);
 }
@@ -223,12 +229,14 @@ void CFormatDlg::SetTexts()
     m_mapCombo->setItemText(0, Ui(kGoogleMapText));
     m_mapCombo->setItemText(1, Ui(kChinaMapText));
     SetTimeZoneLine();
+    FitControlTexts(*this);
 }
 
 void CFormatDlg::SetTimeZoneLine()
 {
-    m_timeZone->setText(
-        QString::fromStdString(TimeZoneLine(LoadUiString(toolbox_text::kTimeZoneIs), m_host.CardTimeZone())));
+    const std::string line = TimeZoneLine(LoadUiString(toolbox_text::kTimeZoneIs), m_host.CardTimeZone());
+    platform::Trace("CFormatDlg::SetTimeZoneLine - '%s'\n", line.c_str());
+    m_timeZone->setText(QString::fromStdString(line));
 }
 
 void CFormatDlg::PlaceControls()
@@ -242,6 +250,7 @@ void CFormatDlg::PlaceControls()
     FindControl(*this, kLanguageGroup)->show();
     m_languageCombo->show();
     resize(kClientWidth, kClientHeight);
+    FitControlTexts(*this);
 }
 
 std::string CFormatDlg::DriveText() const { return m_driveCombo->currentText().toStdString(); }

@@ -1,5 +1,6 @@
 #include "app/dialogs/UiMessage.h"
 
+#include "platform/Trace.h"
 #include "strings/UiLanguage.h"
 
 namespace app {
@@ -8,6 +9,7 @@ namespace {
 
 void Show(const std::string& text, platform::NoticeIcon icon)
 {
+    platform::Trace("UiMessage - %s\n", text.c_str());
     platform::ShowNotice(text, LoadUiString(kCaptionWarning), icon);
 }
 

@@ -10,6 +10,7 @@
 #include "controls/base/SysColors.h"
 #include "controls/base/WinDraw.h"
 #include "platform/OwnerMessages.h"
+#include "platform/Trace.h"
 #include "strings/UiLanguage.h"
 
 namespace app {
@@ -54,7 +55,11 @@ void CGSensor::SetGSensorData(const uint8_t* block, size_t bytes)
     update();
 }
 
-void CGSensor::PrepareGraph() { m_series.PrepareGraph(width()); }
+void CGSensor::PrepareGraph()
+{
+    m_series.PrepareGraph(width());
+    platform::Trace("CGSensor::PrepareGraph - %d samples\n", m_series.ShownCount());
+}
 
 void CGSensor::SetGSensorCursor(double x, int index)
 {
@@ -63,6 +68,7 @@ void CGSensor::SetGSensorCursor(double x, int index)
         return;
     if (const auto values = m_series.SetCursor(index))
         DrawValueText(*values);
+    platform::Trace("CGSensor::SetGSensorCursor - x %d frame %d entry %d\n", m_cursorX, index, m_series.CursorIndex());
     update();
 }
 
@@ -94,6 +100,14 @@ void CGSensor::OnSize()
 {
     MakeBitmap();
     m_series.Rescale(width());
+    TraceGeometry();
+}
+
+// Where the window went: in the main window while docked, on the screen while floating.
+void CGSensor::TraceGeometry() const
+{
+    platform::Trace("CGSensor - %s at %d,%d size %dx%d\n", isWindow() ? "floating" : "docked", x(), y(), width(),
+                    height());
 }
 
 void CGSensor::paintEvent(QPaintEvent*)
@@ -110,6 +124,8 @@ void CGSensor::closeEvent(QCloseEvent* event)
 }
 
 void CGSensor::resizeEvent(QResizeEvent*) { OnSize(); }
+
+void CGSensor::moveEvent(QMoveEvent*) { TraceGeometry(); }
 
 void CGSensor::mouseDoubleClickEvent(QMouseEvent* event)
 {

@@ -68,10 +68,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void MakeBitmap();
+    void TraceGeometry() const;
     void DrawGraph(QPainter& dc);
     void DrawRuler(QPainter& dc) const;
     void DrawCurves(QPainter& dc);

@@ -1,6 +1,7 @@
 // The display-size switch and the keys the main window answers itself.
 #include "app/main/CZRPLAYDlg.h"
 
+#include "app/gsensor/CGSensor.h"
 #include "playback/ZR.h"
 
 #include <QKeyEvent>
@@ -35,10 +36,11 @@ void CZRPLAYDlg::OnViewSizeChange(int index)
 
 void CZRPLAYDlg::AfterViewSizeChange()
 {
-    // The grid's focus and the G-sensor window's own layout follow the new
-    // size once the list and the G-sensor window have their content.
-    if (QWidget* g = m_side.gsensor)
-        g->update();
+    // The grid was filled again for its new height: the current recording is
+    // marked again, and the G-sensor window takes the size as its own layout.
+    UpdateFileFocus();
+    if (CGSensor* g = GSensor())
+        g->SetLayoutMode(m_layout.ViewSizeIndex());
 }
 
 bool CZRPLAYDlg::LeaveFullScreenOnEscape(const QKeyEvent* e)

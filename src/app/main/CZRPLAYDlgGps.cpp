@@ -139,6 +139,8 @@ void CZRPLAYDlg::OnDockWindow(int which)
 {
     if (!m_layout.ToggleDock(which))
         return;
+    // The relayout filled the grid again for its new height.
+    UpdateFileFocus();
     const QWidget* window = m_layout.Control(which);
     platform::Trace("CZRPLAYDlg::OnDockWindow %d: %s\n", which, window && window->isWindow() ? "floating" : "docked");
 }

@@ -65,6 +65,7 @@ void CZRPLAYDlg::OnGSensor()
         ShowGSensorWindow(0, 1);
     }
     m_layout.LayoutExtras();
+    UpdateFileFocus();
 }
 
 }  // namespace app

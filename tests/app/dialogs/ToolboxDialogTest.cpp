@@ -14,9 +14,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 
 #include "app/dialogs/CardPassword.h"
+#include "app/dialogs/TextFit.h"
 #include "app/dialogs/UiLanguageHub.h"
+#include "strings/LangTable.h"
 #include "controls/CTextProgressCtrl.h"
 #include "support/BlankCard.h"
 #include "support/TestCard.h"
@@ -475,4 +478,68 @@ TEST_F(Toolbox, SettingsFileThatCannotBeWrittenStopsTheCardActions)
               std::vector<std::string>(3, "Setting failed. Please make sure your SD Card is UNLocked !!"));
     EXPECT_TRUE(questions.empty());
     EXPECT_TRUE(CheckCardPassword(m_ctrl, Root(card.Letter()), u""));
+}
+
+namespace {
+
+// Every visible text within the room its control has for it.
+void ExpectTextsFit(const QWidget& dialog, const char* language)
+{
+    for (QWidget* control : ControlChildren(dialog)) {
+        QString text;
+        const int room = TextRoom(*control, text);
+        if (!control->isVisible() || room < 0 || text.isEmpty())
+            continue;
+        EXPECT_LE(control->fontMetrics().horizontalAdvance(text), room)
+            << language << ": " << text.toStdString() << " in control " << ControlId(control).value_or(0);
+    }
+}
+
+}  // namespace
+
+// Opened in each language, and relabelled by a choice in the open toolbox.
+TEST_F(Toolbox, EveryTextFitsItsControlInEveryLanguage)
+{
+    for (const LANG_ENTRY& row : g_LangTable) {
+        if (!row.listed)
+            continue;
+        SetUiLanguage(row.langId);
+        CFormatDlg& opened = OpenToolbox();
+        ExpectTextsFit(opened, row.name);
+        const QString shots = QStringLiteral(ZRPLAY_SHOT_DIR);
+        QDir().mkpath(shots);
+        opened.grab().save(shots + QStringLiteral("/toolbox-%1.png").arg(row.langId));
+    }
+    for (const LANG_ENTRY& row : g_LangTable) {
+        if (!row.listed)
+            continue;
+        SetUiLanguage(kLangEnglish);
+        CFormatDlg& dialog = OpenToolbox();
+        Pick(kLanguageCombo, QString::fromUtf8(row.name));
+        ExpectTextsFit(dialog, row.name);  // picked, not yet applied
+        Click(kLanguageApply);
+        ASSERT_EQ(GetUiLanguage(), row.langId);
+        ExpectTextsFit(dialog, row.name);
+    }
+
+    // English needs no smaller size; after another language it has its sizes back.
+    SetUiLanguage(kLangEnglish);
+    CFormatDlg& dialog = OpenToolbox();
+    const auto sizes = [&] {
+        std::map<int32_t, double> out;
+        for (QWidget* control : ControlChildren(dialog)) {
+            const QFont f = control->font();
+            out[ControlId(control).value_or(0)] = f.pointSizeF() > 0 ? f.pointSizeF() : f.pixelSize();
+        }
+        return out;
+    };
+    const std::map<int32_t, double> english = sizes();
+    for (const auto& [id, size] : english)
+        EXPECT_EQ(size, english.begin()->second) << "control " << id << " made smaller";
+    Pick(kLanguageCombo, Q("русский"));
+    Click(kLanguageApply);
+    EXPECT_NE(sizes(), english);
+    Pick(kLanguageCombo, Q("English"));
+    Click(kLanguageApply);
+    EXPECT_EQ(sizes(), english);
 }

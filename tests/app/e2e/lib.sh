@@ -108,6 +108,12 @@ double_click_skin() {
 
 finish_program() {
   close_button
+  program_ended
+}
+
+# Waits for the program to end (a click or the program itself ended it): exit
+# code 0, nothing from the sanitizers, no thread of its own left.
+program_ended() {
   local rc=0
   timeout 60 tail --pid="$app_pid" -f /dev/null || fail "the program did not end"
   wait "$app_pid" || rc=$?
