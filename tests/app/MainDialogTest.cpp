@@ -90,9 +90,9 @@ TEST(MainDialog, SetUpBuildsEveryControlWithItsSkinAndTheStartingLook)
     EXPECT_FALSE(w.At(kIdProgress)->isVisible());
     EXPECT_FALSE(w.At(kIdLink)->isVisible());
 
-    // Nothing plays yet: the PLAY button offers the pause, as set-up leaves it.
-    EXPECT_EQ(d.NotPlaying(), 0);
-    EXPECT_EQ(w.At(kIdPlay)->toolTip(), QStringLiteral("Pause"));
+    // Nothing plays yet: the PLAY button offers to play.
+    EXPECT_EQ(d.NotPlaying(), 1);
+    EXPECT_EQ(w.At(kIdPlay)->toolTip(), QStringLiteral("Play"));
     EXPECT_EQ(w.At(kIdDisplaySize)->toolTip(), QStringLiteral("large size display"));
 
     auto* seek = static_cast<controls::CBitmapSlider*>(w.At(kIdSeekBar));

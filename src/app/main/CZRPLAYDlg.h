@@ -230,7 +230,7 @@ private:
     // What the playback buttons and the display-size switch read.
     struct Playback {
         MediaPlayCtrl* player = nullptr;  // made once the engine is reached
-        int notPlaying = 0;
+        int notPlaying = 1;
         int tempPause = 0;
         int speedIndex = 4;
         int pausedBefore = 0;

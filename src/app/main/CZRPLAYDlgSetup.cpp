@@ -60,7 +60,8 @@ bool CZRPLAYDlg::OnInitDialog()
     SetUpSkin();
     CreateLogo();
     CreateLayout();
-    m_playback.notPlaying = 0;
+    // Nothing plays before a source is open: PLAY offers to play.
+    m_playback.notPlaying = 1;
     m_playback.tempPause = 0;
     OpenSideWindowsFromSettings();
     m_load.timeZoneWritten = 0;
