@@ -5,12 +5,7 @@
 # the program ends with exit code 0.
 #   card_pulled.sh ZRPLAY ZRCAM SHOT_DIR
 set -euo pipefail
-zrplay=$1
-zrcam=$2
-shots=$3
-here=$(cd "$(dirname "$0")" && pwd)
-mkdir -p "$shots"
-source "$here/lib.sh"
+source "$(dirname "$0")/lib.sh" "$@"
 
 card=$work/card.img
 # A short card that plays, and one whose first group exports for a while: six

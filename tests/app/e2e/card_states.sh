@@ -6,12 +6,7 @@
 # and a delete says that the card is locked and changes no byte of it.
 #   card_states.sh ZRPLAY ZRCAM SHOT_DIR
 set -euo pipefail
-zrplay=$1
-zrcam=$2
-shots=$3
-here=$(cd "$(dirname "$0")" && pwd)
-mkdir -p "$shots"
-source "$here/lib.sh"
+source "$(dirname "$0")/lib.sh" "$@"
 
 loop=
 release_loop() { [ -n "$loop" ] && losetup -d "$loop" 2>/dev/null || true; }

@@ -6,12 +6,7 @@
 # code 0, no thread left, nothing from the sanitizers, and the settings written.
 #   card_window.sh ZRPLAY ZRCAM SHOT_DIR
 set -euo pipefail
-zrplay=$1
-zrcam=$2
-shots=$3
-here=$(cd "$(dirname "$0")" && pwd)
-mkdir -p "$shots"
-source "$here/lib.sh"
+source "$(dirname "$0")/lib.sh" "$@"
 
 card=$work/card.img
 "$zrcam" card --size 4G \

@@ -4,12 +4,7 @@
 # first frame shows; two files dropped after it replace the list.
 #   drop_files.sh ZRPLAY ZRCAM SHOT_DIR
 set -euo pipefail
-zrplay=$1
-zrcam=$2
-shots=$3
-here=$(cd "$(dirname "$0")" && pwd)
-mkdir -p "$shots"
-source "$here/lib.sh"
+source "$(dirname "$0")/lib.sh" "$@"
 [ -x "${ZR_DRAG_SOURCE:-}" ] || fail "no drag source (ZR_DRAG_SOURCE)"
 
 folder=$work/AVI

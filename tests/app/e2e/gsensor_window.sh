@@ -7,12 +7,7 @@
 # the current recording again.
 #   gsensor_window.sh ZRPLAY ZRCAM SHOT_DIR
 set -euo pipefail
-zrplay=$1
-zrcam=$2
-shots=$3
-here=$(cd "$(dirname "$0")" && pwd)
-mkdir -p "$shots"
-source "$here/lib.sh"
+source "$(dirname "$0")/lib.sh" "$@"
 
 # zrcam's samples of frame f at F frames a second: x = 200 sin t, y = 150 cos 1.3t,
 # z = 1000 + 40 sin 3t (t = f / F, rounded); the player multiplies each axis by

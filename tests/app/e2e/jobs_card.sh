@@ -7,12 +7,7 @@
 # for byte outside the ranges the job owns.
 #   jobs_card.sh ZRPLAY ZRCAM SHOT_DIR
 set -euo pipefail
-zrplay=$(realpath "$1")
-zrcam=$(realpath "$2")
-shots=$(realpath -m "$3")
-here=$(cd "$(dirname "$0")" && pwd)
-mkdir -p "$shots"
-source "$here/lib.sh"
+source "$(dirname "$0")/lib.sh" "$@"
 source "$here/lib_jobs.sh"
 
 # Groups: 001 two recordings of one trip, 002 a locked one, 003 one, 004 a damaged one.

@@ -8,12 +8,7 @@
 # byte at the end: exports only read it.
 #   jobs_export.sh ZRPLAY ZRCAM SHOT_DIR
 set -euo pipefail
-zrplay=$(realpath "$1")
-zrcam=$(realpath "$2")
-shots=$(realpath -m "$3")
-here=$(cd "$(dirname "$0")" && pwd)
-mkdir -p "$shots"
-source "$here/lib.sh"
+source "$(dirname "$0")/lib.sh" "$@"
 source "$here/lib_jobs.sh"
 
 # Groups: 001 two recordings of one trip (2 s each at 10 frames a second), 002 a

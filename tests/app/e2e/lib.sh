@@ -1,7 +1,13 @@
 # What the end-to-end scripts share: private X servers, the program started
 # and ended, screenshots, and clicks at places the layout's rules give.
-# Source it after setting zrplay, shots and here; set ZRPLAY_DRIVES_FOR_TEST
-# to give the program drives.
+# Source it with the script's arguments (ZRPLAY ZRCAM SHOT_DIR): it sets
+# zrplay, zrcam, shots and here (this folder). Set ZRPLAY_DRIVES_FOR_TEST to
+# give the program drives.
+zrplay=$(realpath "$1")
+zrcam=$(realpath "$2")
+shots=$(realpath -m "$3")
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+mkdir -p "$shots"
 work=$(mktemp -d /tmp/zrplay-e2e-XXXXXX)
 xvfb_pid=
 app_pid=

@@ -7,11 +7,7 @@
 # Screenshots land in SHOT_DIR as screenWxH-STEP.png. The leak check unwinds
 # slowly, so that the suppressed libraries show in every stack.
 set -euo pipefail
-zrplay=$1
-shots=$3
-here=$(cd "$(dirname "$0")" && pwd)
-mkdir -p "$shots"
-source "$here/lib.sh"
+source "$(dirname "$0")/lib.sh" "$@"
 
 # ---- 1280 x 1024: both display sizes -------------------------------------
 start_x 1280x1024

@@ -9,12 +9,7 @@
 # map service unreachable the map does not open and a message box says so.
 #   map_window.sh ZRPLAY ZRCAM SHOT_DIR
 set -euo pipefail
-zrplay=$1
-zrcam=$2
-shots=$3
-here=$(cd "$(dirname "$0")" && pwd)
-mkdir -p "$shots"
-source "$here/lib.sh"
+source "$(dirname "$0")/lib.sh" "$@"
 
 # Two groups of one recording each: heading east at 40 km/h, then
 # south at 60 km/h.
