@@ -32,12 +32,12 @@ void Usage(FILE* out)
         "  --size N[K|M|G]   the card's size (default 4G; more than 2 GiB, at most 32 GiB of volume)\n"
         "  --lock POS:FLAGS  the lock flags of file-table position POS (0x02 or 0x08: locked)\n"
         "  --full-table      list all 256 table entries\n"
-        "  --password TEXT   the card's password (ASCII), as the camera stores it\n"
-        "avi: writes one recording (the keys of --record, without SLOT) as an AVI file on a\n"
-        "  disk holds it: the slot's header, chunks and index, then its side data as chunks.\n",
+        "  --password TEXT   the card's password (ASCII), as the camera stores it\n",
         out);
     std::fputs(zrcam::RecordOptionHelp(), out);
     std::fputs(
+        "avi: writes one recording (the keys of --record, without SLOT) as the AVI file a disk\n"
+        "  holds: the slot's header, chunks and index, then its side data as chunks.\n"
         "\nexample: zrcam card --size 4G --record 1,two,size=1280x480,group=1 --record 2,group=1,lock=0x0A card.img\n",
         out);
 }
