@@ -17,9 +17,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -31,7 +34,7 @@
 #include "storage/CSourceBoxCtx.h"
 #include "storage/LittleEndian.h"
 #include "storage/ZrfsCardLayout.h"
-#include "support/FakeSourceOwner.h"
+#include "storage/CSourceOwner.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -137,35 +140,95 @@ BenchCard& Card()
     return card;
 }
 
+// The controller as the card source sees it. Each message is counted and the
+// job's start and end are timed where they are posted; the waiting thread is
+// woken only by the job's end, so that the export is not charged with waking
+// it at every progress step (the copies have no one to tell).
+class JobOwner final : public CSourceOwner, public platform::OwnerSink {
+public:
+    bool IsCardSource() const override { return true; }
+    char SourceDriveDigit() const override { return char('0' + Card().Number()); }
+    int32_t ExportChannelChoice() const override { return channel; }
+    void ResetFirstChannelQueues() override {}
+    platform::OwnerSink* OwnerWindow() const override { return const_cast<JobOwner*>(this); }
+    bool Post(platform::OwnerEvent event) override
+    {
+        const auto now = Clock::now();
+        std::lock_guard lock(m_mutex);
+        if (event.message == WM_JOB_STARTED)
+            started = now;
+        if (event.message == WM_JOB_DONE || event.message == WM_SOURCE_ERROR) {
+            ended = now;
+            failed = failed || event.message == WM_SOURCE_ERROR;
+            done = true;
+            m_changed.notify_all();
+        }
+        return true;
+    }
+    intptr_t Send(platform::OwnerEvent event) override { return Post(std::move(event)); }
+    void Clear()
+    {
+        std::lock_guard lock(m_mutex);
+        done = failed = false;
+    }
+    // True when the job ended with WM_JOB_DONE within `timeout`.
+    bool WaitForEnd(std::chrono::seconds timeout)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, timeout, [this] { return done; }) && !failed;
+    }
+
+    std::atomic<int32_t> channel{0};
+    Clock::time_point started, ended;  // when WM_JOB_STARTED and the last message were posted
+    bool done = false;
+    bool failed = false;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+};
+
+// Where one job's time went: from the call to the worker's first message (the
+// scan and the thread start), from there to its last one (the copy itself),
+// and from there to the caller seeing it.
+struct JobPhases {
+    double startMs = 0, workMs = 0, handOffMs = 0;
+};
+
 // A card source kept across jobs, as the controller keeps its own: each job
 // scans the card at its start, and the source is closed when it is done, as
 // the main window closes it on WM_JOB_DONE.
 class Exporter {
 public:
-    Exporter() { m_owner.digit = char('0' + Card().Number()); }
     // One job from its start to WM_JOB_DONE; false when it failed.
     bool Run(int first, int count, int32_t channel, const std::string& base)
     {
-        m_owner.sink.Clear();
-        m_owner.channelChoice = channel;
+        m_owner.Clear();
+        m_owner.channel = channel;
         m_record = {};
         m_record.entry = first;  // recording k sits at table position k
         m_record.first = first;
         m_record.count = count;
         SetOutputBase(m_record, Card().Dir() + "/" + base);
+        const auto start = Clock::now();
         m_source.SetGroupJob(&m_record, 1, AVI_EVENT_RECORD_BY_GROUP);
         if (!m_source.Start())
             return false;
-        // A failed job posts no WM_JOB_DONE: its WM_SOURCE_ERROR comes first.
-        m_owner.sink.WaitFor(WM_JOB_DONE, 1, std::chrono::seconds(60));
-        return m_owner.sink.Count(WM_SOURCE_ERROR) == 0 && m_owner.sink.Count(WM_JOB_DONE) == 1;
+        const bool ok = m_owner.WaitForEnd(std::chrono::seconds(60));
+        const auto seen = Clock::now();
+        m_phases = {Ms(m_owner.started - start), Ms(m_owner.ended - m_owner.started), Ms(seen - m_owner.ended)};
+        return ok;
     }
     void Close() { m_source.Close(); }
+    JobPhases LastPhases() const { return m_phases; }
 
 private:
-    zrtest::FakeSourceOwner m_owner;
+    static double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+    JobOwner m_owner;
     CSourceBoxCtx m_source{&m_owner};
     SaveJobRecord m_record{};
+    JobPhases m_phases;
 };
 
 void RemoveOutputs(const std::string& base)
@@ -242,10 +305,18 @@ bool Timed(Samples& samples, bool uncached, const std::string& output, Work work
     return ok;
 }
 
-bool TimedExport(Samples& samples, bool uncached, Exporter& exporter, int count)
+struct PhaseSamples {
+    Samples start, work, handOff;
+};
+
+bool TimedExport(Samples& samples, PhaseSamples& phases, bool uncached, Exporter& exporter, int count)
 {
     const bool ok = Timed(samples, uncached, "copy", [&] { return exporter.Run(0, count, 0, "copy"); });
     exporter.Close();
+    const JobPhases p = exporter.LastPhases();
+    phases.start.ms.push_back(p.startMs);
+    phases.work.ms.push_back(p.workMs);
+    phases.handOff.ms.push_back(p.handOffMs);
     return ok;
 }
 
@@ -265,9 +336,10 @@ void ExportBeside(benchmark::State& state, bool uncached)
     const std::vector<Span> out = GrownTo(in, OutputBytes("warm"));
     std::vector<char> buffer(2 << 20);
     Samples exportMs, copyInMs, copyOutMs;
+    PhaseSamples phases;
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
-            if (!TimedExport(exportMs, uncached, exporter, count) ||
+            if (!TimedExport(exportMs, phases, uncached, exporter, count) ||
                 !Timed(copyInMs, uncached, "in.bin", [&] { return PlainCopy(in, Card().Dir() + "/in.bin", buffer); }) ||
                 !Timed(copyOutMs, uncached, "out.bin",
                        [&] { return PlainCopy(out, Card().Dir() + "/out.bin", buffer); }))
@@ -280,6 +352,11 @@ void ExportBeside(benchmark::State& state, bool uncached)
         inBytes += s.bytes;
     state.counters["export_ms"] = exportMs.Best();
     state.counters["export_med"] = exportMs.Median();
+    // Where the export's time goes (best of the rounds each): the scan and the
+    // worker's start, the job on the worker, the caller seeing its end.
+    state.counters["start_ms"] = phases.start.Best();
+    state.counters["job_ms"] = phases.work.Best();
+    state.counters["handoff_ms"] = phases.handOff.Best();
     state.counters["copy_in_ms"] = copyInMs.Best();
     state.counters["copy_in_med"] = copyInMs.Median();
     state.counters["copy_out_ms"] = copyOutMs.Best();

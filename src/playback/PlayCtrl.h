@@ -137,6 +137,11 @@ public:
     // Skips up to n frames, never past the first frame of a file, and answers
     // `out` filled with the next one; null when the ring is empty.
     MediaFrame* GetVideoDescriptor(MediaFrame* out, int32_t n);
+    // The same, but a frame is skipped only while the one after it is due by
+    // `clock` at speed factor `factor`, so that a frame that is late by less
+    // than its own period is shown rather than passed over for one not due yet.
+    // Frames dropped grows by the frames skipped.
+    MediaFrame* GetDueVideoDescriptor(MediaFrame* out, int32_t n, int64_t clock, double factor);
     MediaPacket* GetAudioDescriptor(MediaPacket* out);
     void ResetRings();
     uint32_t VideoCount();
@@ -235,6 +240,12 @@ private:
     MainStep RunSeek();
     bool ApplySpeed();
     bool TakeVideo(int32_t skip);
+    // The next frame at its turn, skipping no more than `skip` frames and only those already followed by a due one.
+    bool TakeDueVideo(int32_t skip);
+    // Makes the frame just taken the last frame; false when none was.
+    bool Taken(const MediaFrame* frame);
+    int32_t TakeVideoEntries(MediaFrame* out, int32_t n, int64_t clock, double factor);
+    static bool Due(const MediaFrame& frame, int64_t clock, double factor);
     void SwitchFiles();
     void AudioStep();
     void CurrentFileAudio(int64_t scaledTime);

@@ -114,7 +114,7 @@ PlayCtrl::MainStep PlayCtrl::MainPass()
     if (!m.hasAudio)
         m.hasAudio = GetAudioDescriptor(&m.audio) != nullptr;
     if (!m.hasVideo)
-        m.hasVideo = TakeVideo(m.skipCount);
+        m.hasVideo = TakeDueVideo(m.skipCount);
     if (!m.hasAudio && !m.hasVideo)
         platform::Sleep(0);
     if (m.hasVideo && m.video.frameIndex == 0 && !m_switchAck) {
@@ -132,11 +132,26 @@ PlayCtrl::MainStep PlayCtrl::MainPass()
     return MainStep::kNextPass;
 }
 
-bool PlayCtrl::TakeVideo(int32_t skip)
+bool PlayCtrl::TakeVideo(int32_t skip) { return Taken(GetVideoDescriptor(&m_main.video, skip)); }
+
+// A frame is passed over only when the one after it is due, and at a fast speed
+// only once that one is late by what makes the frame itself a whole frame of
+// the recording late: a main thread that waited a little for a processor shows
+// the frames it is behind on and catches up, rather than dropping one for a lag
+// of a few milliseconds. The clock stays as it is; only which frames are shown changes.
+bool PlayCtrl::TakeDueVideo(int32_t skip)
 {
-    if (!GetVideoDescriptor(&m_main.video, skip))
+    MainState& m = m_main;
+    const auto duration = static_cast<int64_t>(m.frameDuration);
+    const int64_t slack = std::max<int64_t>(0, duration - Scaled(duration, m.factor));
+    return Taken(GetDueVideoDescriptor(&m.video, skip, Now() - m.t0 - slack, m.factor));
+}
+
+bool PlayCtrl::Taken(const MediaFrame* frame)
+{
+    if (!frame)
         return false;
-    m_main.last = {m_main.video.decoderTag, m_main.video.timeNs, m_main.video.frameIndex};
+    m_main.last = {frame->decoderTag, frame->timeNs, frame->frameIndex};
     return true;
 }
 

@@ -4,6 +4,8 @@
 
 #include "platform/Clock.h"
 
+#include <cstdint>
+
 namespace {
 
 // An RAII holder for the player's event locks.
@@ -50,18 +52,46 @@ int PlayCtrl::PutAudioDescriptor(const MediaPacket& descriptor)
 MediaFrame* PlayCtrl::GetVideoDescriptor(MediaFrame* out, int32_t n)
 {
     Held held(m_videoLock);
-    if (m_videoCount == 0)
+    if (TakeVideoEntries(out, n, INT64_MAX, 1.0) < 0)
         return nullptr;
-    for (int32_t i = 0; i <= n && m_videoCount != 0; ++i) {
+    m_framesDropped += n;
+    return out;
+}
+
+MediaFrame* PlayCtrl::GetDueVideoDescriptor(MediaFrame* out, int32_t n, int64_t clock, double factor)
+{
+    Held held(m_videoLock);
+    const int32_t skipped = TakeVideoEntries(out, n, clock, factor);
+    if (skipped < 0)
+        return nullptr;
+    m_framesDropped += skipped;
+    return out;
+}
+
+// Under the video lock: the next entry into `out`, then up to n more in its
+// place while the one after is due by `clock` (media time times `factor`);
+// never past the first frame of a file. The entries skipped, or -1 when the
+// ring is empty.
+int32_t PlayCtrl::TakeVideoEntries(MediaFrame* out, int32_t n, int64_t clock, double factor)
+{
+    if (m_videoCount == 0)
+        return -1;
+    int32_t skipped = -1;
+    do {
         *out = m_videoRing[m_videoRead];
         m_videoRead = (m_videoRead + 1) % kVideoRingEntries;
         --m_videoCount;
         m_videoReadPtr = out->data + out->dataSize;
+        ++skipped;
         if (out->frameIndex == 0)
             break;  // never skip into the next file
-    }
-    m_framesDropped += n;
-    return out;
+    } while (skipped < n && m_videoCount != 0 && Due(m_videoRing[m_videoRead], clock, factor));
+    return skipped;
+}
+
+bool PlayCtrl::Due(const MediaFrame& frame, int64_t clock, double factor)
+{
+    return clock == INT64_MAX || static_cast<int64_t>(static_cast<double>(frame.timeNs) * factor) <= clock;
 }
 
 MediaPacket* PlayCtrl::GetAudioDescriptor(MediaPacket* out)

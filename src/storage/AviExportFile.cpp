@@ -81,7 +81,7 @@ bool AviExportFile::FlushWrites()
 
 bool AviExportFile::WriteBehind()
 {
-    // The hand-over first waits for the writes before, which used the other turn's buffers.
+    // The hand-over returns once the writes before, which used the other turn's buffers, are written.
     if (!writer.WriteBehind())
         return false;
     m_gathering ^= 1;

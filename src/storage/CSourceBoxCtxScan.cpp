@@ -39,7 +39,7 @@ int64_t DataOffsetOf(const uint8_t* sector, uint32_t start)
     return static_cast<int64_t>(a * kSector);
 }
 
-bool EarlierRecording(const FileEntry* a, const FileEntry* b) { return ZrTimeToTime(a->time) < ZrTimeToTime(b->time); }
+int64_t RecordingTime(const FileEntry* entry) { return ZrTimeToTime(entry->time); }
 
 }  // namespace
 
@@ -78,7 +78,7 @@ FileEntry* CSourceBoxCtx::ScanCard()
     if (!ReadAt(m_dataStart, m_directory, zrfs::kFileTableSize) || !ListRecordings(list) || list.empty() ||
         !ApplyLockMap(list))
         return FailScan();
-    std::stable_sort(list.begin(), list.end(), EarlierRecording);
+    StableSortByKey(list, RecordingTime);
     // Listed as the player lists them: a job record's "first" counts in its list.
     GroupByKey(list, [](const FileEntry* entry) { return entry->group; });
     m_mainList = std::move(list);

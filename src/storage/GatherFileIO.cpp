@@ -66,6 +66,8 @@ bool GatherFileIO::Open(const char* name, const char* mode)
     }
     m_fd = ::open(name, flags | O_CLOEXEC, 0666);
     m_failed = false;
+    std::lock_guard lock(m_mutex);  // nothing is handed over: Close waited for it
+    m_behindFailed = false;
     return m_fd >= 0;
 }
 
@@ -135,48 +137,51 @@ bool GatherFileIO::Flush()
 
 bool GatherFileIO::FlushBehind()
 {
-    if (!WaitBehind() || m_batches[m_current].count == 0)
-        return !m_failed;
+    if (m_batches[m_current].count == 0)
+        return WaitBehind();
     if (!m_writer.joinable())
         m_writer = std::thread([this] { WriteHandedOver(); });
     {
         std::lock_guard lock(m_mutex);
-        m_handedOver = m_current;
+        ++m_handedOver;
     }
     m_changed.notify_all();
-    m_current ^= 1;
-    return true;
+    m_current = (m_current + 1) % kBatches;
+    // The batch to gather into next is the one handed over two turns ago.
+    return WaitBehind(1);
 }
 
-bool GatherFileIO::WaitBehind()
+bool GatherFileIO::WaitBehind(int left)
 {
     if (!m_writer.joinable())
         return !m_failed;
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_handedOver < 0; });
+    m_changed.wait(lock, [this, left] { return m_handedOver <= left; });
     if (m_behindFailed)
         m_failed = true;
-    m_behindFailed = false;
     return !m_failed;
 }
 
-// The writer thread: writes each batch handed over, until told to quit.
+// The writer thread: writes the batches handed over, in turn, until told to
+// quit. After a failed write the later ones are dropped: the file is broken.
 void GatherFileIO::WriteHandedOver()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_changed.wait(lock, [this] { return m_quit || m_handedOver >= 0; });
-        if (m_handedOver < 0)
+        m_changed.wait(lock, [this] { return m_quit || m_handedOver > 0; });
+        if (m_handedOver == 0)
             return;
-        Batch& b = m_batches[m_handedOver];
+        Batch& b = m_batches[m_toWrite];
         const int fd = m_fd;
+        const bool failedBefore = m_behindFailed;
         lock.unlock();
-        const bool written = WriteAll(fd, b.pieces, b.count);
+        const bool written = !failedBefore && WriteAll(fd, b.pieces, b.count);
         b.count = 0;
         b.copied = 0;
         lock.lock();
         m_behindFailed = m_behindFailed || !written;
-        m_handedOver = -1;
+        m_toWrite = (m_toWrite + 1) % kBatches;
+        --m_handedOver;
         m_changed.notify_all();
     }
 }

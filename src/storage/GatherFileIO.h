@@ -5,7 +5,8 @@
 // the caller's bytes and each smaller one as a copy, and all reach the file with
 // writev at Flush, a Seek, a Tell, Close, or when kMaxPieces wait. FlushBehind
 // hands them to a thread of the file's own instead, so that the caller can go
-// on (read what it writes next) while they are written.
+// on (read what it writes next) while they are written; the thread goes on
+// from one hand-over to the next without waiting for the caller.
 #include <sys/uio.h>
 
 #include <condition_variable>
@@ -44,9 +45,9 @@ public:
     void SetGathering(bool on);
     // Writes what waits; false when it or a write before it failed.
     bool Flush();
-    // Waits until the writes handed over before are written, then hands over
-    // what waits now; false when a write before failed. The caller keeps the
-    // bytes of the writes handed over until the next FlushBehind or Flush.
+    // Hands over what waits now, then waits until the writes handed over before
+    // are written; false when one of those failed. The caller keeps the bytes
+    // of the writes handed over now until the next FlushBehind or Flush.
     bool FlushBehind();
 
 private:
@@ -60,21 +61,26 @@ private:
     };
     static constexpr size_t kCopyBytes = 64 << 10;
 
+    // One gathers while one is written and the one handed over last waits.
+    static constexpr int kBatches = 3;
+
     bool Keep(const void* buffer, int64_t n);
-    // Waits for the writes handed over; false when they failed.
-    bool WaitBehind();
+    // Waits until no more than `left` hand-overs are still to be written; false
+    // when a write handed over failed.
+    bool WaitBehind(int left = 0);
     void WriteHandedOver();
 
     int m_fd = -1;
     bool m_gathering = false;
     bool m_failed = false;  // a gathered write did not reach the file
-    Batch m_batches[2];
-    int m_current = 0;  // the batch that gathers
+    Batch m_batches[kBatches];
+    int m_current = 0;  // the batch that gathers; the ones handed over come before it, in turn
 
     std::thread m_writer;  // started by the first FlushBehind
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    int m_handedOver = -1;  // the batch the writer writes, -1 none
+    int m_toWrite = 0;  // the batch the writer writes or writes next
+    int m_handedOver = 0;  // batches handed over and not yet written
     bool m_behindFailed = false;
     bool m_quit = false;
 };

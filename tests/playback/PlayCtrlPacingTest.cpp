@@ -160,6 +160,53 @@ TEST_P(FastSpeedTest, AReaderThatKeepsUpSkipsOnlyItsStride)
 
 INSTANTIATE_TEST_SUITE_P(FastSpeeds, FastSpeedTest, testing::Range(5, 9));
 
+// One frame takes long to show, as when the main thread waited for a processor.
+// The main thread skips a frame only when the one after it is due, and at a fast
+// speed late by a frame of the recording: a short wait costs no frame, a long
+// one is caught up with by skipping, and either way the frames come back to their time.
+struct Hiccup {
+    int32_t speed;
+    int32_t from;  // the first frame at or past this index is slow
+    uint32_t ms;
+    bool skips;
+};
+
+class HiccupTest : public PacingTest, public testing::WithParamInterface<Hiccup> {};
+
+TEST_P(HiccupTest, OnlyAFrameWhoseNextOneIsDueIsSkipped)
+{
+    const Hiccup h = GetParam();
+    const double f = speed::kFactor[h.speed];
+    AddFile("a.avi", Seconds(20));
+    ASSERT_EQ(m_player->OpenFile("a.avi"), 0);
+    m_player->SetSpeed(h.speed);
+    m_player->slowMs = h.ms;
+    m_player->slowFrom = h.from;
+    ASSERT_TRUE(PlayToEnd());
+
+    std::vector<Shown> played = Played();
+    played.erase(played.begin());  // shown before the clock starts at a fast speed
+    std::vector<int32_t> delivered = Delivered(m_dec0, 600);
+    delivered.erase(delivered.begin(), delivered.begin() + 2);
+    delivered.pop_back();
+    ASSERT_EQ(m_player->slowFrom, -1) << "the slow frame came";
+    if (h.skips)
+        EXPECT_LT(played.size(), delivered.size());
+    else
+        EXPECT_EQ(Indexes(played), delivered);
+    // Back at their time well before the end: the last second of frames.
+    const auto tail = played.end() - static_cast<std::ptrdiff_t>(std::min<size_t>(played.size(), 30 / f / 5));
+    const double base = static_cast<double>(played.front().atMs) - static_cast<double>(played.front().timeNs) * f / 1e6;
+    for (auto it = tail; it != played.end(); ++it) {
+        const double due = base + static_cast<double>(it->timeNs) * f / 1e6;
+        EXPECT_LE(static_cast<double>(it->atMs), due + kFrameMs * f + 2) << "frame " << it->index;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, HiccupTest,
+                         testing::Values(Hiccup{speed::kNormal, 60, 95, false}, Hiccup{speed::kNormal, 60, 400, true},
+                                         Hiccup{8, 300, 25, false}, Hiccup{8, 300, 400, true}));
+
 TEST_F(PacingTest, ReturningToNormalSpeedRestartsTheReaderAtTheShownFrame)
 {
     AddFile("a.avi", Seconds(10));

@@ -12,12 +12,20 @@ int TestPlayer::OnVideoFrame(MediaFrame* frame)
     uint32_t number = 0;
     if (frame->dataSize >= 4)
         std::memcpy(&number, frame->data, 4);
-    std::lock_guard lock(m_mutex);
-    const bool intact = !checkPayload || (frame->dataSize >= 4 && number == static_cast<uint32_t>(frame->frameIndex));
-    const uint16_t head = frame->dataSize >= 2 ? static_cast<uint16_t>(frame->data[0] << 8 | frame->data[1]) : 0;
-    m_shown.push_back({frame->frameIndex, frame->timeNs, platform::GetTickCount(), frame->listTag, frame->decoderTag,
-                       intact, frame->dataSize, head, ++m_seq});
-    m_changed.notify_all();
+    {
+        std::lock_guard lock(m_mutex);
+        const bool intact =
+            !checkPayload || (frame->dataSize >= 4 && number == static_cast<uint32_t>(frame->frameIndex));
+        const uint16_t head = frame->dataSize >= 2 ? static_cast<uint16_t>(frame->data[0] << 8 | frame->data[1]) : 0;
+        m_shown.push_back({frame->frameIndex, frame->timeNs, platform::GetTickCount(), frame->listTag,
+                           frame->decoderTag, intact, frame->dataSize, head, ++m_seq});
+        m_changed.notify_all();
+    }
+    const int32_t from = slowFrom;
+    if (from >= 0 && frame->frameIndex >= from) {
+        slowFrom = -1;
+        platform::Sleep(slowMs);
+    }
     return 0;
 }
 

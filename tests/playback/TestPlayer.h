@@ -61,6 +61,10 @@ public:
     // Extra milliseconds the sound output reports for its next packets.
     std::atomic<int32_t> extraLatencyMs{0};
     std::atomic<int> extraLatencyPackets{0};
+    // Milliseconds that showing the first frame at or past `slowFrom` takes, as a
+    // main thread that waited for a processor.
+    std::atomic<int32_t> slowFrom{-1};
+    std::atomic<uint32_t> slowMs{0};
     // When set, the reader thread "fails to start".
     std::atomic<bool> failReaderStart{false};
     // Check the payload's first four bytes against the frame number (fake and built files).
