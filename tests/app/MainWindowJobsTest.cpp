@@ -333,6 +333,31 @@ TEST_F(MainWindowJobs, DeleteOfATickedGroupReloadsTheListsAndTouchesNothingElse)
     EXPECT_TRUE(notices.empty());
 }
 
+// The recording open before the delete is open after it, at its new index, and
+// the list and the timeline mark it there.
+TEST_F(MainWindowJobs, DeleteOfAGroupBeforeTheOpenRecordingMarksItAtItsNewPlace)
+{
+    Card card;
+    Window w;
+    CZRPLAYDlg& d = *w.dialog;
+    ASSERT_EQ(d.LastClipIndex(), 3);
+    w.ClickLine(4);
+    ASSERT_EQ(d.CurrentClip(), 4);
+    w.Tick({0});
+    {
+        QuestionAnswerer answers({true});
+        w.Click(kIdDelete);
+    }
+    w.WaitForJob();
+    w.ExpectUsable();
+    ASSERT_EQ(d.LastClipIndex(), 1) << "the two recordings of the first trip are gone";
+    EXPECT_EQ(d.CurrentClip(), 2);
+    EXPECT_EQ(d.SelectedGroup(), 1);
+    EXPECT_EQ(w.List().GetNextItem(-1, controls::LVNI_SELECTED), 1);
+    auto& grid = *static_cast<controls::CGridCtrl*>(d.Control(kIdGrid));
+    EXPECT_EQ(grid.GetFocusCell().row, 2) << "the timeline marks the open recording";
+}
+
 TEST_F(MainWindowJobs, ALockedTickedGroupAsksTheProtectionQuestionAndStaysWhenDeclined)
 {
     Card card;
