@@ -590,6 +590,33 @@ TEST_F(MainWindowJobs, AReloadOfTheListsWhileAJobRunsLeavesItRunning)
     EXPECT_EQ(ExportFiles(w.folder, "G2024-05-17-09-00-00").size(), 1u);
 }
 
+// OPEN is off while a job runs; files dropped on the window meanwhile open
+// nothing either: the job goes on to its end on the card it started on.
+TEST_F(MainWindowJobs, FilesDroppedWhileAJobRunsLeaveTheJobAndItsSource)
+{
+    Card card;
+    Window w;
+    CZRPLAYDlg& d = *w.dialog;
+    ASSERT_EQ(d.LastClipIndex(), 3);
+    w.folder = FreshFolder("drop");
+    w.Tick({0});
+    w.Click(kIdSave);
+    EXPECT_EQ(w.WaitForJob(), 100);
+    const std::vector<std::string> avi = ExportFiles(w.folder, "G2024-05-17-08-30-00");
+    ASSERT_EQ(avi.size(), 1u);
+
+    w.Tick({2});
+    w.Click(kIdSave);
+    ASSERT_TRUE(d.JobBusy());
+    d.OnDropFiles(avi);
+    EXPECT_EQ(d.Source().kind, 'C');
+    EXPECT_EQ(w.WaitForJob(), 100);
+    w.ExpectUsable();
+    EXPECT_EQ(d.LastClipIndex(), 3);
+    EXPECT_EQ(ExportFiles(w.folder, "G2024-05-17-09-00-00").size(), 1u);
+    EXPECT_TRUE(notices.empty());
+}
+
 // STOP ends the job: the window comes back as the job's end brings it.
 TEST_F(MainWindowJobs, StopDuringAJobEndsItAndLeavesTheWindowUsable)
 {

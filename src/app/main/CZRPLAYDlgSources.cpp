@@ -187,8 +187,12 @@ bool CZRPLAYDlg::LoadFiles()
     return false;
 }
 
+// A drop opens a source as OPEN does, and OPEN is off while a card job runs:
+// closing the card under the job would cut it short.
 void CZRPLAYDlg::OnDropFiles(const std::vector<std::string>& paths)
 {
+    if (JobBusy())
+        return;
     m_source.pathList = paths;
     m_source.kind = 'L';
     SelectSource(true);
