@@ -17,6 +17,7 @@
 #include "app/dialogs/scaler/ControlId.h"
 #include "app/dialogs/templates/DialogIds.h"
 #include "app/main/CZRPLAYDlg.h"
+#include "app/views/VideoCommands.h"
 #include "controls/CBitmapSlider.h"
 #include "controls/CColorListCtrl.h"
 #include "controls/CVxSkinButton.h"
@@ -610,6 +611,38 @@ TEST_F(MainWindowJobs, FilesDroppedWhileAJobRunsLeaveTheJobAndItsSource)
     ASSERT_TRUE(d.JobBusy());
     d.OnDropFiles(avi);
     EXPECT_EQ(d.Source().kind, 'C');
+    EXPECT_EQ(w.WaitForJob(), 100);
+    w.ExpectUsable();
+    EXPECT_EQ(d.LastClipIndex(), 3);
+    EXPECT_EQ(ExportFiles(w.folder, "G2024-05-17-09-00-00").size(), 1u);
+    EXPECT_TRUE(notices.empty());
+}
+
+// The video's menu offers OPEN and TOOLBOX in every state: while a job runs
+// they show no dialog and leave the card to the job, as their buttons do.
+TEST_F(MainWindowJobs, OpenAndToolboxFromTheVideoMenuWaitForARunningJob)
+{
+    Card card;
+    Window w;
+    CZRPLAYDlg& d = *w.dialog;
+    ASSERT_EQ(d.LastClipIndex(), 3);
+    w.folder = FreshFolder("menu");
+    int dialogs = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            ++dialogs;
+            dialog->reject();
+        }
+    });
+    closer.start(20);
+    w.Tick({0, 2});
+    w.Click(kIdSave);
+    ASSERT_TRUE(d.JobBusy());
+    d.OnVideoCommand(kCmdOpen);
+    d.OnVideoCommand(kCmdToolbox);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(d.JobBusy());
     EXPECT_EQ(w.WaitForJob(), 100);
     w.ExpectUsable();
     EXPECT_EQ(d.LastClipIndex(), 3);

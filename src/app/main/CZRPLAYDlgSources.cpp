@@ -216,8 +216,12 @@ void CZRPLAYDlg::dropEvent(QDropEvent* e)
         OnDropFiles(paths);
 }
 
+// The buttons are off while a card job runs, the video's menu offers them
+// still: closing the source then would cut the job short.
 void CZRPLAYDlg::OnBnClickedOpen()
 {
+    if (JobBusy())
+        return;
     SelectSource(false);
     MapCreateline();
 }
@@ -368,6 +372,8 @@ void CZRPLAYDlg::OnSourceClosed()
 
 void CZRPLAYDlg::OnBnClickedToolbox()
 {
+    if (JobBusy())
+        return;
     if (m_playback.notPlaying != 1)
         OnBnClickedPlayPause();
     if (!m_parts.toolbox || !m_parts.toolbox(*this))
