@@ -618,9 +618,9 @@ TEST_F(MainWindowJobs, FilesDroppedWhileAJobRunsLeaveTheJobAndItsSource)
     EXPECT_TRUE(notices.empty());
 }
 
-// The video's menu offers OPEN and TOOLBOX in every state: while a job runs
-// they show no dialog and leave the card to the job, as their buttons do.
-TEST_F(MainWindowJobs, OpenAndToolboxFromTheVideoMenuWaitForARunningJob)
+// The video's menu offers OPEN, TOOLBOX and PLAY in every state: while a job
+// runs they show no dialog and leave the card to the job, as their buttons do.
+TEST_F(MainWindowJobs, OpenToolboxAndPlayFromTheVideoMenuWaitForARunningJob)
 {
     Card card;
     Window w;
@@ -643,6 +643,10 @@ TEST_F(MainWindowJobs, OpenAndToolboxFromTheVideoMenuWaitForARunningJob)
     d.OnVideoCommand(kCmdToolbox);
     EXPECT_EQ(dialogs, 0);
     EXPECT_TRUE(d.JobBusy());
+    // PLAY is off too: the recording stays paused while the job reads the card.
+    d.OnVideoCommand(kCmdPause);
+    EXPECT_EQ(d.NotPlaying(), 1);
+    EXPECT_FALSE(ZR_IsPlaying(d.Player()));
     EXPECT_EQ(w.WaitForJob(), 100);
     w.ExpectUsable();
     EXPECT_EQ(d.LastClipIndex(), 3);
