@@ -586,6 +586,11 @@ TEST_F(MainWindowJobs, AReloadOfTheListsWhileAJobRunsLeavesItRunning)
     d.ReloadUiTexts();
     EXPECT_TRUE(d.JobBusy());
     EXPECT_FALSE(d.Control(kIdSave)->isEnabled());
+    // The refilled lists and a display-size change, which fills the timeline
+    // again for its height, leave the lists off as the job turned them.
+    d.OnDisplaySize();
+    for (int id : {kIdGroupList, kIdGrid})
+        EXPECT_FALSE(d.Control(id)->isEnabled()) << id;
     EXPECT_EQ(w.WaitForJob(), 100);
     w.ExpectUsable();
     EXPECT_EQ(ExportFiles(w.folder, "G2024-05-17-09-00-00").size(), 1u);
