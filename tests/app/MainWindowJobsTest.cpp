@@ -17,6 +17,7 @@
 #include "app/dialogs/scaler/ControlId.h"
 #include "app/dialogs/templates/DialogIds.h"
 #include "app/main/CZRPLAYDlg.h"
+#include "app/views/VideoCommands.h"
 #include "controls/CBitmapSlider.h"
 #include "controls/CColorListCtrl.h"
 #include "controls/CVxSkinButton.h"
@@ -333,6 +334,31 @@ TEST_F(MainWindowJobs, DeleteOfATickedGroupReloadsTheListsAndTouchesNothingElse)
     EXPECT_TRUE(notices.empty());
 }
 
+// The recording open before the delete is open after it, at its new index, and
+// the list and the timeline mark it there.
+TEST_F(MainWindowJobs, DeleteOfAGroupBeforeTheOpenRecordingMarksItAtItsNewPlace)
+{
+    Card card;
+    Window w;
+    CZRPLAYDlg& d = *w.dialog;
+    ASSERT_EQ(d.LastClipIndex(), 3);
+    w.ClickLine(4);
+    ASSERT_EQ(d.CurrentClip(), 4);
+    w.Tick({0});
+    {
+        QuestionAnswerer answers({true});
+        w.Click(kIdDelete);
+    }
+    w.WaitForJob();
+    w.ExpectUsable();
+    ASSERT_EQ(d.LastClipIndex(), 1) << "the two recordings of the first trip are gone";
+    EXPECT_EQ(d.CurrentClip(), 2);
+    EXPECT_EQ(d.SelectedGroup(), 1);
+    EXPECT_EQ(w.List().GetNextItem(-1, controls::LVNI_SELECTED), 1);
+    auto& grid = *static_cast<controls::CGridCtrl*>(d.Control(kIdGrid));
+    EXPECT_EQ(grid.GetFocusCell().row, 2) << "the timeline marks the open recording";
+}
+
 TEST_F(MainWindowJobs, ALockedTickedGroupAsksTheProtectionQuestionAndStaysWhenDeclined)
 {
     Card card;
@@ -560,9 +586,77 @@ TEST_F(MainWindowJobs, AReloadOfTheListsWhileAJobRunsLeavesItRunning)
     d.ReloadUiTexts();
     EXPECT_TRUE(d.JobBusy());
     EXPECT_FALSE(d.Control(kIdSave)->isEnabled());
+    // The refilled lists and a display-size change, which fills the timeline
+    // again for its height, leave the lists off as the job turned them.
+    d.OnDisplaySize();
+    for (int id : {kIdGroupList, kIdGrid})
+        EXPECT_FALSE(d.Control(id)->isEnabled()) << id;
     EXPECT_EQ(w.WaitForJob(), 100);
     w.ExpectUsable();
     EXPECT_EQ(ExportFiles(w.folder, "G2024-05-17-09-00-00").size(), 1u);
+}
+
+// OPEN is off while a job runs; files dropped on the window meanwhile open
+// nothing either: the job goes on to its end on the card it started on.
+TEST_F(MainWindowJobs, FilesDroppedWhileAJobRunsLeaveTheJobAndItsSource)
+{
+    Card card;
+    Window w;
+    CZRPLAYDlg& d = *w.dialog;
+    ASSERT_EQ(d.LastClipIndex(), 3);
+    w.folder = FreshFolder("drop");
+    w.Tick({0});
+    w.Click(kIdSave);
+    EXPECT_EQ(w.WaitForJob(), 100);
+    const std::vector<std::string> avi = ExportFiles(w.folder, "G2024-05-17-08-30-00");
+    ASSERT_EQ(avi.size(), 1u);
+
+    w.Tick({2});
+    w.Click(kIdSave);
+    ASSERT_TRUE(d.JobBusy());
+    d.OnDropFiles(avi);
+    EXPECT_EQ(d.Source().kind, 'C');
+    EXPECT_EQ(w.WaitForJob(), 100);
+    w.ExpectUsable();
+    EXPECT_EQ(d.LastClipIndex(), 3);
+    EXPECT_EQ(ExportFiles(w.folder, "G2024-05-17-09-00-00").size(), 1u);
+    EXPECT_TRUE(notices.empty());
+}
+
+// The video's menu offers OPEN, TOOLBOX and PLAY in every state: while a job
+// runs they show no dialog and leave the card to the job, as their buttons do.
+TEST_F(MainWindowJobs, OpenToolboxAndPlayFromTheVideoMenuWaitForARunningJob)
+{
+    Card card;
+    Window w;
+    CZRPLAYDlg& d = *w.dialog;
+    ASSERT_EQ(d.LastClipIndex(), 3);
+    w.folder = FreshFolder("menu");
+    int dialogs = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            ++dialogs;
+            dialog->reject();
+        }
+    });
+    closer.start(20);
+    w.Tick({0, 2});
+    w.Click(kIdSave);
+    ASSERT_TRUE(d.JobBusy());
+    d.OnVideoCommand(kCmdOpen);
+    d.OnVideoCommand(kCmdToolbox);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(d.JobBusy());
+    // PLAY is off too: the recording stays paused while the job reads the card.
+    d.OnVideoCommand(kCmdPause);
+    EXPECT_EQ(d.NotPlaying(), 1);
+    EXPECT_FALSE(ZR_IsPlaying(d.Player()));
+    EXPECT_EQ(w.WaitForJob(), 100);
+    w.ExpectUsable();
+    EXPECT_EQ(d.LastClipIndex(), 3);
+    EXPECT_EQ(ExportFiles(w.folder, "G2024-05-17-09-00-00").size(), 1u);
+    EXPECT_TRUE(notices.empty());
 }
 
 // STOP ends the job: the window comes back as the job's end brings it.

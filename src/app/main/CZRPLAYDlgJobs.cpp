@@ -393,12 +393,12 @@ bool CZRPLAYDlg::ReloadAfterJob(bool wasDelete)
     SetGridDate();
     const int open = wasDelete ? std::clamp(m_run.clickedRecording, 0, m_load.listCount - 1) : 0;
     m_run.clickedRecording = 0;
+    // The fill marked the first recording: the reopened one takes the marks
+    // in the grid and the list over, as a click on its line gives them.
+    UpdateGridScroll(open, 1);
+    CheckGridFileIndx(open + 1);
     ZR_OpenListItem(m_playback.player, open);
-    m_nav.currentClip = open + 1;
-    if (m_clips.Has(open)) {
-        m_nav.selectedGroup = m_clips.Clip(open).group;
-        m_controls.groupList->SetItemState(m_nav.selectedGroup, controls::LVIS_SELECTED, controls::LVIS_SELECTED);
-    }
+    SelectedGroupIntoView();
     return true;
 }
 

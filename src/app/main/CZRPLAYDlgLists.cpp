@@ -137,7 +137,9 @@ void CZRPLAYDlg::SetGridDate()
         list->setFocus();
     }
     m_nav.selectedGroup = 0;
-    grid->setEnabled(true);
+    // A refill while a card job runs (a language or display-size change)
+    // leaves the timeline off as the job turned it.
+    grid->setEnabled(!JobBusy());
 }
 
 void CZRPLAYDlg::SetGridLine(int line, int col)

@@ -38,6 +38,9 @@ void CZRPLAYDlg::OnBnClickedPlayPause()
             ZR_RepaintVideo();
         }
     } else {
+        // PLAY is off while a card job runs; the video's menu offers it still.
+        if (JobBusy())
+            return;
         ZR_Play(player);
         m_playback.notPlaying = 0;
         MapReset();

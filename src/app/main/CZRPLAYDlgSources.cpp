@@ -187,8 +187,12 @@ bool CZRPLAYDlg::LoadFiles()
     return false;
 }
 
+// A drop opens a source as OPEN does, and OPEN is off while a card job runs:
+// closing the card under the job would cut it short.
 void CZRPLAYDlg::OnDropFiles(const std::vector<std::string>& paths)
 {
+    if (JobBusy())
+        return;
     m_source.pathList = paths;
     m_source.kind = 'L';
     SelectSource(true);
@@ -212,8 +216,12 @@ void CZRPLAYDlg::dropEvent(QDropEvent* e)
         OnDropFiles(paths);
 }
 
+// The buttons are off while a card job runs, the video's menu offers them
+// still: closing the source then would cut the job short.
 void CZRPLAYDlg::OnBnClickedOpen()
 {
+    if (JobBusy())
+        return;
     SelectSource(false);
     MapCreateline();
 }
@@ -364,6 +372,8 @@ void CZRPLAYDlg::OnSourceClosed()
 
 void CZRPLAYDlg::OnBnClickedToolbox()
 {
+    if (JobBusy())
+        return;
     if (m_playback.notPlaying != 1)
         OnBnClickedPlayPause();
     if (!m_parts.toolbox || !m_parts.toolbox(*this))
