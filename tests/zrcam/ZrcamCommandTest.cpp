@@ -127,6 +127,10 @@ TEST(ZrcamCommand, AviFileIsTheSlotsRecording)
         Zrcam(std::string(args) + "'" + file + "'", &code);
         EXPECT_NE(code, 0) << args;
     }
+    // A device is never written, as for a card image.
+    const std::string refused = Zrcam("avi seconds=1 /dev/null", &code);
+    EXPECT_NE(code, 0) << refused;
+    EXPECT_NE(refused.find("cannot write /dev/null"), std::string::npos) << refused;
 }
 
 TEST(ZrcamCommand, HelpAndRefusals)
