@@ -164,7 +164,9 @@ std::vector<uint8_t> SideChunks(const zrcam::RecordingPlan& plan, const zrcam::S
     info.fps = uint8_t(plan.fps);
     info.time = plan.time;
     info.group = plan.group;
-    info.totalFrames = layout.videoEntries;
+    // The record as the card reader gives it for the slot: from the header's frame count.
+    info.totalFrames = plan.damaged ? 0 : layout.videoEntries;
+    info.noFrames = info.totalFrames == 0 ? 1 : 0;
     AppendChunk(out, avi::kZrh1, &info, 1);
     return out;
 }
