@@ -7,8 +7,9 @@
 #   bench/app_bench.sh [BUILD_DIR] [RUNS] [SECONDS]
 # BUILD_DIR defaults to build/release (a Release build of zrplay and zrcam).
 set -euo pipefail
+# A BUILD_DIR given is the caller's: taken whole before the change of folder.
+build=$(realpath -m "${1:-$(dirname "$0")/../build/release}")
 cd "$(dirname "$0")/.."
-build=${1:-build/release}
 runs=${2:-6}
 seconds=${3:-10}
 zrplay=$build/src/zrplay

@@ -121,12 +121,27 @@ TEST(ZrcamCommand, AviFileIsTheSlotsRecording)
     EXPECT_NE(samples, nullptr);
     EXPECT_EQ(header.size, size);
     codec.FreeData(samples);
+    codec.AVIDec::Close();
+    // A damaged recording's record says what the card reader says of its slot: no frames.
+    ASSERT_EQ(Zrcam("avi seconds=1,damaged '" + file + "'", &code), "");
+    ASSERT_EQ(code, 0);
+    ASSERT_EQ(codec.AVIDec::Open(file.c_str(), 0), 0);
+    info = codec.ReadRecordInfo(&size);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->totalFrames, 0u);
+    EXPECT_EQ(info->noFrames, 1);
+    codec.FreeData(info);
+    codec.AVIDec::Close();
     Zrcam("avi '" + file + "'", &code);
     EXPECT_EQ(code, 0) << "every key has a default";
     for (const char* args : {"avi seconds=x ", "avi a b c "}) {
         Zrcam(std::string(args) + "'" + file + "'", &code);
         EXPECT_NE(code, 0) << args;
     }
+    // A device is never written, as for a card image.
+    const std::string refused = Zrcam("avi seconds=1 /dev/null", &code);
+    EXPECT_NE(code, 0) << refused;
+    EXPECT_NE(refused.find("cannot write /dev/null"), std::string::npos) << refused;
 }
 
 TEST(ZrcamCommand, HelpAndRefusals)

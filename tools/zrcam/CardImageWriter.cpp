@@ -113,18 +113,24 @@ void PutSystemCluster(ImageFile& image, const ZrfsVolume& volume, const CardImag
 
 }  // namespace
 
+int CreateRegularFile(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return -EINVAL;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    return fd < 0 ? -errno : fd;
+}
+
 int WriteCardImage(const std::string& path, const CardImageOptions& options)
 {
     const uint64_t sectors = options.bytes / zrfs::kSectorSize;
     const std::optional<ZrfsVolume> volume = zrfs::ComputeVolume(sectors);
     if (!volume || sectors > 0xFFFFFFFFu)
         return -EINVAL;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        return -EINVAL;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = CreateRegularFile(path);
     if (fd < 0)
-        return -errno;
+        return fd;
     ImageFile image(fd);
     if (::ftruncate(fd, static_cast<off_t>(sectors * zrfs::kSectorSize)) != 0)
         return -errno;

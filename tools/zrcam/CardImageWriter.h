@@ -20,6 +20,10 @@ struct CardImageOptions {
     std::u16string password;
 };
 
+// Opens `path` for writing, emptied, when it is new or a regular file: the
+// descriptor; -EINVAL for anything else (a device is never written), or -errno.
+int CreateRegularFile(const std::string& path);
+
 // Writes the image at `path` (a new or regular file, never a device); 0, -EINVAL
 // when the size has no layout, or -errno.
 int WriteCardImage(const std::string& path, const CardImageOptions& options);

@@ -1,7 +1,6 @@
 // zrcam: the camera emulator. `zrcam card [options] IMAGE` writes a card image in
 // the camera's layout, with recordings in chosen slots; `zrcam avi [KEYS] FILE`
 // writes one recording as the AVI file it is inside its slot.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -165,7 +164,9 @@ std::vector<uint8_t> SideChunks(const zrcam::RecordingPlan& plan, const zrcam::S
     info.fps = uint8_t(plan.fps);
     info.time = plan.time;
     info.group = plan.group;
-    info.totalFrames = layout.videoEntries;
+    // The record as the card reader gives it for the slot: from the header's frame count.
+    info.totalFrames = plan.damaged ? 0 : layout.videoEntries;
+    info.noFrames = info.totalFrames == 0 ? 1 : 0;
     AppendChunk(out, avi::kZrh1, &info, 1);
     return out;
 }
@@ -193,9 +194,9 @@ int WriteAviFile(int argc, char** argv)
         end = std::max<uint64_t>(end, p.offset + p.bytes.size());
     layout.pieces.push_back({end, SideChunks(r->plan, layout)});
     const std::string path = argv[argc - 1];
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = zrcam::CreateRegularFile(path);
     if (fd < 0 || ::close(fd) != 0) {
-        std::fprintf(stderr, "zrcam: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "zrcam: cannot write %s: %s\n", path.c_str(), std::strerror(fd < 0 ? -fd : errno));
         return 1;
     }
     if (const int result = zrcam::WriteRecording(path, 0, layout); result != 0) {

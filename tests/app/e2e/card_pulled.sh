@@ -71,6 +71,8 @@ click_bottom 128
 find_box '^Select the backup folder$' 100 || fail "no folder question before the export"
 xdotool mousemove "$((BX + BW - 50))" "$((BY + BH - 55))" click 1
 wait_for 100 grep -q 'thread start...AVI_EVENT_RECORD_BY_GROUP' "$work/stderr" || fail "the export did not start"
+# The card goes once the export has a file open, so that there is one to check.
+wait_for 100 compgen -G "$work/out/*.avi" > /dev/null || fail "the export wrote no file"
 mv "$card" "$work/long.img"
 wait_for 100 closed 2 || fail "the card pulled while exporting was not noticed"
 wait_for 300 grep -q 'CSourceBoxCtx: thread quit' "$work/stderr" || fail "the export did not end"
@@ -80,7 +82,6 @@ shot pulled-exporting
 no_source_idle pulled-exporting
 # What the export wrote before the card went is closed as a whole file.
 for f in "$work/out"/*; do
-  [ -e "$f" ] || continue
   [ "$(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name -of csv=p=0 "$f")" = mjpeg ] ||
     fail "$(basename "$f") is no AVI file ffprobe reads"
 done

@@ -82,10 +82,11 @@ start_program() {
   sleep 1 # the first paint
 }
 
+# The suppressions' path is quoted: the sanitizers split their options at spaces.
 launch_program() {
   ZRPLAY_DRIVES="${ZRPLAY_DRIVES_FOR_TEST:-}" ZRPLAY_CONFIG_DIR="$work/config" XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/run" \
     ZRPLAY_DEBUG_OUTPUT=1 DBUS_SESSION_BUS_ADDRESS=disabled: \
-    LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
+    LSAN_OPTIONS="suppressions=\"$here/lsan.supp\"${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0" \
     "$zrplay" > "$work/stdout" 2> "$work/stderr" &
   app_pid=$!

@@ -28,14 +28,18 @@ volume_y=486
 grid_x=788
 grid_line_y() { echo $((71 + 24 * ($1 - 1))); }
 
-# The trace from a mark on: `mark`, act, then `wait_since PATTERN`.
+# The trace from a mark on: `mark`, act, then `wait_since PATTERN`. grep reads
+# from a process substitution, not a pipe: under pipefail a match that ends
+# grep -q early fails the pipe (tail's SIGPIPE), and a line that is there reads
+# as missing.
 mark() { mark_line=$(wc -l < "$work/stderr"); }
-since() { tail -n +"$((mark_line + 1))" "$work/stderr" | grep -qE "$1"; }
+trace_after() { tail -n +"$(($1 + 1))" "$work/stderr"; }
+since() { grep -qE "$1" < <(trace_after "$mark_line"); }
 wait_since() { wait_for "${2:-100}" since "$1" || fail "no trace line '$1'"; }
 
 press() { mark; click_at "$1" "$2" "${3:-1}"; }
 # The frame of the last seek since the mark.
-sought_frame() { tail -n +"$((mark_line + 1))" "$work/stderr" | grep -oE 'seek to frame [0-9]+' | tail -1 | grep -oE '[0-9]+$'; }
+sought_frame() { trace_after "$mark_line" | grep -oE 'seek to frame [0-9]+' | tail -1 | grep -oE '[0-9]+$'; }
 
 # The red, green and blue of a screenshot's pixel (0-255).
 rgb() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]" info:; }
@@ -97,7 +101,7 @@ shot play-fastest
 press "${play[@]}"
 wait_since 'speed index 4$' # a pause returns to normal speed
 awk "BEGIN { exit !($(green_part "$shots/play-fastest.png" 640x240+8+38) > 0) }" || fail "no speed label at the fastest speed"
-! tail -n +"$((mark_play + 1))" "$work/stderr" | grep -q OnPlayNext || fail "the first recording ran out meanwhile"
+! grep -q OnPlayNext < <(trace_after "$mark_play") || fail "the first recording ran out meanwhile"
 
 # ---- the seek bar: a drag seeks ---------------------------------------------
 geometry
