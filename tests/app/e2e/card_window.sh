@@ -36,8 +36,7 @@ for attempt in 1 2 3; do
 done
 [ -n "$about" ] || fail "no about box"
 sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$about")"
-import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$shots/card-about.png"
+window_shot "$about" card-about
 xdotool mousemove "$((X + WIDTH / 2))" "$((Y + HEIGHT / 2))" click 1 key Return
 wait_for 100 bash -c "! xdotool search --onlyvisible --name '^About ZRPLAY\$' >/dev/null" || fail "the about box stayed"
 

@@ -94,10 +94,13 @@ launch_program() {
 
 geometry() { eval "$(xdotool getwindowgeometry --shell "$win")"; }
 
-shot() {
-  geometry
-  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$shots/$1.png"
+# Window ID as it stands on the screen, into the screenshot NAME; its
+# geometry is left in X, Y, WIDTH and HEIGHT for clicks into it.
+window_shot() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$shots/$2.png"
 }
+shot() { window_shot "$win" "$1"; }
 
 width_is() { geometry; [ "$WIDTH" -eq "$1" ]; }
 

@@ -43,8 +43,7 @@ answer_ok() {
   local box
   box=$(find_window '^zrplay$' 200) || fail "no question"
   sleep 0.5
-  eval "$(xdotool getwindowgeometry --shell "$box")"
-  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$shots/$1.png"
+  window_shot "$box" "$1"
   xdotool windowactivate --sync "$box" 2>/dev/null || true
   xdotool key shift+Tab space
   wait_for 100 bash -c "! xdotool search --onlyvisible --name '^zrplay\$' >/dev/null" || fail "the question stayed"
@@ -55,8 +54,7 @@ close_notice() {
   local box caption=${3:-Warning}
   box=$(find_window "^$caption\$" "${2:-300}") || fail "no notice for $1"
   sleep 0.5
-  eval "$(xdotool getwindowgeometry --shell "$box")"
-  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$shots/$1.png"
+  window_shot "$box" "$1"
   xdotool windowactivate --sync "$box" 2>/dev/null || true
   xdotool key Return
   wait_for 100 bash -c "! xdotool search --onlyvisible --name '^$caption\$' >/dev/null" || fail "the notice stayed"

@@ -80,8 +80,7 @@ floating=$(find_window '^Map$' 10)
 sleep 0.5
 shot map-main-while-floating
 import -window root -crop 1280x560+0+0 +repage "$shots/map-floating-screen.png"
-eval "$(xdotool getwindowgeometry --shell "$floating")"
-import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$shots/map-floating.png"
+window_shot "$floating" map-floating
 xdotool mousemove "$((X + WIDTH / 2))" "$((Y + HEIGHT / 2))" click --repeat 2 --delay 80 1
 wait_for 100 bash -c '! xdotool search --onlyvisible --name "^Map\$" >/dev/null 2>&1' || fail "the map did not dock again"
 wait_for 100 docked_map_shows map-docked-again || fail "the map docked again does not show"
@@ -97,8 +96,7 @@ wait_for 100 grep -q 'FillGroupList - 2 recordings' "$work/stderr" || fail "the 
 click_at 812 484 # the map button
 box=$(find_window '^Warning$' 100) || fail "no message without the map service"
 sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$box")"
-import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$shots/map-unreachable.png"
+window_shot "$box" map-unreachable
 xdotool mousemove "$((X + 10))" "$((Y + 10))" click 1 key Return
 wait_for 100 bash -c '! xdotool search --onlyvisible --name "^Warning\$" >/dev/null 2>&1' || fail "the message stayed"
 ! map_window_shown || fail "a map window opened"

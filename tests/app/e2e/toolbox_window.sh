@@ -28,15 +28,7 @@ tb_click() {
   eval "$(xdotool getwindowgeometry --shell "$toolbox")"
   xdotool mousemove "$((X + $1))" "$((Y + $2))" click 1
 }
-tb_shot() {
-  eval "$(xdotool getwindowgeometry --shell "$toolbox")"
-  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$shots/$1.png"
-}
-box_shot() {
-  local id=$1 name=$2
-  eval "$(xdotool getwindowgeometry --shell "$id")"
-  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$shots/$name.png"
-}
+tb_shot() { window_shot "$toolbox" "$1"; }
 gone() { ! xdotool search --onlyvisible --name "$1" > /dev/null 2>&1; }
 # Gives window $1 the keyboard by a click into its margin, then presses keys $2...
 keys_to() {
@@ -75,7 +67,7 @@ answer_message() {
     fail "no message '$1'; the last: $(grep '^UiMessage - ' "$work/stderr" | tail -1)"
   box=$(find_window '^Warning$' 100) || fail "message '$1' is not on the screen"
   sleep 0.3
-  box_shot "$box" "$3"
+  window_shot "$box" "$3"
   keys_to "$box" Return
   wait_for 100 gone '^Warning$' || fail "message '$1' stayed"
 }
@@ -86,7 +78,7 @@ answer_yes() {
   local box
   box=$(find_window '^zrplay$' 100) || fail "no question"
   sleep 0.3
-  box_shot "$box" "$1"
+  window_shot "$box" "$1"
   keys_to "$box" alt+y
   wait_for 100 gone '^zrplay$' || fail "the question stayed"
 }
@@ -156,7 +148,7 @@ upload_firmware() {
   answer_yes "toolbox-$name-question"
   chooser=$(find_window '^Please select the BIN' 100) || fail "no file chooser"
   sleep 0.5
-  box_shot "$chooser" "toolbox-$name-chooser"
+  window_shot "$chooser" "toolbox-$name-chooser"
   xdotool type --delay 20 "$file"
   xdotool key Return
   answer_message "Firmware upload finished !!" "$before" "toolbox-$name-done"
@@ -200,7 +192,7 @@ sleep 0.3
 tb_shot toolbox-speed-test-running
 result=$(find_window '^zrplay$' 600) || fail "no speed-test result box"
 sleep 0.3
-box_shot "$result" toolbox-speed-test-result
+window_shot "$result" toolbox-speed-test-result
 keys_to "$result" Return
 wait_for 100 gone '^zrplay$' || fail "the result box stayed"
 
@@ -273,7 +265,7 @@ open_card_with() {
   done
   [ -n "$source_dialog" ] || fail "OPEN showed no source dialog"
   sleep 0.5
-  box_shot "$source_dialog" "toolbox-password-$2"
+  window_shot "$source_dialog" "toolbox-password-$2"
   eval "$(xdotool getwindowgeometry --shell "$source_dialog")"
   xdotool mousemove "$((X + 218))" "$((Y + 53))" click 1
   xdotool type "$1"
