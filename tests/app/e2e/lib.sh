@@ -122,14 +122,19 @@ finish_program() {
 }
 
 # Waits for the program to end (a click or the program itself ended it): exit
-# code 0, nothing from the sanitizers, no thread of its own left.
-program_ended() {
+# code 0 and nothing from the sanitizers.
+program_exited() {
   local rc=0
   timeout 60 tail --pid="$app_pid" -f /dev/null || fail "the program did not end"
   wait "$app_pid" || rc=$?
   app_pid=
   [ "$rc" -eq 0 ] || fail "exit code $rc"
   ! grep -qE 'Sanitizer|runtime error' "$work/stderr" || fail "the sanitizers reported"
+}
+
+# program_exited, and no thread of its own left.
+program_ended() {
+  program_exited
   # Qt's D-Bus thread (the accessibility bridge's) is Qt's own and ends with its library.
   grep -qE '^zrplay: exit code 0, other threads: (none|QDBusConnection)$' "$work/stderr" ||
     fail "threads left: $(grep 'other threads' "$work/stderr")"
@@ -174,12 +179,8 @@ map_program_env() {
 # own (unnamed ones inherit "zrplay") or of Qt besides its D-Bus thread fail.
 finish_map_program() {
   close_button
-  local rc=0 left own
-  timeout 60 tail --pid="$app_pid" -f /dev/null || fail "the program did not end"
-  wait "$app_pid" || rc=$?
-  app_pid=
-  [ "$rc" -eq 0 ] || fail "exit code $rc"
-  ! grep -qE 'Sanitizer|runtime error' "$work/stderr" || fail "the sanitizers reported"
+  program_exited
+  local left own
   left=$(sed -n 's/^zrplay: exit code 0, other threads: //p' "$work/stderr")
   [ -n "$left" ] || fail "no exit line"
   own=$(tr ',' '\n' <<< "$left" | sed 's/^ *//' | grep -vxE 'none|QDBusConnection' | grep -xE 'zrplay|Q.*' || true)
