@@ -11,14 +11,11 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh" "$@"
 source "$here/lib_jobs.sh"
 
-# Groups: 001 two recordings of one trip (2 s each at 10 frames a second), 002 a
-# locked one, 003 one of 2 s, 004 a long trip of small pictures for a long export.
+# Groups: the first three of lib_jobs.sh, 004 a long trip of small pictures for
+# a long export.
 card=$work/card.img
 "$zrcam" card --size 4G \
-  --record 1,group=1,seconds=2,fps=10,time=2026-06-12T08:30:00 \
-  --record 2,group=1,seconds=2,fps=10,time=2026-06-12T08:30:02 \
-  --record 3,group=2,seconds=2,fps=10,time=2026-06-12T09:00:00,lock=0x08 \
-  --record 4,group=3,seconds=2,fps=10,time=2026-06-12T10:00:00 \
+  "${first_groups[@]}" \
   --record 5,group=4,seconds=300,size=64x48,quality=31,time=2026-06-12T12:00:00 \
   --record 6,group=4,seconds=300,size=64x48,quality=31,time=2026-06-12T12:05:00 \
   --record 7,group=4,seconds=300,size=64x48,quality=31,time=2026-06-12T12:10:00 \

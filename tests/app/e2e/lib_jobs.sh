@@ -4,6 +4,16 @@
 # dialog and the questions answered by keys, and the card compared outside
 # the ranges a job owns. Source it after lib.sh.
 
+# The groups both scripts' cards begin with, recordings 1 to 4: 001 two
+# recordings of one trip (2 s each at 10 frames a second), 002 a locked one,
+# 003 one of 2 s.
+first_groups=(
+  --record 1,group=1,seconds=2,fps=10,time=2026-06-12T08:30:00
+  --record 2,group=1,seconds=2,fps=10,time=2026-06-12T08:30:02
+  --record 3,group=2,seconds=2,fps=10,time=2026-06-12T09:00:00,lock=0x08
+  --record 4,group=3,seconds=2,fps=10,time=2026-06-12T10:00:00
+)
+
 # Group-list rows (check boxes) and timeline lines, from the window's top left.
 row_y=(378 396 413 431 449)
 tick_row() { click_at 19 "${row_y[$1]}"; sleep 0.3; }
