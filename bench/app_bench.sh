@@ -14,46 +14,36 @@ runs=${2:-6}
 seconds=${3:-10}
 zrplay=$build/src/zrplay
 zrcam=$build/tools/zrcam/zrcam
+work_shots=$(mktemp -d /tmp/zrplay-bench-shots-XXXXXX)
 [ -x "$zrplay" ] && [ -x "$zrcam" ] || { echo "no zrplay and zrcam in $build" >&2; exit 1; }
 
-work=$(mktemp -d /tmp/zrplay-bench-XXXXXX)
-xvfb_pid=
-app_pid=
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# The end-to-end scripts' pieces: the private X server, the program's
+# environment, windows found and clicked.
+# It takes no screenshots here: its folder for them goes with the rest.
+source tests/app/e2e/lib.sh "$zrplay" "$zrcam" "$work_shots"
+trap 'cleanup; rm -rf "$work_shots"' EXIT
 
 card=$work/sample-card.img
 scripts/sample-card "$zrcam" "$card" > /dev/null
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" 2> /dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 "$work/display")"
+start_x 1280x1024
 
 # Starts the program on DRIVES; the time just before the start in $t0 (us).
 start() {
   rm -rf "$work/config" "$work/state"
-  mkdir -p "$work/config" "$work/state"
+  mkdir -p "$work/config" "$work/state" "$work/run"
+  chmod 700 "$work/run"
   t0=$(($(date +%s%N) / 1000))
-  ZRPLAY_DRIVES=$1 ZRPLAY_CONFIG_DIR=$work/config XDG_STATE_HOME=$work/state ZRPLAY_DEBUG_OUTPUT=1 \
-    DBUS_SESSION_BUS_ADDRESS=disabled: "$zrplay" > /dev/null 2> "$work/stderr" &
-  app_pid=$!
+  ZRPLAY_DRIVES_FOR_TEST=$1 launch_program
 }
 until_line() {
   for _ in $(seq 300); do grep -q "$1" "$work/stderr" && return 0; sleep 0.02; done
   echo "no \"$1\" in the trace" >&2
   return 1
 }
-window() { xdotool search --onlyvisible --name '^V7Urazoz$' 2>/dev/null | head -1; }
-geometry() { eval "$(xdotool getwindowgeometry --shell "$(window)")"; }
-click() { xdotool mousemove "$((X + $1))" "$((Y + $2))" click 1; }
+main_window() { win=$(find_window '^V7Urazoz$' 100); }
 finish() {
-  for _ in $(seq 50); do [ -n "$(window)" ] && break; sleep 0.1; done
-  geometry
-  click "$((WIDTH - 38))" 10
+  main_window
+  close_button
   wait "$app_pid" || true
   app_pid=
 }
@@ -95,17 +85,17 @@ echo "processor time while waiting:"
 start "$card"
 until_line 'first picture painted at'
 sleep 2
-geometry
+main_window
 idle_cpu "stopped on the first frame"
-click 410 "$((HEIGHT - 20))"   # PLAY
+click_bottom 410   # PLAY
 until_line 'ProcessBufferMode() Start'
 sleep 2
-click 410 "$((HEIGHT - 20))"   # PAUSE
+click_bottom 410   # PAUSE
 sleep 1
 idle_cpu "paused while playing"
 finish
 start ""
-for _ in $(seq 100); do [ -n "$(window)" ] && break; sleep 0.1; done
+main_window
 sleep 2
 idle_cpu "no source"
 finish
