@@ -38,11 +38,7 @@ no_source_idle() {
 
 # OPEN and the source dialog's Open on the card drive it preselects.
 open_card() {
-  for tries in 1 2 3; do
-    click_bottom 38
-    find_box '^Open$' 50 && break
-  done
-  find_box '^Open$' 1 || fail "no source dialog"
+  window_from_button 38 '^Open$' 50 > /dev/null && find_box '^Open$' 1 || fail "no source dialog"
   xdotool mousemove "$((BX + BW - 40))" "$((BY + BH - 22))" click 1
 }
 

@@ -27,12 +27,7 @@ shows_both_cameras() { lit "$shots/$1.png" 170 120 && lit "$shots/$1.png" 490 12
 
 # OPEN, the password typed into the source dialog, and its Open button.
 open_with_password() {
-  local tries
-  for tries in 1 2 3; do
-    click_bottom 38
-    find_box '^Open$' 50 && break
-  done
-  find_box '^Open$' 1 || fail "no source dialog"
+  window_from_button 38 '^Open$' 50 > /dev/null && find_box '^Open$' 1 || fail "no source dialog"
   box_shot '^Open$' "$2"
   xdotool mousemove "$((BX + 217))" "$((BY + 53))" click 1 type "$1"
   xdotool key Return

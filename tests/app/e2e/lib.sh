@@ -204,6 +204,16 @@ answer_box() {
 }
 # The main window's bottom row, from its bottom edge.
 click_bottom() { geometry; click_at "$1" "$((HEIGHT - 20))"; }
+# Presses the bottom-row button at X until a window named NAME shows (a loaded
+# machine may lose a click), each time waiting up to $3 tenths of a second; its id.
+window_from_button() {
+  local id
+  for attempt in 1 2 3; do
+    click_bottom "$1"
+    id=$(find_window "$2" "${3:-100}") && { echo "$id"; return 0; }
+  done
+  return 1
+}
 # A real XDND drop of PATHs on the main window at (x, y): xdotool presses in the
 # drag source (ZR_DRAG_SOURCE), moves onto the window and releases. The window
 # fetches the paths from the source after the release, so the source stays

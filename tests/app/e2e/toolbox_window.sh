@@ -43,13 +43,7 @@ keys_to() {
 open_toolbox() {
   local title=${1:-ToolBox} lists
   lists=$(grep -c '^CFormatDlg::FillDriveList' "$work/stderr" || true)
-  toolbox=
-  for attempt in 1 2 3; do
-    geometry
-    click_at 218 "$((HEIGHT - 21))"
-    toolbox=$(find_window "^$title\$" 100) && break
-  done
-  [ -n "$toolbox" ] || fail "the TOOLBOX button opened no toolbox"
+  toolbox=$(window_from_button 218 "^$title\$") || fail "the TOOLBOX button opened no toolbox"
   sleep 0.5
   # Every opening lists the card alone: no fixed disk.
   [ "$(grep '^CFormatDlg::FillDriveList' "$work/stderr" | tail -n +$((lists + 1)) | tr -d '\r')" = 'CFormatDlg::FillDriveList - D:\' ] ||
@@ -257,13 +251,8 @@ sleep 2
 shot toolbox-password-startup
 # OPEN: the source dialog takes the password; a wrong one shows its message.
 open_card_with() {
-  local source_dialog=
-  for attempt in 1 2 3; do
-    geometry
-    click_at 38 "$((HEIGHT - 21))"
-    source_dialog=$(find_window '^Open$' 100) && break
-  done
-  [ -n "$source_dialog" ] || fail "OPEN showed no source dialog"
+  local source_dialog
+  source_dialog=$(window_from_button 38 '^Open$') || fail "OPEN showed no source dialog"
   sleep 0.5
   window_shot "$source_dialog" "toolbox-password-$2"
   eval "$(xdotool getwindowgeometry --shell "$source_dialog")"
