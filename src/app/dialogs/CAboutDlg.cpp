@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include "app/dialogs/ControlText.h"
 #include "app/dialogs/ModalRun.h"
 #include "app/dialogs/scaler/CDialogScaler.h"
 #include "app/dialogs/scaler/ControlId.h"
@@ -11,7 +12,6 @@
 #include "app/dialogs/templates/DialogIds.h"
 #include "app/dialogs/templates/DialogTemplates.h"
 #include "controls/SkinBitmaps.h"
-#include "strings/UiLanguage.h"
 
 namespace app {
 
@@ -20,8 +20,6 @@ namespace {
 constexpr uint32_t kTextAbout = 101;
 constexpr uint32_t kTextOk = 128;
 constexpr unsigned kIcon = 133;
-
-QString Ui(uint32_t id) { return QString::fromStdString(LoadUiString(id)); }
 
 }  // namespace
 
@@ -37,13 +35,13 @@ bool CAboutDlg::OnInitDialog()
     using namespace about_id;
     CDialogScaler scaler;
     scaler.Apply(DialogResources::Builtin(), this, dialog_id::kAbout, 96.0);
-    setWindowTitle(Ui(kTextAbout));
+    setWindowTitle(UiText(kTextAbout));
     if (auto* version = FindControl<QLabel>(*this, kVersion))
         version->setText(QString::fromLatin1(kVersionText));
     if (auto* second = FindControl<QLabel>(*this, kSecondLine))
         second->setText(QString::fromLatin1(kSecondLineText));
     if (auto* ok = FindControl<QPushButton>(*this, kIdOk)) {
-        ok->setText(Ui(kTextOk));
+        ok->setText(UiText(kTextOk));
         connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     }
     for (int32_t id : {kLink, kHidden1123})

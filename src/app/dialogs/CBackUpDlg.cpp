@@ -5,12 +5,12 @@
 #include <algorithm>
 
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "app/dialogs/ControlText.h"
 #include "app/dialogs/ModalRun.h"
 #include "app/dialogs/UiMessage.h"
 #include "app/dialogs/scaler/CDialogScaler.h"
@@ -19,7 +19,6 @@
 #include "app/dialogs/templates/DialogTemplates.h"
 #include "controls/CColorListCtrl.h"
 #include "controls/SkinBitmaps.h"
-#include "strings/UiLanguage.h"
 
 namespace app {
 
@@ -57,15 +56,6 @@ constexpr ModeTexts kModeTexts[] = {
     {JobKind::kUnlock, 32791, 32797},  // "UnLock", "UnLock All"
     {JobKind::kKml, 141, 140},         // "Output KML", "All output"
 };
-
-QString Ui(uint32_t id) { return QString::fromStdString(LoadUiString(id)); }
-
-template <class T>
-void SetText(QWidget& dialog, int32_t id, const QString& text)
-{
-    if (auto* control = FindControl<T>(dialog, id))
-        control->setText(text);
-}
 
 void Show(QWidget& dialog, int32_t id, bool visible)
 {
@@ -130,14 +120,13 @@ bool CBackUpDlg::OnInitDialog()
 
 void CBackUpDlg::SetTexts()
 {
-    setWindowTitle(Ui(kTextTitle));
-    SetText<QPushButton>(*this, kSaveFile, Ui(kTextSaveFile));
-    SetText<QCheckBox>(*this, kSaveAll, Ui(kTextSaveAll));
-    if (auto* group = FindControl<QGroupBox>(*this, kChannelGroup))
-        group->setTitle(Ui(kTextChannelGroup));
-    SetText<QRadioButton>(*this, kChannel1, Ui(kTextChannel1));
-    SetText<QRadioButton>(*this, kChannel2, Ui(kTextChannel2));
-    SetText<QRadioButton>(*this, kChannelBoth, Ui(kTextChannelBoth));
+    setWindowTitle(UiText(kTextTitle));
+    SetControlText(*this, kSaveFile, UiText(kTextSaveFile));
+    SetControlText(*this, kSaveAll, UiText(kTextSaveAll));
+    SetControlText(*this, kChannelGroup, UiText(kTextChannelGroup));
+    SetControlText(*this, kChannel1, UiText(kTextChannel1));
+    SetControlText(*this, kChannel2, UiText(kTextChannel2));
+    SetControlText(*this, kChannelBoth, UiText(kTextChannelBoth));
     if (QWidget* ok = FindControl(*this, kButton1005))
         ok->setEnabled(false);
     Show(*this, kStatic1022, false);
@@ -148,9 +137,9 @@ void CBackUpDlg::SetModeTexts()
     for (const ModeTexts& t : kModeTexts) {
         if (t.kind != m_mode)
             continue;
-        setWindowTitle(Ui(t.action));
-        m_saveFile->setText(Ui(t.action));
-        m_saveAll->setText(Ui(t.all));
+        setWindowTitle(UiText(t.action));
+        m_saveFile->setText(UiText(t.action));
+        m_saveAll->setText(UiText(t.all));
     }
     m_sizeLabel->setText(QString::fromStdString(InitialSizeLabelText(m_mode)));
     m_sizeLabel->setVisible(m_mode != JobKind::kKml);
@@ -161,9 +150,9 @@ void CBackUpDlg::SetUpList()
     m_list->SetExtendedStyle(kListStyle);
     m_list->SetImageList(controls::LoadSkinBitmap(kRowImages));
     m_list->SetTextColor(0x000000);
-    m_list->InsertColumn(0, Ui(kTextId), 80);
-    m_list->InsertColumn(1, Ui(kTextStartTime), 120);
-    m_list->InsertColumn(2, Ui(kTextEndTime), 130);
+    m_list->InsertColumn(0, UiText(kTextId), 80);
+    m_list->InsertColumn(1, UiText(kTextStartTime), 120);
+    m_list->InsertColumn(2, UiText(kTextEndTime), 130);
 }
 
 void CBackUpDlg::FillList()

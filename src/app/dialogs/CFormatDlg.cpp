@@ -4,13 +4,13 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "app/dialogs/ControlText.h"
 #include "app/dialogs/ModalRun.h"
 #include "app/dialogs/TextFit.h"
 #include "app/dialogs/ToolboxHost.h"
@@ -73,18 +73,6 @@ const char* const kGroupBoxStyle =
     "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 7px; }"
     "QGroupBox::title { subcontrol-origin: margin; left: 7px; padding: 0 2px; }";
 
-QString Ui(uint32_t id) { return QString::fromStdString(LoadUiString(id)); }
-
-void SetControlText(const QWidget& dialog, int32_t id, const QString& text)
-{
-    if (auto* group = FindControl<QGroupBox>(dialog, id))
-        group->setTitle(text);
-    else if (auto* button = FindControl<QAbstractButton>(dialog, id))
-        button->setText(text);
-    else if (auto* label = FindControl<QLabel>(dialog, id))
-        label->setText(text);
-}
-
 platform::DriveTable ScanDrives()
 {
     platform::RefreshDrives();
@@ -99,7 +87,7 @@ std::string ChooseFirmwareFile(QWidget* parent, const QString& title)
 
 bool AskYesNo(QWidget* parent, uint32_t textId)
 {
-    QMessageBox box(QMessageBox::Question, QGuiApplication::applicationDisplayName(), Ui(textId),
+    QMessageBox box(QMessageBox::Question, QGuiApplication::applicationDisplayName(), UiText(textId),
                     QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
@@ -223,11 +211,11 @@ void CFormatDlg::FillLanguageCombo()
 
 void CFormatDlg::SetTexts()
 {
-    setWindowTitle(Ui(kCaptionText));
+    setWindowTitle(UiText(kCaptionText));
     for (const ControlText& t : kTexts)
-        SetControlText(*this, t.id, Ui(t.text));
-    m_mapCombo->setItemText(0, Ui(kGoogleMapText));
-    m_mapCombo->setItemText(1, Ui(kChinaMapText));
+        SetControlText(*this, t.id, UiText(t.text));
+    m_mapCombo->setItemText(0, UiText(kGoogleMapText));
+    m_mapCombo->setItemText(1, UiText(kChinaMapText));
     SetTimeZoneLine();
     FitControlTexts(*this);
 }

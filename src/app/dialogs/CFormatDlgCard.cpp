@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/dialogs/ControlText.h"
 #include "app/dialogs/FirmwareFile.h"
 #include "app/dialogs/ToolboxHost.h"
 #include "app/dialogs/ToolboxMessages.h"
@@ -16,7 +17,6 @@
 #include "controls/CTextProgressCtrl.h"
 #include "playback/ZR.h"
 #include "storage/ZrfsCardLayout.h"
-#include "strings/UiLanguage.h"
 
 namespace app {
 
@@ -152,8 +152,7 @@ void CFormatDlg::OnFwUpload(int slotMiB)
     const std::string drive = DriveText();
     if (!SaveDefaultVisible() || drive.empty() || !m_services.askYesNo(this, toolbox_text::kAskUpload))
         return;
-    const std::string file =
-        m_services.chooseFirmwareFile(this, QString::fromStdString(LoadUiString(toolbox_text::kChooseFirmware)));
+    const std::string file = m_services.chooseFirmwareFile(this, UiText(toolbox_text::kChooseFirmware));
     if (file.empty())
         return;
     const uint32_t bodySum = FirmwareChecksum(file, ChecksumPart::kBody);

@@ -4,11 +4,11 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "app/dialogs/ControlText.h"
 #include "app/dialogs/ModalRun.h"
 #include "app/dialogs/scaler/CDialogScaler.h"
 #include "app/dialogs/scaler/ControlId.h"
@@ -16,7 +16,6 @@
 #include "app/dialogs/templates/DialogTemplates.h"
 #include "app/settings/AppSettings.h"
 #include "platform/Trace.h"
-#include "strings/UiLanguage.h"
 
 namespace app {
 
@@ -29,16 +28,6 @@ constexpr uint32_t kTextDisk = 402;
 constexpr uint32_t kTextPassword = 403;
 constexpr uint32_t kTextPath = 126;
 constexpr uint32_t kTextFile = 32798;
-
-QString Ui(uint32_t id) { return QString::fromStdString(LoadUiString(id)); }
-
-void SetText(QWidget& dialog, int32_t id, uint32_t textId)
-{
-    if (auto* button = FindControl<QAbstractButton>(dialog, id))
-        button->setText(Ui(textId));
-    else if (auto* label = FindControl<QLabel>(dialog, id))
-        label->setText(Ui(textId));
-}
 
 platform::DriveTable ScanDrives()
 {
@@ -114,12 +103,12 @@ bool CSourcegetDlg::OnInitDialog()
 
 void CSourcegetDlg::SetTexts()
 {
-    setWindowTitle(Ui(kTextOpen));
-    SetText(*this, kDisk, kTextDisk);
-    SetText(*this, kApply, kTextOpen);
-    SetText(*this, kStaticId, kTextPassword);
-    SetText(*this, kPath, kTextPath);
-    SetText(*this, kFile, kTextFile);
+    setWindowTitle(UiText(kTextOpen));
+    SetControlText(*this, kDisk, UiText(kTextDisk));
+    SetControlText(*this, kApply, UiText(kTextOpen));
+    SetControlText(*this, kStaticId, UiText(kTextPassword));
+    SetControlText(*this, kPath, UiText(kTextPath));
+    SetControlText(*this, kFile, UiText(kTextFile));
 }
 
 // One line per source; the card opened last is selected when it is listed.

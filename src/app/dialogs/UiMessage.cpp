@@ -1,5 +1,6 @@
 #include "app/dialogs/UiMessage.h"
 
+#include "app/settings/SettingsPrompts.h"
 #include "platform/Trace.h"
 #include "strings/UiLanguage.h"
 
@@ -10,7 +11,7 @@ namespace {
 void Show(const std::string& text, platform::NoticeIcon icon)
 {
     platform::Trace("UiMessage - %s\n", text.c_str());
-    platform::ShowNotice(text, LoadUiString(kCaptionWarning), icon);
+    platform::ShowNotice(text, WarningCaption(), icon);
 }
 
 }  // namespace

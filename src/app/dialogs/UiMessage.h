@@ -1,6 +1,6 @@
 #pragma once
 // Message boxes of the dialogs: a text of the string tables in the interface
-// language under the caption "Warning" (text 147). They go through the
+// language under the caption "Warning" (WarningCaption()). They go through the
 // process's notice service (platform::ShowNotice), which the interface answers
 // with a real message box and tests with a recorder.
 #include <cstdint>
@@ -9,8 +9,6 @@
 #include "platform/UserNotice.h"
 
 namespace app {
-
-inline constexpr uint32_t kCaptionWarning = 147;
 
 void ShowUiMessage(uint32_t textId, platform::NoticeIcon icon);
 // Text `textId` with its "%c" filled with a drive letter ("... your disk is %c:\ .").
