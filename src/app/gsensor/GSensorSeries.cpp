@@ -17,7 +17,6 @@ double GSensorUnits(int16_t raw) { return std::clamp(raw / kRawPerUnit, -kLimit,
 
 bool GSensorSeries::SetInfo(const GSensorHeader& header)
 {
-    m_header = header;
     m_sampleCount = int(std::min<uint32_t>(header.size / sizeof(GSensorSample), kMaxSamples));
     m_receivedCount = 0;
     m_cursorIndex = 0;
@@ -39,7 +38,6 @@ void GSensorSeries::SetData(const uint8_t* block, size_t bytes)
 
 void GSensorSeries::PrepareGraph(int width)
 {
-    m_shownHeader = m_header;
     m_shownCount = std::min(m_sampleCount, m_receivedCount);
     if (m_shownCount == 0) {
         m_shown.fill({});

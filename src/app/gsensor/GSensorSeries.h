@@ -31,7 +31,7 @@ public:
     static constexpr int kMaxSamples = 8500;
     static constexpr double kUnscaled = 65535.0;
 
-    // Stores the header; the announced count is its byte size / 8, cut to
+    // Takes the count the header announces: its byte size / 8, cut to
     // kMaxSamples. Samples received before it no longer count. True when the
     // header announces no samples (the plot is to be cleared).
     bool SetInfo(const GSensorHeader& header);
@@ -47,13 +47,10 @@ public:
     // entry of that frame when the frame is one of the current interval's ends.
     std::optional<GSensorValues> SetCursor(int index);
 
-    const GSensorHeader& Header() const { return m_header; }
-    const GSensorHeader& ShownHeader() const { return m_shownHeader; }
     int SampleCount() const { return m_sampleCount; }
     int ShownCount() const { return m_shownCount; }
     int CursorIndex() const { return m_cursorIndex; }
     double XScale() const { return m_xScale; }
-    const GSensorEntry& Received(int i) const { return m_samples[size_t(i)]; }
     const GSensorEntry& Shown(int i) const { return m_shown[size_t(i)]; }
 
 private:
@@ -61,8 +58,6 @@ private:
 
     std::array<GSensorEntry, kMaxSamples> m_samples{};
     std::array<GSensorEntry, kMaxSamples> m_shown{};
-    GSensorHeader m_header{};
-    GSensorHeader m_shownHeader{};
     int m_sampleCount = 0;    // announced by the header, cut to what arrived
     int m_receivedCount = 0;  // converted since the last header
     int m_shownCount = 0;
