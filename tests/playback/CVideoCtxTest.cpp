@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
 
 extern "C" {
@@ -14,9 +13,6 @@ extern "C" {
 
 #include "support/PrintRect.h"
 
-#include <atomic>
-#include <cctype>
-#include <climits>
 #include <condition_variable>
 #include <ostream>
 #include <string>
