@@ -23,7 +23,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QTest>
 
 #include <filesystem>
@@ -92,9 +91,7 @@ protected:
         o.bytes = 3ull << 30;
         card = std::make_unique<testsupport::TestCard>(o);
         ASSERT_TRUE(card->Ready()) << card->Why();
-        const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(Plan());
-        ASSERT_TRUE(layout.error.empty()) << layout.error;
-        ASSERT_EQ(zrcam::WriteRecording(card->ImagePath(), zrfs::SlotStart(card->Volume(), 1), layout), 0);
+        apptest::WriteSlot(*card, 1, Plan());
     }
     void TearDown() override { platform::SetNoticeHandler({}); }
 

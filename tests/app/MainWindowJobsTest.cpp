@@ -30,7 +30,6 @@
 #include "strings/UiLanguage.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>

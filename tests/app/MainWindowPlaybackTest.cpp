@@ -28,7 +28,6 @@
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QElapsedTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
