@@ -193,7 +193,6 @@ public:
 
     // The GPS panel, the map and the G-sensor window's content.
     GpsPanel* Gps() const { return m_gps.panel.get(); }
-    MapWindowControl* MapControl() const { return m_gps.map.get(); }
     CGSensor* GSensor() const;
     // What the map window reads of this window, and where side windows post.
     MapHost& MapWindowHost();

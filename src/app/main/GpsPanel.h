@@ -86,7 +86,6 @@ public:
     const controls::COverlayText& Longitude() const { return m_longitude; }
     const controls::COverlayText& Latitude() const { return m_latitude; }
     const controls::COverlayText& Speed() const { return m_speed; }
-    const QFont& PanelFont() const { return m_font; }
 
 private:
     controls::CTransStatic* NewPicture();
