@@ -119,8 +119,9 @@ private:
     bool PrepareRecoder(AviExportFile& file, int channel);
     bool CloseExportFile(AviExportFile& file);
     void GatherSideData(AviExportFile& file, int64_t slot, const uint8_t* header);
+    // `first` receives the block's first sector.
     void ReadSideBlock(int64_t position, uint32_t magic, uint32_t headSize, uint32_t recordSize, uint16_t d,
-                       std::vector<uint8_t>& out);
+                       std::vector<uint8_t>& out, uint8_t* first);
     // 1 collected, 0 the index is unusable (the walk ends), -1 the device failed.
     int CollectIndex(int64_t slot, const uint8_t* header, std::vector<AVIINDEX_ENTRY>& entries);
     bool ExportChunks(AviExportFile& file, int64_t slot, const std::vector<AVIINDEX_ENTRY>& entries);

@@ -270,34 +270,37 @@ void CSourceBoxCtx::GatherSideData(AviExportFile& file, int64_t slot, const uint
     // A recording follows others in a file only while the frames stay within
     // kMaxFrames (AviExportFile::Takes), so the offset fits the indexes.
     const auto d = static_cast<uint16_t>(file.frames);
-    ReadSideBlock(slot + zrfs::kGpsBlock, zrfs::kGpsMagic, 8, sizeof(GpsRecord), d, file.gps);
-    ReadSideBlock(slot + zrfs::kGSensorBlock, zrfs::kGSensorMagic, 8, sizeof(GSensorSample), d, file.gsensor);
-    ReadSideBlock(slot + zrfs::kIqBlock, zrfs::kIqMagic, sizeof(IqHeader), 24, d, file.iq);
+    uint8_t sector[kSector];
+    ReadSideBlock(slot + zrfs::kGpsBlock, zrfs::kGpsMagic, 8, sizeof(GpsRecord), d, file.gps, sector);
+    ReadSideBlock(slot + zrfs::kGSensorBlock, zrfs::kGSensorMagic, 8, sizeof(GSensorSample), d, file.gsensor, sector);
+    ReadSideBlock(slot + zrfs::kIqBlock, zrfs::kIqMagic, sizeof(IqHeader), 24, d, file.iq, sector);
     if (file.frames != 0)
         return;
     std::memcpy(file.gains, header + zrfs::kHeaderGains, 3);
-    uint8_t sector[kSector];
-    if (IsDeviceOpen() && ReadAt(slot + zrfs::kIqBlock, sector, kSector))
+    // Every read closes the device when it fails, so an open one read the IQ block.
+    if (IsDeviceOpen())
         std::memcpy(&file.iqHeader, sector, sizeof file.iqHeader);
 }
 
 void CSourceBoxCtx::ReadSideBlock(int64_t position, uint32_t magic, uint32_t headSize, uint32_t recordSize, uint16_t d,
-                                  std::vector<uint8_t>& out)
+                                  std::vector<uint8_t>& out, uint8_t* first)
 {
-    uint8_t sector[kSector];
-    if (!IsDeviceOpen() || !ReadAt(position, sector, kSector)) {
+    if (!IsDeviceOpen() || !ReadAt(position, first, kSector)) {
         CloseDeviceFromJob();
         return;
     }
-    const uint32_t size = le::Read<uint32_t>(sector, 4);
-    if (le::Read<uint32_t>(sector, 0) != magic || size == 0)
+    const uint32_t size = le::Read<uint32_t>(first, 4);
+    if (le::Read<uint32_t>(first, 0) != magic || size == 0)
         return;
     if (size > zrfs::kSideBlockSize - headSize) {
         platform::Trace("FATSaveByGroup - side block size %u too large\n", size);
         return;  // it would reach into the next block: damage, not data
     }
+    // The first sector is in hand: only the ones after it are read.
     std::vector<uint8_t> sectors(static_cast<size_t>(RoundUpToSector(headSize + int64_t{size})));
-    if (!ReadAt(position, sectors.data(), static_cast<int64_t>(sectors.size()))) {
+    std::memcpy(sectors.data(), first, kSector);
+    const auto rest = static_cast<int64_t>(sectors.size()) - kSector;
+    if (rest > 0 && !ReadAt(position + kSector, sectors.data() + kSector, rest)) {
         CloseDeviceFromJob();
         return;
     }

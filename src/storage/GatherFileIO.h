@@ -22,6 +22,9 @@ class GatherFileIO final : public FileIOInstance {
 public:
     static constexpr int64_t kBorrowFrom = 1024;
     static constexpr int kMaxPieces = 1024;
+    // A batch handed over with this many bytes or more has the file's space
+    // reserved for it before it is written.
+    static constexpr int64_t kReserveFrom = 256 << 10;
 
     GatherFileIO() = default;
     ~GatherFileIO();
@@ -79,7 +82,7 @@ private:
     std::thread m_writer;  // started by the first FlushBehind
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    int m_toWrite = 0;  // the batch the writer writes or writes next
+    int m_toWrite = 0;     // the batch the writer writes or writes next
     int m_handedOver = 0;  // batches handed over and not yet written
     bool m_behindFailed = false;
     bool m_quit = false;

@@ -3,7 +3,14 @@
 // flush or the close that sends them.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fiemap.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include "storage/GatherFileIO.h"
 #include "support/AviBuilder.h"
@@ -16,6 +23,29 @@ int64_t SizeOnDisk(const std::string& path)
 {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? int64_t(st.st_size) : -1;
+}
+
+// The bytes the file's extents reach past the block its last byte is in; -1
+// when the file system does not list extents.
+int64_t HeldPastTheEnd(const std::string& path)
+{
+    constexpr uint32_t kExtents = 64;
+    alignas(fiemap) uint8_t buffer[sizeof(fiemap) + kExtents * sizeof(fiemap_extent)] = {};
+    auto* map = reinterpret_cast<fiemap*>(buffer);
+    map->fm_length = FIEMAP_MAX_OFFSET;
+    map->fm_extent_count = kExtents;
+    struct stat st {};
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    const bool listed = fd >= 0 && ::fstat(fd, &st) == 0 && ::ioctl(fd, FS_IOC_FIEMAP, map) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (!listed)
+        return -1;
+    int64_t end = 0;
+    for (uint32_t k = 0; k < map->fm_mapped_extents; ++k)
+        end = std::max<int64_t>(end, int64_t(map->fm_extents[k].fe_logical + map->fm_extents[k].fe_length));
+    const int64_t block = st.st_blksize;
+    return std::max<int64_t>(0, end - (int64_t(st.st_size) + block - 1) / block * block);
 }
 
 }  // namespace
@@ -76,10 +106,11 @@ TEST(GatherFileIO, WritesHandedOverBehindGoOutBeforeTheNext)
     f.SetGathering(true);
     ASSERT_TRUE(f.Open(path.c_str(), "w+b"));
     // Two buffers by turns, as the export's read buffers: one is changed only
-    // after the hand-over that followed its writes.
-    Bytes turns[2] = {Bytes(5000), Bytes(5000)};
+    // after the hand-over that followed its writes. Large ones, as a read
+    // window is, so that the file's space is reserved for each.
+    Bytes turns[2] = {Bytes(GatherFileIO::kReserveFrom + 5), Bytes(GatherFileIO::kReserveFrom + 5)};
     Bytes expected;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 12; ++i) {
         Bytes& b = turns[i % 2];
         std::fill(b.begin(), b.end(), uint8_t(i));
         EXPECT_EQ(f.Write(b.data(), int64_t(b.size())), int64_t(b.size()));
@@ -88,8 +119,14 @@ TEST(GatherFileIO, WritesHandedOverBehindGoOutBeforeTheNext)
         expected.push_back('h');
         EXPECT_TRUE(f.FlushBehind());
     }
+    // A head rewritten at the start, as the AVI writer does at its close.
+    EXPECT_EQ(f.Seek(0, FileIOInstance::kFromStart), 0);
+    EXPECT_EQ(f.Write("HEAD", 4), 4);
+    std::copy_n("HEAD", 4, expected.begin());
     EXPECT_EQ(f.Close(), 0);
     EXPECT_EQ(zrtest::ReadFile(path), expected);
+    const int64_t held = HeldPastTheEnd(path);
+    EXPECT_TRUE(held == 0 || held == -1) << held << " bytes reserved past the end";
 }
 
 TEST(GatherFileIO, AFailedGatheredWriteShowsAtTheFlushAndTheClose)
