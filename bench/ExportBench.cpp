@@ -4,7 +4,8 @@
 //
 // Each round times the export and then the copies, one after the other, so that
 // the machine's load meets them alike; a figure is the best of its rounds, with
-// the median beside it for the spread. The anchors:
+// the median beside it for the spread, and each ratio is given twice: best
+// against best, and the median of the rounds' own ratios. The anchors:
 //   copy_in   the bytes the export reads (each recording's header, chunks,
 //             index and side blocks) read and written to one file, 2 MiB at a time;
 //   copy_out  the same reads, and as many bytes written as the export writes (its
@@ -292,6 +293,15 @@ struct Samples {
     }
 };
 
+// The median over the rounds of `anchor`'s time against `measured`'s.
+double PairedRatio(const Samples& anchor, const Samples& measured)
+{
+    Samples ratios;
+    for (size_t k = 0; k < anchor.ms.size() && k < measured.ms.size(); ++k)
+        ratios.ms.push_back(anchor.ms[k] / measured.ms[k]);
+    return ratios.ms.empty() ? 0 : ratios.Median();
+}
+
 template <typename Work>
 bool Timed(Samples& samples, bool uncached, const std::string& output, Work work)
 {
@@ -364,6 +374,10 @@ void ExportBeside(benchmark::State& state, bool uncached)
     // How much of a copy's speed the export reaches: best against best.
     state.counters["of_copy_in"] = copyInMs.Best() / exportMs.Best();
     state.counters["of_copy_out"] = copyOutMs.Best() / exportMs.Best();
+    // The same, round by round (each export beside the copies right after it),
+    // the median of the rounds: steadier where the machine's speed drifts.
+    state.counters["paired_in"] = PairedRatio(copyInMs, exportMs);
+    state.counters["paired_out"] = PairedRatio(copyOutMs, exportMs);
     state.counters["MB_in"] = double(inBytes) / 1e6;
     state.counters["MB_out"] = double(OutputBytes("warm")) / 1e6;
 }

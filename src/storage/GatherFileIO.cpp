@@ -145,8 +145,10 @@ bool GatherFileIO::Flush()
 {
     WaitBehind();
     Batch& b = m_batches[m_current];
-    if (b.count > 0 && m_fd >= 0 && !m_failed && !WriteAll(m_fd, b.pieces, b.count))
-        m_failed = true;
+    if (b.count > 0 && m_fd >= 0 && !m_failed) {
+        ReserveFor(m_fd, b.pieces, b.count);
+        m_failed = !WriteAll(m_fd, b.pieces, b.count);
+    }
     b.count = 0;
     b.copied = 0;
     return !m_failed;
