@@ -118,6 +118,19 @@ void CSourceBoxCtx::DetachDirectory()
     m_directory = nullptr;
 }
 
+// A directory set aside serves the next scan, which reads the whole table over
+// it: mapping a new one and unmapping the old would cost a job more than its
+// scan's reads (an unmapping reaches every processor the program's threads ran
+// on). The others are freed.
+void CSourceBoxCtx::ReuseDetachedDirectory()
+{
+    if (!m_directory && !m_detachedDirectories.empty()) {
+        m_directory = m_detachedDirectories.back();
+        m_detachedDirectories.pop_back();
+    }
+    ReleaseDetachedDirectories();
+}
+
 void CSourceBoxCtx::ReleaseDetachedDirectories()
 {
     for (FileEntry* directory : m_detachedDirectories)

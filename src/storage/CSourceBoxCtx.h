@@ -161,6 +161,8 @@ private:
     // Joins a worker whose job is over (it is only returning) and drops its handle.
     void ReleaseWorker();
     void DetachDirectory();
+    // Takes a directory set aside back when none is in use, and frees the others.
+    void ReuseDetachedDirectory();
     void ReleaseDetachedDirectories();
 
     std::atomic<int32_t> m_jobCode{AVI_EVENT_NONE};

@@ -60,7 +60,7 @@ FileEntry* CSourceBoxCtx::FailScan()
 FileEntry* CSourceBoxCtx::ScanCard()
 {
     m_jobList = m_mainList;
-    ReleaseDetachedDirectories();  // no list refers to them any more
+    ReuseDetachedDirectory();  // no list refers to them any more
     // Heap memory, not committed up front: a scan reads sectors and an export only
     // as much of it as its chunks fill, and a block the heap keeps from a source
     // before is taken again without the kernel clearing it.

@@ -260,6 +260,35 @@ TEST_F(SourceWorker, StopCancelsARunningJobAndKeepsTheJobList)
     EXPECT_EQ(Count(WM_JOB_DONE), 2u);
 }
 
+TEST_F(SourceWorker, EachStartListsTheCardAsItIsThen)
+{
+    SteppingSource source(&owner);
+    SaveJobRecord runs[] = {Run(0, 1)};
+    const auto listed = [&](size_t jobs) {
+        source.SetGroupJob(runs, 1, AVI_EVENT_DELETE_BY_GROUP);
+        EXPECT_TRUE(source.Start());
+        EXPECT_TRUE(owner.sink.WaitFor(WM_JOB_DONE, jobs));
+        std::vector<int> minutes;
+        for (const FileEntry* entry : source.MainList())
+            minutes.push_back(entry->time.minute);
+        source.Close();  // as the window closes the source after each job
+        return minutes;
+    };
+    EXPECT_EQ(listed(1), (std::vector<int>{0, 1, 2, 3, 4}));
+    // Meanwhile the camera records another one and the first is deleted.
+    zrcam::RecordingPlan plan;
+    plan.seconds = 1;
+    plan.time = ZrTime{24, 5, 17, 8, 5, 0};
+    const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(plan);
+    ASSERT_EQ(zrcam::WriteRecording(m_card.ImagePath(), zrfs::SlotStart(m_card.Volume(), 6), layout), 0);
+    {
+        std::fstream image(m_card.ImagePath(), std::ios::in | std::ios::out | std::ios::binary);
+        image.seekp(m_card.Volume().dataStart);  // the first table entry's mark
+        image.put('D');
+    }
+    EXPECT_EQ(listed(2), (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
 TEST_F(SourceWorker, ASecondStartWhileAJobRunsIsRefusedAndChangesNothing)
 {
     SteppingSource source(&owner);
