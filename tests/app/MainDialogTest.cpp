@@ -4,6 +4,7 @@
 // screen, and the ways the window ends.
 #include "LayoutTestSupport.h"
 #include "StandInMap.h"
+#include "support/MainWindowOnScreen.h"
 
 #include "app/main/CZRPLAYDlg.h"
 #include "controls/CBitmapSlider.h"
@@ -34,20 +35,15 @@ public:
     explicit MainWindow(QRect screen = Screen(1920, 1080))
     {
         SetUiLanguage(1033);
-        controls::CVxSkinDialog::SetScreenSizeSource([screen] { return screen.size(); });
         controls::CVxSkinDialog::SetDisplaySizeSwitch([this] { dialog->OnDisplaySize(); });
         MainWindowParts parts = DefaultMainWindowParts();
         parts.mapServices = StandInMapServices(map);
-        dialog = std::make_unique<CZRPLAYDlg>(parts);
-        dialog->Layout().SetScreen(screen);
-        dialog->OnInitDialog();
-        dialog->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        dialog = apptest::ShowMainWindow(std::move(parts), screen);
     }
     ~MainWindow()
     {
         controls::CVxSkinDialog::SetDisplaySizeSwitch({});
-        controls::CVxSkinDialog::SetScreenSizeSource({});
+        apptest::CloseMainWindow(dialog);
     }
 
     QWidget* At(int id) const { return dialog->Control(id); }

@@ -35,6 +35,7 @@
 #include "controls/base/WinRect.h"
 #include "controls/grid/CGridCtrl.h"
 #include "support/AppTestSupport.h"
+#include "support/MainWindowOnScreen.h"
 
 using namespace app;
 using app::test::MapStandIn;
@@ -63,19 +64,9 @@ public:
         parts.mapServices = app::test::StandInMapServices(map);
         parts.sourceDialog = [](CZRPLAYDlg&, SourceSelection&, ControllerSlots&) { return int(QDialog::Rejected); };
         parts.toolbox = [](CZRPLAYDlg&) { return true; };
-        const QRect screen(0, 0, 1920, 1080);
-        controls::CVxSkinDialog::SetScreenSizeSource([screen] { return screen.size(); });
-        dialog = std::make_unique<CZRPLAYDlg>(parts);
-        dialog->Layout().SetScreen(screen);
-        dialog->OnInitDialog();
-        dialog->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        dialog = apptest::ShowMainWindow(std::move(parts));
     }
-    ~Window()
-    {
-        dialog.reset();
-        controls::CVxSkinDialog::SetScreenSizeSource({});
-    }
+    ~Window() { apptest::CloseMainWindow(dialog); }
     std::unique_ptr<CZRPLAYDlg> dialog;
 };
 

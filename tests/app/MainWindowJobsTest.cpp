@@ -46,6 +46,7 @@
 #include <numeric>
 #include <sstream>
 #include "support/AppTestSupport.h"
+#include "support/MainWindowOnScreen.h"
 
 using namespace app;
 namespace fs = std::filesystem;
@@ -138,13 +139,7 @@ public:
     Window()
     {
         SetUiLanguage(1033);
-        const QRect screen(0, 0, 1920, 1080);
-        controls::CVxSkinDialog::SetScreenSizeSource([screen] { return screen.size(); });
-        dialog = std::make_unique<CZRPLAYDlg>();
-        dialog->Layout().SetScreen(screen);
-        dialog->OnInitDialog();
-        dialog->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        dialog = apptest::ShowMainWindow(DefaultMainWindowParts());
         SettingsPrompts prompts;
         prompts.notice = [](const std::string& text, const std::string& caption, platform::NoticeIcon icon) {
             platform::ShowNotice(text, caption, icon);
@@ -155,11 +150,7 @@ public:
         };
         dialog->Settings() = AppSettings(dialog->Settings().File(), prompts);
     }
-    ~Window()
-    {
-        dialog.reset();
-        controls::CVxSkinDialog::SetScreenSizeSource({});
-    }
+    ~Window() { apptest::CloseMainWindow(dialog); }
     controls::CColorListCtrl& List() const
     {
         return *static_cast<controls::CColorListCtrl*>(dialog->Control(kIdGroupList));

@@ -29,6 +29,7 @@
 
 #include "StandInMap.h"
 #include "VideoViewSupport.h"
+#include "support/MainWindowOnScreen.h"
 
 using namespace app;
 
@@ -81,8 +82,7 @@ protected:
     }
     void TearDown() override
     {
-        m_dialog.reset();
-        controls::CVxSkinDialog::SetScreenSizeSource({});
+        apptest::CloseMainWindow(m_dialog);
         SetUiLanguage(kEnglish);
     }
 
@@ -103,13 +103,7 @@ protected:
             m_toolboxTitle = toolbox.windowTitle();
             return false;  // the card stays as it was
         };
-        const QRect screen(0, 0, 1920, 1080);
-        controls::CVxSkinDialog::SetScreenSizeSource([screen] { return screen.size(); });
-        m_dialog = std::make_unique<CZRPLAYDlg>(parts);
-        m_dialog->Layout().SetScreen(screen);
-        m_dialog->OnInitDialog();
-        m_dialog->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_dialog.get()));
+        m_dialog = apptest::ShowMainWindow(std::move(parts));
         return *m_dialog;
     }
 

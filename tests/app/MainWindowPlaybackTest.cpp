@@ -35,6 +35,7 @@
 #include <fstream>
 #include "StandInMap.h"
 #include "support/AppTestSupport.h"
+#include "support/MainWindowOnScreen.h"
 
 using namespace app;
 
@@ -69,19 +70,9 @@ public:
     explicit Window(MainWindowParts parts = DefaultMainWindowParts())
     {
         SetUiLanguage(1033);
-        const QRect screen(0, 0, 1920, 1080);
-        controls::CVxSkinDialog::SetScreenSizeSource([screen] { return screen.size(); });
-        dialog = std::make_unique<CZRPLAYDlg>(std::move(parts));
-        dialog->Layout().SetScreen(screen);
-        dialog->OnInitDialog();
-        dialog->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        dialog = apptest::ShowMainWindow(std::move(parts));
     }
-    ~Window()
-    {
-        dialog.reset();
-        controls::CVxSkinDialog::SetScreenSizeSource({});
-    }
+    ~Window() { apptest::CloseMainWindow(dialog); }
     void Click(int id) const
     {
         QWidget* b = dialog->Control(id);
