@@ -29,6 +29,7 @@
 
 #include "StandInMap.h"
 #include "VideoViewSupport.h"
+#include "support/AppTestSupport.h"
 #include "support/MainWindowOnScreen.h"
 
 using namespace app;
@@ -76,9 +77,7 @@ protected:
         zrcam::RecordingPlan plan;
         plan.seconds = 1;
         plan.fps = 5;
-        const zrcam::SlotLayout layout = zrcam::BuildRecordingSlot(plan);
-        ASSERT_TRUE(layout.error.empty()) << layout.error;
-        ASSERT_EQ(zrcam::WriteRecording(m_card->ImagePath(), zrfs::SlotStart(m_card->Volume(), 1), layout), 0);
+        ASSERT_NO_FATAL_FAILURE(apptest::WriteSlot(*m_card, 1, plan));
     }
     void TearDown() override
     {
