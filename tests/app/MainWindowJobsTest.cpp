@@ -132,6 +132,14 @@ private:
     void Write(int slot, const zrcam::RecordingPlan& plan) { WriteSlot(card, slot, plan); }
 };
 
+std::string FreshFolder(const std::string& name)
+{
+    const fs::path dir = fs::path(testing::TempDir()) / ("mainwindow-jobs-" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir.string() + "/";
+}
+
 // The main window on a large offscreen screen that found the card at start-up;
 // the folder question answers `folder`.
 class Window {
@@ -173,6 +181,15 @@ public:
         for (int r : rows)
             List().SetCheck(r, true);
     }
+    // SAVE of the ticked `rows` into a fresh folder named after `name`; whether
+    // the job runs.
+    bool StartSave(const std::string& name, std::initializer_list<int> rows)
+    {
+        folder = FreshFolder(name);
+        Tick(rows);
+        Click(kIdSave);
+        return dialog->JobBusy();
+    }
     bool AnyTicked() const
     {
         for (int r = 0; r < List().GetItemCount(); ++r)
@@ -200,14 +217,6 @@ public:
     int folderQuestions = 0;
 };
 
-std::string FreshFolder(const std::string& name)
-{
-    const fs::path dir = fs::path(testing::TempDir()) / ("mainwindow-jobs-" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir.string() + "/";
-}
-
 // The AVI files an export wrote for `stamp`, by name.
 std::vector<std::string> ExportFiles(const std::string& folder, const std::string& stamp)
 {
@@ -233,6 +242,17 @@ protected:
         });
     }
     void TearDown() override { platform::SetNoticeHandler({}); }
+    // The export of the last trip ran to its end on the card it started on,
+    // with the window usable again and nothing said.
+    void ExpectExportedToTheEnd(const Window& w) const
+    {
+        EXPECT_EQ(w.WaitForJob(), 100);
+        w.ExpectUsable();
+        EXPECT_EQ(w.dialog->LastClipIndex(), 3);
+        EXPECT_EQ(ExportFiles(w.folder, "G2024-05-17-09-00-00").size(), 1u);
+        EXPECT_TRUE(notices.empty());
+    }
+
     std::vector<std::string> notices;
     std::vector<std::string> captions;  // empty: the program's own title
 };
@@ -244,11 +264,8 @@ TEST_F(MainWindowJobs, SaveExportsTheTickedGroupsAsAviFilesAndRefusesASecondJobM
     CZRPLAYDlg& d = *w.dialog;
     ASSERT_EQ(d.LastClipIndex(), 3);
     ASSERT_EQ(w.List().GetItemCount(), 3);
-    w.folder = FreshFolder("save");
-    w.Tick({0, 2});
-    w.Click(kIdSave);
+    ASSERT_TRUE(w.StartSave("save", {0, 2}));
     EXPECT_EQ(w.folderQuestions, 1);
-    ASSERT_TRUE(d.JobBusy());
     EXPECT_EQ(d.UiState(), 7);
     EXPECT_FALSE(w.AnyTicked()) << "the ticks are taken over by the job";
     EXPECT_FALSE(d.Control(kIdSave)->isEnabled());
@@ -548,10 +565,7 @@ TEST_F(MainWindowJobs, ACardPulledOutDuringAnExportLeavesTheWindowNotBusy)
     Window w;
     CZRPLAYDlg& d = *w.dialog;
     ASSERT_EQ(d.LastClipIndex(), 3);
-    w.folder = FreshFolder("pulled-during");
-    w.Tick({0, 2});
-    w.Click(kIdSave);
-    ASSERT_TRUE(d.JobBusy());
+    ASSERT_TRUE(w.StartSave("pulled-during", {0, 2}));
     d.OnOwnerMessage(platform::OwnerEvent{WM_SOURCE_CLOSED, 0, 0, {}});
     EXPECT_FALSE(d.JobBusy());
     EXPECT_EQ(d.LastClipIndex(), -1);
@@ -569,10 +583,7 @@ TEST_F(MainWindowJobs, AReloadOfTheListsWhileAJobRunsLeavesItRunning)
     Window w;
     CZRPLAYDlg& d = *w.dialog;
     ASSERT_EQ(d.LastClipIndex(), 3);
-    w.folder = FreshFolder("reload");
-    w.Tick({0, 2});
-    w.Click(kIdSave);
-    ASSERT_TRUE(d.JobBusy());
+    ASSERT_TRUE(w.StartSave("reload", {0, 2}));
     d.ReloadUiTexts();
     EXPECT_TRUE(d.JobBusy());
     EXPECT_FALSE(d.Control(kIdSave)->isEnabled());
@@ -606,11 +617,7 @@ TEST_F(MainWindowJobs, FilesDroppedWhileAJobRunsLeaveTheJobAndItsSource)
     ASSERT_TRUE(d.JobBusy());
     d.OnDropFiles(avi);
     EXPECT_EQ(d.Source().kind, 'C');
-    EXPECT_EQ(w.WaitForJob(), 100);
-    w.ExpectUsable();
-    EXPECT_EQ(d.LastClipIndex(), 3);
-    EXPECT_EQ(ExportFiles(w.folder, "G2024-05-17-09-00-00").size(), 1u);
-    EXPECT_TRUE(notices.empty());
+    ExpectExportedToTheEnd(w);
 }
 
 // The video's menu offers OPEN, TOOLBOX and PLAY in every state: while a job
@@ -621,7 +628,6 @@ TEST_F(MainWindowJobs, OpenToolboxAndPlayFromTheVideoMenuWaitForARunningJob)
     Window w;
     CZRPLAYDlg& d = *w.dialog;
     ASSERT_EQ(d.LastClipIndex(), 3);
-    w.folder = FreshFolder("menu");
     int dialogs = 0;
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
@@ -631,9 +637,7 @@ TEST_F(MainWindowJobs, OpenToolboxAndPlayFromTheVideoMenuWaitForARunningJob)
         }
     });
     closer.start(20);
-    w.Tick({0, 2});
-    w.Click(kIdSave);
-    ASSERT_TRUE(d.JobBusy());
+    ASSERT_TRUE(w.StartSave("menu", {0, 2}));
     d.OnVideoCommand(kCmdOpen);
     d.OnVideoCommand(kCmdToolbox);
     EXPECT_EQ(dialogs, 0);
@@ -642,11 +646,7 @@ TEST_F(MainWindowJobs, OpenToolboxAndPlayFromTheVideoMenuWaitForARunningJob)
     d.OnVideoCommand(kCmdPause);
     EXPECT_EQ(d.NotPlaying(), 1);
     EXPECT_FALSE(ZR_IsPlaying(d.Player()));
-    EXPECT_EQ(w.WaitForJob(), 100);
-    w.ExpectUsable();
-    EXPECT_EQ(d.LastClipIndex(), 3);
-    EXPECT_EQ(ExportFiles(w.folder, "G2024-05-17-09-00-00").size(), 1u);
-    EXPECT_TRUE(notices.empty());
+    ExpectExportedToTheEnd(w);
 }
 
 // STOP ends the job: the window comes back as the job's end brings it.
@@ -656,10 +656,7 @@ TEST_F(MainWindowJobs, StopDuringAJobEndsItAndLeavesTheWindowUsable)
     Window w;
     CZRPLAYDlg& d = *w.dialog;
     ASSERT_EQ(d.LastClipIndex(), 3);
-    w.folder = FreshFolder("stop");
-    w.Tick({0, 2});
-    w.Click(kIdSave);
-    ASSERT_TRUE(d.JobBusy());
+    ASSERT_TRUE(w.StartSave("stop", {0, 2}));
     ASSERT_TRUE(d.Control(kIdStop)->isEnabled());
     w.Click(kIdStop);
     w.ExpectUsable();
@@ -677,10 +674,7 @@ TEST_F(MainWindowJobs, ACardGoneDuringAnExportLeavesTheNoSourceControls)
     Window w;
     CZRPLAYDlg& d = *w.dialog;
     ASSERT_EQ(d.LastClipIndex(), 3);
-    w.folder = FreshFolder("gone-during");
-    w.Tick({0});
-    w.Click(kIdSave);
-    ASSERT_TRUE(d.JobBusy());
+    ASSERT_TRUE(w.StartSave("gone-during", {0}));
     EXPECT_FALSE(d.Control(kIdToolbox)->isEnabled());
     d.OnSourceClosed();  // as the card watchdog's message
     EXPECT_TRUE(ServeUntil([&] { return !d.JobBusy(); }));
