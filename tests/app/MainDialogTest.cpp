@@ -36,9 +36,7 @@ public:
     {
         SetUiLanguage(1033);
         controls::CVxSkinDialog::SetDisplaySizeSwitch([this] { dialog->OnDisplaySize(); });
-        MainWindowParts parts = DefaultMainWindowParts();
-        parts.mapServices = StandInMapServices(map);
-        dialog = apptest::ShowMainWindow(std::move(parts), screen);
+        dialog = apptest::ShowMainWindow(StandInMapParts(map), screen);
     }
     ~MainWindow()
     {

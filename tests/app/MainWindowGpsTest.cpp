@@ -60,8 +60,7 @@ public:
     explicit Window(MapStandIn& map)
     {
         SetUiLanguage(1033);
-        MainWindowParts parts = DefaultMainWindowParts();
-        parts.mapServices = app::test::StandInMapServices(map);
+        MainWindowParts parts = app::test::StandInMapParts(map);
         parts.sourceDialog = [](CZRPLAYDlg&, SourceSelection&, ControllerSlots&) { return int(QDialog::Rejected); };
         parts.toolbox = [](CZRPLAYDlg&) { return true; };
         dialog = apptest::ShowMainWindow(std::move(parts));

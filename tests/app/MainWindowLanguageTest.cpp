@@ -88,8 +88,7 @@ protected:
     // The main window whose TOOLBOX button picks `language` in the real toolbox and applies it.
     CZRPLAYDlg& Open()
     {
-        MainWindowParts parts = DefaultMainWindowParts();
-        parts.mapServices = app::test::StandInMapServices(m_map);
+        MainWindowParts parts = app::test::StandInMapParts(m_map);
         parts.toolbox = [this](CZRPLAYDlg& owner) {
             CFormatDlg toolbox(owner, CFormatDlg::DefaultServices());
             EXPECT_TRUE(toolbox.OnInitDialog());

@@ -410,9 +410,7 @@ TEST_F(MainWindowPlayback, RepeatLoopsTheRecordingKeepsThePlayStateAndEndsWithSt
 TEST_F(MainWindowPlayback, TheMapOpeningOrClosingKeepsTheCurrentRecordingMarked)
 {
     app::test::MapStandIn map;
-    MainWindowParts parts = DefaultMainWindowParts();
-    parts.mapServices = app::test::StandInMapServices(map);
-    Window w(parts);
+    Window w(app::test::StandInMapParts(map));
     CZRPLAYDlg& d = *w.dialog;
     ASSERT_EQ(d.LastClipIndex(), 2);
     w.ClickLine(3);
@@ -434,9 +432,7 @@ TEST_F(MainWindowPlayback, TheMapOpeningOrClosingKeepsTheCurrentRecordingMarked)
 TEST_F(MainWindowPlayback, ADisplaySizeTheGSensorWindowOrADockToggleKeepsTheCurrentRecordingMarked)
 {
     app::test::MapStandIn map;
-    MainWindowParts parts = DefaultMainWindowParts();
-    parts.mapServices = app::test::StandInMapServices(map);
-    Window w(parts);
+    Window w(app::test::StandInMapParts(map));
     CZRPLAYDlg& d = *w.dialog;
     ASSERT_EQ(d.LastClipIndex(), 2);
     w.Click(kIdMapBtn);

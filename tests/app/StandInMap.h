@@ -59,4 +59,12 @@ inline std::function<MapWindowServices(CZRPLAYDlg&)> StandInMapServices(MapStand
     };
 }
 
+// The main window's default parts with its map made by `map`.
+inline MainWindowParts StandInMapParts(MapStandIn& map)
+{
+    MainWindowParts parts = DefaultMainWindowParts();
+    parts.mapServices = StandInMapServices(map);
+    return parts;
+}
+
 }  // namespace app::test
