@@ -105,6 +105,15 @@ public:
         return static_cast<controls::CColorListCtrl*>(dialog->Control(kIdGroupList))
             ->GetNextItem(-1, controls::LVNI_SELECTED);
     }
+    // Line `line` of the timeline is the current recording, marked there and,
+    // as group `group`, in the group list.
+    void ExpectCurrentMarked(int line, int group, const std::string& when) const
+    {
+        EXPECT_EQ(Grid().GetFocusCell().row, line) << when;
+        EXPECT_EQ(dialog->SelectedGroup(), group) << when;
+        EXPECT_EQ(MarkedGroup(), group) << when;
+        EXPECT_EQ(dialog->CurrentClip(), line) << when;
+    }
     // A real click on a line of the timeline grid.
     void ClickLine(int line, bool twice = false) const
     {
@@ -420,10 +429,7 @@ TEST_F(MainWindowPlayback, TheMapOpeningOrClosingKeepsTheCurrentRecordingMarked)
         w.Click(kIdMapBtn);
         ASSERT_EQ(d.MapWindow() != nullptr, open);
         EXPECT_NE(w.Grid().GetRowCount(), lines) << "the grid was filled again for its new height";
-        EXPECT_EQ(w.Grid().GetFocusCell().row, 3) << open;
-        EXPECT_EQ(d.SelectedGroup(), 1) << open;
-        EXPECT_EQ(w.MarkedGroup(), 1) << open;
-        EXPECT_EQ(d.CurrentClip(), 3) << open;
+        w.ExpectCurrentMarked(3, 1, open ? "map open" : "map closed");
     }
 }
 
@@ -446,10 +452,7 @@ TEST_F(MainWindowPlayback, ADisplaySizeTheGSensorWindowOrADockToggleKeepsTheCurr
     };
     for (const auto& [name, change] : changes) {
         change();
-        EXPECT_EQ(w.Grid().GetFocusCell().row, 3) << name;
-        EXPECT_EQ(d.SelectedGroup(), 1) << name;
-        EXPECT_EQ(w.MarkedGroup(), 1) << name;
-        EXPECT_EQ(d.CurrentClip(), 3) << name;
+        w.ExpectCurrentMarked(3, 1, name);
     }
 }
 
