@@ -32,7 +32,6 @@
 #include "StandInMap.h"
 #include "VideoViewSupport.h"
 #include "controls/CColorListCtrl.h"
-#include "controls/base/WinRect.h"
 #include "controls/grid/CGridCtrl.h"
 #include "support/AppTestSupport.h"
 #include "support/MainWindowOnScreen.h"
@@ -216,11 +215,6 @@ TEST_F(MainWindowGps, PlaybackClicksAndOpeningsTellTheOpenMap)
         QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
     };
     auto& grid = *static_cast<controls::CGridCtrl*>(d.Control(kIdGrid));
-    const auto clickLine = [&](int line) {
-        controls::WinRect r;
-        ASSERT_TRUE(grid.GetCellRect(line, 1, &r)) << line;
-        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-    };
     auto& list = *static_cast<controls::CColorListCtrl*>(d.Control(kIdGroupList));
     const auto clickGroup = [&](int row) {
         const QRect r = list.visualItemRect(list.topLevelItem(row));
@@ -230,7 +224,7 @@ TEST_F(MainWindowGps, PlaybackClicksAndOpeningsTellTheOpenMap)
     EXPECT_EQ(told([&] { click(kIdPlay); }), Calls{"reset"}) << "play";
     EXPECT_EQ(told([&] { click(kIdPlay); }), Calls{"pause"});
     EXPECT_EQ(told([&] { click(kIdStop); }), (Calls{"reset", "stop"}));
-    EXPECT_EQ(told([&] { clickLine(2); }), (Calls{"reset", "Createline"})) << "a grid line";
+    EXPECT_EQ(told([&] { apptest::ClickGridLine(grid, 2); }), (Calls{"reset", "Createline"})) << "a grid line";
     EXPECT_EQ(d.CurrentClip(), 2);
     click(kIdMapBtn);
     ASSERT_EQ(d.MapWindow(), nullptr);

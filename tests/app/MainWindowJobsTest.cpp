@@ -167,10 +167,7 @@ public:
     // A real click on a line of the timeline grid (line n stands for recording n - 1).
     void ClickLine(int line) const
     {
-        auto& grid = *static_cast<controls::CGridCtrl*>(dialog->Control(kIdGrid));
-        controls::WinRect r;
-        ASSERT_TRUE(grid.GetCellRect(line, 1, &r)) << line;
-        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        apptest::ClickGridLine(*static_cast<controls::CGridCtrl*>(dialog->Control(kIdGrid)), line);
     }
     controls::CBitmapSlider& Seek() const
     {

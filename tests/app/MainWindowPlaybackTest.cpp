@@ -17,7 +17,6 @@
 #include "controls/CColorListCtrl.h"
 #include "controls/CTransStatic.h"
 #include "controls/CVxSkinButton.h"
-#include "controls/base/WinRect.h"
 #include "controls/grid/CGridCtrl.h"
 #include "platform/OwnerMessages.h"
 #include "platform/UserNotice.h"
@@ -115,15 +114,7 @@ public:
         EXPECT_EQ(dialog->CurrentClip(), line) << when;
     }
     // A real click on a line of the timeline grid.
-    void ClickLine(int line, bool twice = false) const
-    {
-        controls::WinRect r;
-        ASSERT_TRUE(Grid().GetCellRect(line, 1, &r)) << line;
-        const QPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, at);
-        if (twice)
-            QTest::mouseDClick(Grid().viewport(), Qt::LeftButton, {}, at);
-    }
+    void ClickLine(int line, bool twice = false) const { apptest::ClickGridLine(Grid(), line, twice); }
     void Post(uint32_t message, intptr_t l) const { dialog->OnOwnerMessage(platform::OwnerEvent{message, 0, l, {}}); }
 
     std::unique_ptr<CZRPLAYDlg> dialog;
