@@ -7,7 +7,9 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "GpsPanelWindowSupport.h"
@@ -26,8 +28,8 @@ struct MapLog {
     int lastProvider = -1;
     std::vector<_GpsValEntry> positions;
     std::vector<int> showInfos;
-    int resets = 0;
-    std::vector<std::string> calls;  // pause, stop, mark and the page functions
+    std::vector<std::string> calls;  // reset, pause, stop, mark and the page functions
+    int Resets() const { return int(std::count(calls.begin(), calls.end(), "reset")); }
 };
 
 class StandInMap final : public app::MapWindow {
@@ -43,11 +45,7 @@ public:
         m_log.positions.push_back(entry);
         m_log.showInfos.push_back(showInfo);
     }
-    void ResetMap() override
-    {
-        ++m_log.resets;
-        m_log.calls.push_back("reset");
-    }
+    void ResetMap() override { m_log.calls.push_back("reset"); }
     void PauseMap() override { m_log.calls.push_back("pause"); }
     void StopMap() override { m_log.calls.push_back("stop"); }
     void SetMapMark() override { m_log.calls.push_back("mark"); }
@@ -159,7 +157,7 @@ TEST_F(MapWindowControlTest, OpenMapFollowsEveryValueUntilTheNetworkGoes)
 
     // The route starts again; the panel keeps its values.
     control->OnGpsClear();
-    EXPECT_EQ(log.resets, 1);
+    EXPECT_EQ(log.Resets(), 1);
     EXPECT_EQ(Panel().Speed().GetText(), "    -    ");
 
     network = false;
@@ -172,7 +170,7 @@ TEST_F(MapWindowControlTest, OpenMapFollowsEveryValueUntilTheNetworkGoes)
     EXPECT_EQ(Panel().PanelShown(), GpsPanel::kHide);
     control->OnGpsData(fix);  // closed: nothing more
     control->OnGpsClear();
-    EXPECT_EQ(log.resets, 1);
+    EXPECT_EQ(log.Resets(), 1);
     EXPECT_EQ(Messages().size(), 1u);
 }
 
