@@ -156,7 +156,7 @@ TEST_F(MapWindowControlTest, OpenMapFollowsEveryValueUntilTheNetworkGoes)
     EXPECT_EQ(Panel().Latitude().GetText(), "-") << "while the panel reads no position";
 
     // The route starts again; the panel keeps its values.
-    control->OnGpsClear();
+    control->Reset();
     EXPECT_EQ(log.Resets(), 1);
     EXPECT_EQ(Panel().Speed().GetText(), "    -    ");
 
@@ -169,7 +169,7 @@ TEST_F(MapWindowControlTest, OpenMapFollowsEveryValueUntilTheNetworkGoes)
     EXPECT_FALSE(window.layout.IsEnabled(app::kIdMapWindow));
     EXPECT_EQ(Panel().PanelShown(), GpsPanel::kHide);
     control->OnGpsData(fix);  // closed: nothing more
-    control->OnGpsClear();
+    control->Reset();
     EXPECT_EQ(log.Resets(), 1);
     EXPECT_EQ(Messages().size(), 1u);
 }

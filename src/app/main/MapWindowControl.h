@@ -86,12 +86,10 @@ public:
     // WM_GPS_DATA's map share (after the panel's): an open map follows the
     // entry as it came, or closes with message 329 when the network is gone.
     void OnGpsData(const _GpsValEntry& entry);
-    // WM_GPS_CLEAR: the open map's route starts again.
-    void OnGpsClear() { Reset(); }
-
     // What the main window's openings, clicks, playback and jobs tell an open
-    // map; each does nothing while the map is closed. Stop resets first, so
-    // that the marker's position is gone when the page stops.
+    // map (Reset also answers WM_GPS_CLEAR: the route starts again); each does
+    // nothing while the map is closed. Stop resets first, so that the marker's
+    // position is gone when the page stops.
     void Reset();
     void Pause();
     void Stop();
