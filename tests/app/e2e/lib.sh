@@ -30,6 +30,10 @@ wait_for() {
   return 1
 }
 
+# Whether no visible window is named NAME (a pattern): `wait_for N gone NAME`
+# waits for one to close.
+gone() { ! xdotool search --onlyvisible --name "$1" > /dev/null 2>&1; }
+
 # The first visible window named NAME (a pattern), polled for up to $2 tenths of
 # a second. Polled rather than --sync: a search fails outright when a window it
 # looks at goes away meanwhile (a menu closing), which is no answer.
@@ -200,7 +204,7 @@ box_shot() { find_box "$1" && import -window root -crop "${BW}x${BH}+${BX}+${BY}
 answer_box() {
   find_box "$1" || return 1
   xdotool mousemove "$((BX + BW / 2))" "$((BY + BH / 4))" click 1 key "${2:-Return}"
-  wait_for 100 bash -c "! xdotool search --onlyvisible --name '$1' >/dev/null"
+  wait_for 100 gone "$1"
 }
 # The main window's bottom row, from its bottom edge.
 click_bottom() { geometry; click_at "$1" "$((HEIGHT - 20))"; }

@@ -44,7 +44,7 @@ choose_folder() {
   xdotool windowactivate --sync "$dialog" 2>/dev/null || true
   xdotool type --delay 10 "$1"
   xdotool key Return
-  wait_for 100 bash -c "! xdotool search --onlyvisible --name '^Select the backup folder\$' >/dev/null" ||
+  wait_for 100 gone '^Select the backup folder$' ||
     fail "the folder dialog stayed"
 }
 
@@ -56,7 +56,7 @@ answer_ok() {
   window_shot "$box" "$1"
   xdotool windowactivate --sync "$box" 2>/dev/null || true
   xdotool key shift+Tab space
-  wait_for 100 bash -c "! xdotool search --onlyvisible --name '^zrplay\$' >/dev/null" || fail "the question stayed"
+  wait_for 100 gone '^zrplay$' || fail "the question stayed"
 }
 
 # A notice (caption "Warning", or the caption $3) shot and closed by Return.
@@ -67,7 +67,7 @@ close_notice() {
   window_shot "$box" "$1"
   xdotool windowactivate --sync "$box" 2>/dev/null || true
   xdotool key Return
-  wait_for 100 bash -c "! xdotool search --onlyvisible --name '^$caption\$' >/dev/null" || fail "the notice stayed"
+  wait_for 100 gone "^$caption\$" || fail "the notice stayed"
 }
 
 # The share of pixels in a W x H box at (x, y) of a screenshot for which the

@@ -25,7 +25,7 @@ traced() { grep -qF -- "$1" "$work/stderr"; }
 standin_calls() { grep -c "standin {\"call\":\"$1\"" "$work/stderr" || true; }
 # The colour of a screenshot's pixel as hex, e.g. E9EFE4.
 pixel() { convert "$1" -format "%[hex:p{$2,$3}]" info:; }
-map_window_shown() { xdotool search --onlyvisible --name '^Map$' > /dev/null 2>&1; }
+map_window_shown() { ! gone '^Map$'; }
 # The stand-in map's background, drawn where the layout docks the map.
 docked_map_shows() { shot "$1" && [ "$(pixel "$shots/$1.png" 780 60)" = E9EFE4 ]; }
 double_click_at() {
@@ -82,7 +82,7 @@ shot map-main-while-floating
 import -window root -crop 1280x560+0+0 +repage "$shots/map-floating-screen.png"
 window_shot "$floating" map-floating
 xdotool mousemove "$((X + WIDTH / 2))" "$((Y + HEIGHT / 2))" click --repeat 2 --delay 80 1
-wait_for 100 bash -c '! xdotool search --onlyvisible --name "^Map\$" >/dev/null 2>&1' || fail "the map did not dock again"
+wait_for 100 gone '^Map$' || fail "the map did not dock again"
 wait_for 100 docked_map_shows map-docked-again || fail "the map docked again does not show"
 finish_map_program
 grep -q '^Enable=1' "$work/config/Default_Folder.ini" || fail "the open map was not kept for the next start"
@@ -98,7 +98,7 @@ box=$(find_window '^Warning$' 100) || fail "no message without the map service"
 sleep 0.5
 window_shot "$box" map-unreachable
 xdotool mousemove "$((X + 10))" "$((Y + 10))" click 1 key Return
-wait_for 100 bash -c '! xdotool search --onlyvisible --name "^Warning\$" >/dev/null 2>&1' || fail "the message stayed"
+wait_for 100 gone '^Warning$' || fail "the message stayed"
 ! map_window_shown || fail "a map window opened"
 ! traced 'standin {' || fail "the map page loaded"
 shot map-unreachable-main

@@ -29,7 +29,6 @@ tb_click() {
   xdotool mousemove "$((X + $1))" "$((Y + $2))" click 1
 }
 tb_shot() { window_shot "$toolbox" "$1"; }
-gone() { ! xdotool search --onlyvisible --name "$1" > /dev/null 2>&1; }
 # Gives window $1 the keyboard by a click into its margin, then presses keys $2...
 keys_to() {
   local id=$1
