@@ -1,5 +1,6 @@
 # What the end-to-end scripts share: private X servers, the program started
-# and ended, screenshots, and clicks at places the layout's rules give.
+# and ended, its trace lines counted and waited for, screenshots, and clicks
+# at places the layout's rules give.
 # Source it with the script's arguments (ZRPLAY ZRCAM SHOT_DIR): it sets
 # zrplay, zrcam, shots and here (this folder). Set ZRPLAY_DRIVES_FOR_TEST to
 # give the program drives.
@@ -29,6 +30,12 @@ wait_for() {
   done
   return 1
 }
+
+# How often a trace line (a fixed string) came so far.
+trace_count() { grep -cF -- "$1" "$work/stderr" || true; }
+traced_times() { [ "$(trace_count "$1")" -ge "$2" ]; }
+# Waits up to $3 tenths of a second until the line came $2 times in all.
+wait_trace() { wait_for "${3:-300}" traced_times "$1" "$2"; }
 
 # Whether no visible window is named NAME (a pattern): `wait_for N gone NAME`
 # waits for one to close.

@@ -1,8 +1,7 @@
 # What the card-job scripts share (jobs_export.sh, jobs_card.sh): the places of
 # the group list's rows and the job buttons in the window at its start-up size
-# (936 x 505), the program's trace lines counted and waited for, the folder
-# dialog and the questions answered by keys, and the card compared outside
-# the ranges a job owns. Source it after lib.sh.
+# (936 x 505), the folder dialog and the questions answered by keys, and the
+# card compared outside the ranges a job owns. Source it after lib.sh.
 
 # The groups both scripts' cards begin with, recordings 1 to 4: 001 two
 # recordings of one trip (2 s each at 10 frames a second), 002 a locked one,
@@ -30,11 +29,6 @@ button_x() {
   esac
 }
 press() { local x; x=$(button_x "$1"); geometry; click_at "$x" "$((HEIGHT - 20))"; }
-
-# How often a trace line (a fixed string) came so far.
-trace_count() { grep -cF -- "$1" "$work/stderr" || true; }
-# Waits up to $3 tenths of a second until the line came $2 times in all.
-wait_trace() { wait_for "${3:-300}" bash -c "[ \"\$(grep -cF -- \"\$1\" \"$work/stderr\")\" -ge $2 ]" _ "$1"; }
 
 # The folder dialog: the path typed into its directory field, then Return.
 choose_folder() {

@@ -21,8 +21,6 @@ card=$work/card.img
 export ZRPLAY_DRIVES_FOR_TEST=$card
 
 traced() { grep -qF -- "$1" "$work/stderr"; }
-# How often the stand-in was asked CALL ('"call":"panTo"' and the like).
-standin_calls() { grep -c "standin {\"call\":\"$1\"" "$work/stderr" || true; }
 # The colour of a screenshot's pixel as hex, e.g. E9EFE4.
 pixel() { convert "$1" -format "%[hex:p{$2,$3}]" info:; }
 map_window_shown() { ! gone '^Map$'; }
@@ -52,8 +50,8 @@ click_at 410 484 # PLAY
 wait_for 100 traced 'GpsPanel: '"'121.5285" || fail "the panel does not follow the playing recording"
 click_at 530 26 # mph
 wait_for 100 traced "'24.9                   ' compass 2" || fail "no speed in mph after the unit button"
-pans=$(standin_calls panTo)
-wait_for 100 bash -c "[ \$(grep -c 'standin {\"call\":\"panTo\"' '$work/stderr') -gt $pans ]" ||
+pans=$(trace_count 'standin {"call":"panTo"')
+wait_trace 'standin {"call":"panTo"' $((pans + 1)) 100 ||
   fail "the map does not follow the playing recording"
 sleep 0.5
 shot map-docked-playing
