@@ -13,6 +13,23 @@ first_groups=(
   --record 4,group=3,seconds=2,fps=10,time=2026-06-12T10:00:00
 )
 
+# The card in $card: the first groups, then the --record arguments given. It
+# is the program's drive, and the work folder becomes the current one.
+make_jobs_card() {
+  card=$work/card.img
+  "$zrcam" card --size 4G "${first_groups[@]}" "$@" "$card" > /dev/null
+  export ZRPLAY_DRIVES_FOR_TEST=$card
+  cd "$work"
+}
+
+# The program started on it, once it lists its N recordings in 4 groups.
+start_on_jobs_card() {
+  start_x 1280x1024
+  start_program
+  wait_trace "FillGroupList - $1 recordings in 4 groups" 1 || fail "the card was not listed"
+  sleep 1
+}
+
 # Group-list rows (check boxes) and timeline lines, from the window's top left.
 row_y=(378 396 413 431 449)
 tick_row() { click_at 19 "${row_y[$1]}"; sleep 0.3; }
@@ -28,7 +45,7 @@ button_x() {
     *) fail "no button $1" ;;
   esac
 }
-press() { local x; x=$(button_x "$1"); geometry; click_at "$x" "$((HEIGHT - 20))"; }
+press() { click_bottom "$(button_x "$1")"; }
 
 # The folder dialog: the path typed into its directory field, then Return.
 choose_folder() {
