@@ -59,27 +59,23 @@ choose_folder() {
     fail "the folder dialog stayed"
 }
 
+# The box titled CAPTION, waited for up to TRIES tenths of a second, shot as
+# SHOT, given the keyboard and KEYS..., and waited for until it closes; WHAT
+# names it in the failures.
+key_box() {
+  local what=$1 caption=$2 tries=$3 name=$4 box
+  shift 4
+  box=$(find_window "^$caption\$" "$tries") || fail "no $what for $name"
+  sleep 0.5
+  window_shot "$box" "$name"
+  xdotool windowactivate --sync "$box" 2>/dev/null || true
+  xdotool key "$@"
+  wait_for 100 gone "^$caption\$" || fail "the $what stayed"
+}
 # A question (OK and Cancel, Cancel the default) answered OK by keys; the shot first.
-answer_ok() {
-  local box
-  box=$(find_window '^zrplay$' 200) || fail "no question"
-  sleep 0.5
-  window_shot "$box" "$1"
-  xdotool windowactivate --sync "$box" 2>/dev/null || true
-  xdotool key shift+Tab space
-  wait_for 100 gone '^zrplay$' || fail "the question stayed"
-}
-
+answer_ok() { key_box question zrplay 200 "$1" shift+Tab space; }
 # A notice (caption "Warning", or the caption $3) shot and closed by Return.
-close_notice() {
-  local box caption=${3:-Warning}
-  box=$(find_window "^$caption\$" "${2:-300}") || fail "no notice for $1"
-  sleep 0.5
-  window_shot "$box" "$1"
-  xdotool windowactivate --sync "$box" 2>/dev/null || true
-  xdotool key Return
-  wait_for 100 gone "^$caption\$" || fail "the notice stayed"
-}
+close_notice() { key_box notice "${3:-Warning}" "${2:-300}" "$1" Return; }
 
 # The share of pixels in a W x H box at (x, y) of a screenshot for which the
 # ImageMagick expression holds (r, g, b from 0 to 1).
