@@ -34,12 +34,6 @@ no_source_idle() {
     fail "$1: the toolbox button is disabled"
 }
 
-# OPEN and the source dialog's Open on the card drive it preselects.
-open_card() {
-  window_from_button 38 '^Open$' 50 > /dev/null && find_box '^Open$' 1 || fail "no source dialog"
-  xdotool mousemove "$((BX + BW - 40))" "$((BY + BH - 22))" click 1
-}
-
 # ---- pulled while playing --------------------------------------------------------
 mv "$work/short.img" "$card"
 start_x 1280x1024

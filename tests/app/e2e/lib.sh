@@ -213,6 +213,17 @@ answer_box() {
   xdotool mousemove "$((BX + BW / 2))" "$((BY + BH / 4))" click 1 key "${2:-Return}"
   wait_for 100 gone "$1"
 }
+# OPEN, then the source dialog's Open on the card drive it preselects; with a
+# PASSWORD, typed into its field first; with SHOT, the dialog shot before.
+open_card() {
+  window_from_button 38 '^Open$' 50 > /dev/null && find_box '^Open$' 1 || fail "no source dialog"
+  if [ -n "${2:-}" ]; then
+    sleep 0.5
+    box_shot '^Open$' "$2"
+  fi
+  [ -z "${1:-}" ] || xdotool mousemove "$((BX + 217))" "$((BY + 53))" click 1 type "$1"
+  xdotool mousemove "$((BX + BW - 40))" "$((BY + BH - 22))" click 1
+}
 # The main window's bottom row, from its bottom edge.
 click_bottom() { geometry; click_at "$1" "$((HEIGHT - 20))"; }
 # Presses the bottom-row button at X until a window named NAME shows (a loaded
