@@ -47,13 +47,14 @@ finish() {
   wait "$app_pid" || true
   app_pid=
 }
-# Processor time (user + system, in clock ticks) of the process so far.
-ticks() { awk '{ print $14 + $15 }' "/proc/$app_pid/stat"; }
+# Processor time (user + system, in clock ticks) so far of the process, or of
+# the thread whose stat file is given.
+ticks() { awk '{ print $14 + $15 }' "${1:-/proc/$app_pid/stat}"; }
 # Per cent of one processor over $seconds, and the threads that took any.
 idle_cpu() {
   local name=$1 before after
   declare -A tb
-  for t in /proc/$app_pid/task/*; do tb[$t]=$(awk '{ print $14 + $15 }' "$t/stat"); done
+  for t in /proc/$app_pid/task/*; do tb[$t]=$(ticks "$t/stat"); done
   before=$(ticks)
   sleep "$seconds"
   after=$(ticks)
@@ -61,7 +62,7 @@ idle_cpu() {
   hz=$(getconf CLK_TCK)
   for t in /proc/$app_pid/task/*; do
     local now d
-    now=$(awk '{ print $14 + $15 }' "$t/stat")
+    now=$(ticks "$t/stat")
     d=$((now - ${tb[$t]:-0}))
     [ "$d" -gt 0 ] && busy+=" $(cat "$t/comm"):$d"
   done

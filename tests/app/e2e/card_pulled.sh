@@ -24,8 +24,6 @@ mkdir -p "$work/config" "$work/out"
 printf '[FolderPath]\nPath=%s/\n' "$work/out" > "$work/config/Default_Folder.ini"
 export ZRPLAY_DRIVES_FOR_TEST=$card
 
-closed() { [ "$(grep -c 'CZRPLAYDlg::OnSourceClosed' "$work/stderr")" -ge "$1" ]; }
-listed() { [ "$(grep -c "FillGroupList - $1 recordings" "$work/stderr")" -ge "$2" ]; }
 # No source and not busy: the group list's first row is empty and white (a
 # disabled list is grey), and the toolbox button's icon is lit, not greyed.
 no_source_idle() {
@@ -36,22 +34,16 @@ no_source_idle() {
     fail "$1: the toolbox button is disabled"
 }
 
-# OPEN and the source dialog's Open on the card drive it preselects.
-open_card() {
-  window_from_button 38 '^Open$' 50 > /dev/null && find_box '^Open$' 1 || fail "no source dialog"
-  xdotool mousemove "$((BX + BW - 40))" "$((BY + BH - 22))" click 1
-}
-
 # ---- pulled while playing --------------------------------------------------------
 mv "$work/short.img" "$card"
 start_x 1280x1024
 start_program
-wait_for 100 listed 2 1 || fail "the card was not listed"
+wait_trace 'FillGroupList - 2 recordings' 1 100 || fail "the card was not listed"
 click_bottom 410
 wait_for 100 grep -q 'ProcessBufferMode() Start' "$work/stderr" || fail "the card did not play"
 sleep 0.5
 mv "$card" "$work/short.img"
-wait_for 100 closed 1 || fail "the card pulled while playing was not noticed"
+wait_trace 'CZRPLAYDlg::OnSourceClosed' 1 100 || fail "the card pulled while playing was not noticed"
 sleep 0.5
 shot pulled-playing
 no_source_idle pulled-playing
@@ -59,7 +51,7 @@ no_source_idle pulled-playing
 # ---- the second card put back, and pulled while exporting ----------------------------
 mv "$work/long.img" "$card"
 open_card
-wait_for 150 listed 7 1 || fail "the card put back did not open"
+wait_trace 'FillGroupList - 7 recordings' 1 150 || fail "the card put back did not open"
 sleep 0.5
 click_at 18 377
 sleep 0.3
@@ -70,7 +62,7 @@ wait_for 100 grep -q 'thread start...AVI_EVENT_RECORD_BY_GROUP' "$work/stderr" |
 # The card goes once the export has a file open, so that there is one to check.
 wait_for 100 compgen -G "$work/out/*.avi" > /dev/null || fail "the export wrote no file"
 mv "$card" "$work/long.img"
-wait_for 100 closed 2 || fail "the card pulled while exporting was not noticed"
+wait_trace 'CZRPLAYDlg::OnSourceClosed' 2 100 || fail "the card pulled while exporting was not noticed"
 wait_for 300 grep -q 'CSourceBoxCtx: thread quit' "$work/stderr" || fail "the export did not end"
 grep -q 'FATSaveByGroup - !m_running' "$work/stderr" || echo "NOTE: the export was over before the card went"
 sleep 0.5
@@ -85,7 +77,7 @@ done
 # ---- the first card back: the window is not busy -----------------------------------
 mv "$work/short.img" "$card"
 open_card
-wait_for 150 listed 2 2 || fail "the card put back after the export did not open"
+wait_trace 'FillGroupList - 2 recordings' 2 150 || fail "the card put back after the export did not open"
 sleep 1
 shot pulled-card-back
 lit "$shots/pulled-card-back.png" 170 120 || fail "no first frame of the card put back"

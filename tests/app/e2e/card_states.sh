@@ -25,14 +25,6 @@ listed() { grep -q 'FillGroupList - 2 recordings in 2 groups' "$work/stderr"; }
 # The view sits at (8, 38): the two-camera frame fills its width.
 shows_both_cameras() { lit "$shots/$1.png" 170 120 && lit "$shots/$1.png" 490 120; }
 
-# OPEN, the password typed into the source dialog, and its Open button.
-open_with_password() {
-  window_from_button 38 '^Open$' 50 > /dev/null && find_box '^Open$' 1 || fail "no source dialog"
-  box_shot '^Open$' "$2"
-  xdotool mousemove "$((BX + 217))" "$((BY + 53))" click 1 type "$1"
-  xdotool key Return
-}
-
 # ---- a card with a password ----------------------------------------------------
 start_x 1280x1024
 make_card "$work/locked.img" --password s3cret
@@ -43,13 +35,13 @@ sleep 1
 ! grep -q '^notice:' "$work/stderr" || fail "start-up showed a message: $(grep '^notice:' "$work/stderr")"
 shot states-password-startup
 
-open_with_password wrong states-password-dialog
+open_card wrong states-password-dialog
 wait_for 100 grep -q '^notice: Warning: Wrong password' "$work/stderr" || fail "a wrong password was not refused"
 box_shot '^Warning$' states-password-wrong
 answer_box '^Warning$' || fail "the wrong-password box stayed"
 ! listed || fail "the card opened with a wrong password"
 
-open_with_password s3cret states-password-dialog-again
+open_card s3cret states-password-dialog-again
 wait_for 100 listed || fail "the right password did not open the card"
 sleep 1
 shot states-password-opened

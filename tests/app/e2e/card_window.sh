@@ -38,7 +38,7 @@ done
 sleep 0.5
 window_shot "$about" card-about
 xdotool mousemove "$((X + WIDTH / 2))" "$((Y + HEIGHT / 2))" click 1 key Return
-wait_for 100 bash -c "! xdotool search --onlyvisible --name '^About ZRPLAY\$' >/dev/null" || fail "the about box stayed"
+wait_for 100 gone '^About ZRPLAY$' || fail "the about box stayed"
 
 # The card pulled out.
 mv "$card" "$card.gone"

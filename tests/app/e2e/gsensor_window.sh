@@ -205,9 +205,9 @@ sleep 1
 shot gsensor-closed
 [ "$(convert "$shots/gsensor-closed.png" -format "%[pixel:p{$((gx + 300)),$((gy + 45))}]" info:)" != "srgb(20,20,40)" ] ||
   fail "the G-sensor button did not close the window"
-lines_before=$(grep -c '^CGSensor - docked at' "$work/stderr")
+lines_before=$(trace_count 'CGSensor - docked at')
 click_at "$((WIDTH - 102))" "$((HEIGHT - 21))"
-wait_for 100 bash -c "[ \$(grep -c '^CGSensor - docked at' '$work/stderr') -gt $lines_before ]" ||
+wait_trace 'CGSensor - docked at' $((lines_before + 1)) 100 ||
   fail "the G-sensor button did not open the window again"
 sleep 1
 gsensor_geometry

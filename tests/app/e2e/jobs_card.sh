@@ -11,18 +11,8 @@ source "$(dirname "$0")/lib.sh" "$@"
 source "$here/lib_jobs.sh"
 
 # Groups: the first three of lib_jobs.sh, 004 a damaged one.
-card=$work/card.img
-"$zrcam" card --size 4G \
-  "${first_groups[@]}" \
-  --record 5,group=4,seconds=3,fps=10,time=2026-06-12T11:00:00,damaged \
-  "$card" > /dev/null
-export ZRPLAY_DRIVES_FOR_TEST=$card
-cd "$work"
-
-start_x 1280x1024
-start_program
-wait_trace 'FillGroupList - 5 recordings in 4 groups' 1 || fail "the card was not listed"
-sleep 1
+make_jobs_card --record 5,group=4,seconds=3,fps=10,time=2026-06-12T11:00:00,damaged
+start_on_jobs_card 5
 shot jobs-card-start
 row_image_has "$shots/jobs-card-start.png" 1 gold || fail "no padlock on the locked group"
 row_image_has "$shots/jobs-card-start.png" 3 red || fail "no damaged mark on the damaged group"

@@ -13,22 +13,14 @@ source "$here/lib_jobs.sh"
 
 # Groups: the first three of lib_jobs.sh, 004 a long trip of small pictures for
 # a long export.
-card=$work/card.img
-"$zrcam" card --size 4G \
-  "${first_groups[@]}" \
+make_jobs_card \
   --record 5,group=4,seconds=300,size=64x48,quality=31,time=2026-06-12T12:00:00 \
   --record 6,group=4,seconds=300,size=64x48,quality=31,time=2026-06-12T12:05:00 \
-  --record 7,group=4,seconds=300,size=64x48,quality=31,time=2026-06-12T12:10:00 \
-  "$card" > /dev/null
-export ZRPLAY_DRIVES_FOR_TEST=$card
-cd "$work"
+  --record 7,group=4,seconds=300,size=64x48,quality=31,time=2026-06-12T12:10:00
 out=$work/out
 mkdir -p "$out"
 
-start_x 1280x1024
-start_program
-wait_trace 'FillGroupList - 7 recordings in 4 groups' 1 || fail "the card was not listed"
-sleep 1
+start_on_jobs_card 7
 card_copy start
 
 # ---- SAVE: groups 001 and 003 as AVI files ----------------------------------

@@ -1,5 +1,6 @@
 # What the end-to-end scripts share: private X servers, the program started
-# and ended, screenshots, and clicks at places the layout's rules give.
+# and ended, its trace lines counted and waited for, screenshots, and clicks
+# at places the layout's rules give.
 # Source it with the script's arguments (ZRPLAY ZRCAM SHOT_DIR): it sets
 # zrplay, zrcam, shots and here (this folder). Set ZRPLAY_DRIVES_FOR_TEST to
 # give the program drives.
@@ -29,6 +30,16 @@ wait_for() {
   done
   return 1
 }
+
+# How often a trace line (a fixed string) came so far.
+trace_count() { grep -cF -- "$1" "$work/stderr" || true; }
+traced_times() { [ "$(trace_count "$1")" -ge "$2" ]; }
+# Waits up to $3 tenths of a second until the line came $2 times in all.
+wait_trace() { wait_for "${3:-300}" traced_times "$1" "$2"; }
+
+# Whether no visible window is named NAME (a pattern): `wait_for N gone NAME`
+# waits for one to close.
+gone() { ! xdotool search --onlyvisible --name "$1" > /dev/null 2>&1; }
 
 # The first visible window named NAME (a pattern), polled for up to $2 tenths of
 # a second. Polled rather than --sync: a search fails outright when a window it
@@ -200,7 +211,18 @@ box_shot() { find_box "$1" && import -window root -crop "${BW}x${BH}+${BX}+${BY}
 answer_box() {
   find_box "$1" || return 1
   xdotool mousemove "$((BX + BW / 2))" "$((BY + BH / 4))" click 1 key "${2:-Return}"
-  wait_for 100 bash -c "! xdotool search --onlyvisible --name '$1' >/dev/null"
+  wait_for 100 gone "$1"
+}
+# OPEN, then the source dialog's Open on the card drive it preselects; with a
+# PASSWORD, typed into its field first; with SHOT, the dialog shot before.
+open_card() {
+  window_from_button 38 '^Open$' 50 > /dev/null && find_box '^Open$' 1 || fail "no source dialog"
+  if [ -n "${2:-}" ]; then
+    sleep 0.5
+    box_shot '^Open$' "$2"
+  fi
+  [ -z "${1:-}" ] || xdotool mousemove "$((BX + 217))" "$((BY + 53))" click 1 type "$1"
+  xdotool mousemove "$((BX + BW - 40))" "$((BY + BH - 22))" click 1
 }
 # The main window's bottom row, from its bottom edge.
 click_bottom() { geometry; click_at "$1" "$((HEIGHT - 20))"; }

@@ -1,8 +1,7 @@
 # What the card-job scripts share (jobs_export.sh, jobs_card.sh): the places of
 # the group list's rows and the job buttons in the window at its start-up size
-# (936 x 505), the program's trace lines counted and waited for, the folder
-# dialog and the questions answered by keys, and the card compared outside
-# the ranges a job owns. Source it after lib.sh.
+# (936 x 505), the folder dialog and the questions answered by keys, and the
+# card compared outside the ranges a job owns. Source it after lib.sh.
 
 # The groups both scripts' cards begin with, recordings 1 to 4: 001 two
 # recordings of one trip (2 s each at 10 frames a second), 002 a locked one,
@@ -13,6 +12,23 @@ first_groups=(
   --record 3,group=2,seconds=2,fps=10,time=2026-06-12T09:00:00,lock=0x08
   --record 4,group=3,seconds=2,fps=10,time=2026-06-12T10:00:00
 )
+
+# The card in $card: the first groups, then the --record arguments given. It
+# is the program's drive, and the work folder becomes the current one.
+make_jobs_card() {
+  card=$work/card.img
+  "$zrcam" card --size 4G "${first_groups[@]}" "$@" "$card" > /dev/null
+  export ZRPLAY_DRIVES_FOR_TEST=$card
+  cd "$work"
+}
+
+# The program started on it, once it lists its N recordings in 4 groups.
+start_on_jobs_card() {
+  start_x 1280x1024
+  start_program
+  wait_trace "FillGroupList - $1 recordings in 4 groups" 1 || fail "the card was not listed"
+  sleep 1
+}
 
 # Group-list rows (check boxes) and timeline lines, from the window's top left.
 row_y=(378 396 413 431 449)
@@ -29,12 +45,7 @@ button_x() {
     *) fail "no button $1" ;;
   esac
 }
-press() { local x; x=$(button_x "$1"); geometry; click_at "$x" "$((HEIGHT - 20))"; }
-
-# How often a trace line (a fixed string) came so far.
-trace_count() { grep -cF -- "$1" "$work/stderr" || true; }
-# Waits up to $3 tenths of a second until the line came $2 times in all.
-wait_trace() { wait_for "${3:-300}" bash -c "[ \"\$(grep -cF -- \"\$1\" \"$work/stderr\")\" -ge $2 ]" _ "$1"; }
+press() { click_bottom "$(button_x "$1")"; }
 
 # The folder dialog: the path typed into its directory field, then Return.
 choose_folder() {
@@ -44,31 +55,27 @@ choose_folder() {
   xdotool windowactivate --sync "$dialog" 2>/dev/null || true
   xdotool type --delay 10 "$1"
   xdotool key Return
-  wait_for 100 bash -c "! xdotool search --onlyvisible --name '^Select the backup folder\$' >/dev/null" ||
+  wait_for 100 gone '^Select the backup folder$' ||
     fail "the folder dialog stayed"
 }
 
+# The box titled CAPTION, waited for up to TRIES tenths of a second, shot as
+# SHOT, given the keyboard and KEYS..., and waited for until it closes; WHAT
+# names it in the failures.
+key_box() {
+  local what=$1 caption=$2 tries=$3 name=$4 box
+  shift 4
+  box=$(find_window "^$caption\$" "$tries") || fail "no $what for $name"
+  sleep 0.5
+  window_shot "$box" "$name"
+  xdotool windowactivate --sync "$box" 2>/dev/null || true
+  xdotool key "$@"
+  wait_for 100 gone "^$caption\$" || fail "the $what stayed"
+}
 # A question (OK and Cancel, Cancel the default) answered OK by keys; the shot first.
-answer_ok() {
-  local box
-  box=$(find_window '^zrplay$' 200) || fail "no question"
-  sleep 0.5
-  window_shot "$box" "$1"
-  xdotool windowactivate --sync "$box" 2>/dev/null || true
-  xdotool key shift+Tab space
-  wait_for 100 bash -c "! xdotool search --onlyvisible --name '^zrplay\$' >/dev/null" || fail "the question stayed"
-}
-
+answer_ok() { key_box question zrplay 200 "$1" shift+Tab space; }
 # A notice (caption "Warning", or the caption $3) shot and closed by Return.
-close_notice() {
-  local box caption=${3:-Warning}
-  box=$(find_window "^$caption\$" "${2:-300}") || fail "no notice for $1"
-  sleep 0.5
-  window_shot "$box" "$1"
-  xdotool windowactivate --sync "$box" 2>/dev/null || true
-  xdotool key Return
-  wait_for 100 bash -c "! xdotool search --onlyvisible --name '^$caption\$' >/dev/null" || fail "the notice stayed"
-}
+close_notice() { key_box notice "${3:-Warning}" "${2:-300}" "$1" Return; }
 
 # The share of pixels in a W x H box at (x, y) of a screenshot for which the
 # ImageMagick expression holds (r, g, b from 0 to 1).

@@ -21,11 +21,9 @@ card=$work/card.img
 export ZRPLAY_DRIVES_FOR_TEST=$card
 
 traced() { grep -qF -- "$1" "$work/stderr"; }
-# How often the stand-in was asked CALL ('"call":"panTo"' and the like).
-standin_calls() { grep -c "standin {\"call\":\"$1\"" "$work/stderr" || true; }
 # The colour of a screenshot's pixel as hex, e.g. E9EFE4.
 pixel() { convert "$1" -format "%[hex:p{$2,$3}]" info:; }
-map_window_shown() { xdotool search --onlyvisible --name '^Map$' > /dev/null 2>&1; }
+map_window_shown() { ! gone '^Map$'; }
 # The stand-in map's background, drawn where the layout docks the map.
 docked_map_shows() { shot "$1" && [ "$(pixel "$shots/$1.png" 780 60)" = E9EFE4 ]; }
 double_click_at() {
@@ -52,8 +50,8 @@ click_at 410 484 # PLAY
 wait_for 100 traced 'GpsPanel: '"'121.5285" || fail "the panel does not follow the playing recording"
 click_at 530 26 # mph
 wait_for 100 traced "'24.9                   ' compass 2" || fail "no speed in mph after the unit button"
-pans=$(standin_calls panTo)
-wait_for 100 bash -c "[ \$(grep -c 'standin {\"call\":\"panTo\"' '$work/stderr') -gt $pans ]" ||
+pans=$(trace_count 'standin {"call":"panTo"')
+wait_trace 'standin {"call":"panTo"' $((pans + 1)) 100 ||
   fail "the map does not follow the playing recording"
 sleep 0.5
 shot map-docked-playing
@@ -82,7 +80,7 @@ shot map-main-while-floating
 import -window root -crop 1280x560+0+0 +repage "$shots/map-floating-screen.png"
 window_shot "$floating" map-floating
 xdotool mousemove "$((X + WIDTH / 2))" "$((Y + HEIGHT / 2))" click --repeat 2 --delay 80 1
-wait_for 100 bash -c '! xdotool search --onlyvisible --name "^Map\$" >/dev/null 2>&1' || fail "the map did not dock again"
+wait_for 100 gone '^Map$' || fail "the map did not dock again"
 wait_for 100 docked_map_shows map-docked-again || fail "the map docked again does not show"
 finish_map_program
 grep -q '^Enable=1' "$work/config/Default_Folder.ini" || fail "the open map was not kept for the next start"
@@ -98,7 +96,7 @@ box=$(find_window '^Warning$' 100) || fail "no message without the map service"
 sleep 0.5
 window_shot "$box" map-unreachable
 xdotool mousemove "$((X + 10))" "$((Y + 10))" click 1 key Return
-wait_for 100 bash -c '! xdotool search --onlyvisible --name "^Warning\$" >/dev/null 2>&1' || fail "the message stayed"
+wait_for 100 gone '^Warning$' || fail "the message stayed"
 ! map_window_shown || fail "a map window opened"
 ! traced 'standin {' || fail "the map page loaded"
 shot map-unreachable-main

@@ -29,7 +29,6 @@ tb_click() {
   xdotool mousemove "$((X + $1))" "$((Y + $2))" click 1
 }
 tb_shot() { window_shot "$toolbox" "$1"; }
-gone() { ! xdotool search --onlyvisible --name "$1" > /dev/null 2>&1; }
 # Gives window $1 the keyboard by a click into its margin, then presses keys $2...
 keys_to() {
   local id=$1
@@ -250,21 +249,11 @@ sleep 2
 ! grep -q 'FillGroupList' "$work/stderr" || fail "a card with a password opened without it"
 shot toolbox-password-startup
 # OPEN: the source dialog takes the password; a wrong one shows its message.
-open_card_with() {
-  local source_dialog
-  source_dialog=$(window_from_button 38 '^Open$') || fail "OPEN showed no source dialog"
-  sleep 0.5
-  window_shot "$source_dialog" "toolbox-password-$2"
-  eval "$(xdotool getwindowgeometry --shell "$source_dialog")"
-  xdotool mousemove "$((X + 218))" "$((Y + 53))" click 1
-  xdotool type "$1"
-  xdotool mousemove "$((X + 325))" "$((Y + 148))" click 1
-}
 before=$(messages)
-open_card_with wrong wrong
+open_card wrong toolbox-password-wrong
 answer_message 'Wrong password !!' "$before" toolbox-password-refused
 ! grep -q 'FillGroupList' "$work/stderr" || fail "a wrong password opened the card"
-open_card_with "$password" right
+open_card "$password" toolbox-password-right
 wait_for 100 grep -q 'FillGroupList - 2 recordings in 2 groups' "$work/stderr" || fail "the password did not open the card"
 wait_for 50 settings_zone_is 251 ||
   fail "the program did not write -5 hours to the card"
