@@ -166,7 +166,7 @@ bool GatherFileIO::FlushBehind()
     }
     m_changed.notify_all();
     m_current = (m_current + 1) % kBatches;
-    // The batch to gather into next is the one handed over two turns ago.
+    // The batch to gather into next is the one handed over the turn before.
     return WaitBehind(1);
 }
 

@@ -64,8 +64,10 @@ private:
     };
     static constexpr size_t kCopyBytes = 64 << 10;
 
-    // One gathers while one is written and the one handed over last waits.
-    static constexpr int kBatches = 3;
+    // One gathers while the other is written. Just after a hand-over both wait
+    // for the writer, but FlushBehind returns, and gathering goes on in the
+    // earlier one, only once that one is written.
+    static constexpr int kBatches = 2;
 
     bool Keep(const void* buffer, int64_t n);
     // Waits until no more than `left` hand-overs are still to be written; false

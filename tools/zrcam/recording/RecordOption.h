@@ -17,7 +17,7 @@ struct RecordOption {
 // Parses "SLOT[,key=value]..." with the keys size=WxH, two (two cameras side by
 // side), seconds=N, fps=N, rate=16160|8080, group=N, lock=FLAGS, gains=X:Y:Z,
 // time=YYYY-MM-DDTHH:MM:SS, lat=DEG, lon=DEG, heading=DEG, speed=KMH, quality=Q,
-// nogps, nogsensor, noiq, damaged. Nothing on a malformed option; `error` says why.
+// still, nogps, nogsensor, noiq, damaged. Nothing on a malformed option; `error` says why.
 std::optional<RecordOption> ParseRecordOption(const std::string& text, std::string& error);
 
 // The help text of the --record keys, for zrcam --help.
